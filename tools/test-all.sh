@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds every configuration and runs every test suite.
+# Fails when any build or test fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup-debian.sh
+jobs=$(nproc)
+export CTEST_PARALLEL_LEVEL=$jobs CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+
+# Editor tests need an X server; start a private Xvfb when none is given.
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+  done
+  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+  export DISPLAY=$display
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+fi
+
+for preset in release debug tsan; do
+  echo "== $preset" >&2
+  cmake --workflow --preset "$preset"
+done
