@@ -23,3 +23,7 @@ for preset in release debug tsan; do
   echo "== $preset" >&2
   cmake --workflow --preset "$preset"
 done
+
+# The Windows x64 cross-build, its tests under Wine (headless prefix, removed afterwards).
+echo "== windows-release" >&2
+tools/test-windows.sh
