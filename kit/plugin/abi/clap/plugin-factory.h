@@ -1,0 +1,3 @@
+#pragma once
+
+#include "factory/plugin-factory.h"
