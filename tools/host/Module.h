@@ -35,6 +35,9 @@ public:
   const clap_plugin_descriptor_t *descriptor(uint32_t index) const;
   uint32_t pluginCount() const;
 
+  // Any other exported symbol, or null (used by test fixtures with extra exports).
+  void *symbol(const char *name) const { return library_->symbol(name); }
+
 private:
   Module() = default;
   std::unique_ptr<DynamicLibrary> library_;

@@ -78,7 +78,7 @@ public:
   bool loadState(const std::string &text) const; // whole load from a memory stream
 
 private:
-  PluginInstance(const clap_plugin_t *plugin) : plugin_(plugin) {}
+  explicit PluginInstance(const clap_plugin_t *plugin) : plugin_(plugin) {}
   const clap_plugin_t *plugin_;
   bool active_ = false;
   bool processing_ = false;
