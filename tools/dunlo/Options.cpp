@@ -1,0 +1,83 @@
+#include "tools/dunlo/Options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace kit::dunlo {
+
+std::span<const OptionSpec> optionTable() {
+  static const OptionSpec table[] = {
+      {"plugin-id", "id", "the plug-in to use when the module holds several (default: the first)"},
+      {"sample-rate", "hz", "sample rate for activation (default 48000)"},
+  };
+  return table;
+}
+
+const OptionSpec *findOption(const std::string &name) {
+  for (const OptionSpec &spec : optionTable()) {
+    if (name == spec.name) return &spec;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> ParsedOptions::value(const std::string &name) const {
+  auto it = values.find(name);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<double> ParsedOptions::number(const std::string &name, std::string &error) const {
+  const auto text = value(name);
+  if (!text) return std::nullopt;
+  double result = 0;
+  const char *end = text->data() + text->size();
+  auto [ptr, ec] = std::from_chars(text->data(), end, result);
+  if (ec != std::errc() || ptr != end || !std::isfinite(result)) {
+    error = "--" + name + ": not a number: " + *text;
+    return std::nullopt;
+  }
+  return result;
+}
+
+std::optional<ParsedOptions> parseOptions(const std::vector<std::string> &args,
+                                          const std::vector<const char *> &accepted,
+                                          std::string &error) {
+  ParsedOptions parsed;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      parsed.positional.push_back(arg);
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos
+                                                                        : equals - 2);
+    const OptionSpec *spec = findOption(name);
+    const bool takes = std::any_of(accepted.begin(), accepted.end(),
+                                   [&](const char *a) { return name == a; });
+    if (!spec || !takes) {
+      error = "unknown option --" + name;
+      return std::nullopt;
+    }
+    std::string value;
+    if (spec->valueName) {
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        error = "--" + name + " needs a value (" + spec->valueName + ")";
+        return std::nullopt;
+      }
+    } else if (equals != std::string::npos) {
+      error = "--" + name + " takes no value";
+      return std::nullopt;
+    }
+    parsed.values[name] = value;
+  }
+  return parsed;
+}
+
+} // namespace kit::dunlo
