@@ -1,0 +1,53 @@
+#pragma once
+// The CLAP entry and plug-in factory for a library holding one product. The product's
+// library defines the exported record:
+//
+//   extern "C" CLAP_EXPORT const clap_plugin_entry clap_entry = kit::makeEntry<qor::Dunlo>();
+//
+// Product must provide `static const clap_plugin_descriptor descriptor` and a
+// constructor taking the host record.
+#include <clap/clap.h>
+
+#include <cstring>
+#include <new>
+
+#include "kit/plugin/Plugin.h"
+
+namespace kit {
+
+template <class Product>
+struct ProductFactory {
+  static uint32_t CLAP_ABI count(const clap_plugin_factory*) { return 1; }
+
+  static const clap_plugin_descriptor* CLAP_ABI descriptor(const clap_plugin_factory*, uint32_t index) {
+    return index == 0 ? &Product::descriptor : nullptr;
+  }
+
+  // Null for any other id, and when the instance cannot be built.
+  static const clap_plugin* CLAP_ABI create(const clap_plugin_factory*, const clap_host* host,
+                                            const char* id) {
+    if (!id || std::strcmp(id, Product::descriptor.id) != 0) return nullptr;
+    try {
+      Plugin* plugin = new (std::nothrow) Product(host);
+      return plugin ? plugin->clapPlugin() : nullptr;
+    } catch (...) {
+      return nullptr;
+    }
+  }
+
+  static constexpr clap_plugin_factory factory = {count, descriptor, create};
+
+  static bool CLAP_ABI init(const char*) { return true; }
+  static void CLAP_ABI deinit() {}
+  static const void* CLAP_ABI getFactory(const char* id) {
+    return id && std::strcmp(id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &factory : nullptr;
+  }
+};
+
+template <class Product>
+constexpr clap_plugin_entry makeEntry() {
+  return {CLAP_VERSION_INIT, ProductFactory<Product>::init, ProductFactory<Product>::deinit,
+          ProductFactory<Product>::getFactory};
+}
+
+}  // namespace kit

@@ -1,0 +1,194 @@
+#pragma once
+// kit::Plugin is the CLAP plug-in instance. It owns the parameter values, the editor's
+// event queue, the processing frame and the editor window, and forwards everything
+// product-specific to the virtual operations below, which a product overrides.
+//
+// Threads: the host's main thread runs the lifecycle, parameter queries, state, the GUI
+// and the whole editor; the audio thread runs process, reset, start/stop_processing and,
+// while active, the params flush. Only the parameter values (Param.h) and paramQueue
+// (ParamQueue.h) cross between them.
+#include <clap/clap.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/glyph/GlyphCommand.h"
+#include "kit/plugin/Param.h"
+#include "kit/plugin/ParamQueue.h"
+#include "kit/plugin/ProcessBlock.h"
+#include "kit/plugin/Theme.h"
+
+namespace kit {
+
+namespace ui {
+class Window;
+class View;
+}  // namespace ui
+
+// Defined by the state text (kit/state) and the editor (kit/ui).
+struct StateNumber;
+struct StateString;
+class LiveValueSource;
+
+enum class PluginKind : uint32_t { effect = 0, noteEffect = 1, instrument = 2 };
+
+// Editor size in logical pixels (editor units at zoom 1).
+struct EditorSize {
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+struct FactoryPreset {
+  std::string_view name;
+  std::string_view category;
+  std::string_view stateText;  // a complete state text
+};
+
+// The notes of one process call, sorted by time (stable). Fixed size: no allocation.
+struct NoteBuffer {
+  static constexpr uint64_t capacity = 1024;
+  Note slots[capacity];
+  uint64_t count = 0;
+  uint64_t readPos = 0;
+  uint64_t droppedNotes = 0;  // cumulative; notes that found the buffer full
+};
+
+class Plugin {
+public:
+  Plugin(const clap_host* hostRecord, const clap_plugin_descriptor* descriptor,
+         std::span<const Param> table);
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+
+  // ================= virtual operations, in slot order =================
+  // 0. Closes the editor, then releases the framework's members.
+  virtual ~Plugin();
+  // 1. Main thread, at every activation: set up the DSP for this rate (Hz).
+  virtual void prepare(double rate) = 0;
+  // 2. Audio thread: clear all DSP state.
+  virtual void reset() {}
+  // 3. Audio thread, once per sub-block of a process call.
+  virtual void process(const ProcessBlock& block) = 0;
+  // 4. Logical pixels.
+  virtual EditorSize defaultEditorSize() const = 0;
+  // 5. Main thread: adds the product's widgets to a freshly reset view.
+  virtual void buildView(ui::View& view) = 0;
+  // 6.
+  virtual bool resizable() const { return false; }
+  // 7. Logical pixels.
+  virtual EditorSize minEditorSize() const { return defaultEditorSize(); }
+  // 8. Samples, from the live parameter values; reported to the host at activation.
+  virtual uint32_t latency() const { return 0; }
+  // 9. Polled by the editor every tick; a change rebuilds the widgets.
+  virtual int32_t viewRevision() const { return 0; }
+  // 10, 11. Product number entries of the state text.
+  virtual void saveExtraNumbers(std::vector<StateNumber>& numbers) const;
+  virtual void loadExtraNumbers(const std::vector<StateNumber>& numbers);
+  // 12. Longer text for the editor's help; defaults to the descriptor's description.
+  virtual std::string_view description() const;
+  // 13.
+  virtual bool hasSidechain() const { return false; }
+  // 14. Extra per-parameter indicators for knobs; null when the product has none.
+  virtual LiveValueSource* liveValues() { return nullptr; }
+  // 15, 16. Product text entries of the state text.
+  virtual void saveExtraStrings(std::vector<StateString>& strings) const;
+  virtual void loadExtraStrings(const std::vector<StateString>& strings);
+  // 17.
+  virtual std::span<const FactoryPreset> factoryPresets() const { return {}; }
+  // 18 to 20. Dice and Mutate.
+  virtual bool canRandomize() const { return false; }
+  virtual void onDice(uint32_t seed) { (void)seed; }
+  virtual void onMutate(uint32_t seed) { (void)seed; }
+  // 21. The record used for value text and text entry.
+  virtual Param displayParam(const Param& param) const { return param; }
+
+  // ================= parameters (Param.h) =================
+  // Any thread. 0.0 for an unknown id.
+  double paramValue(uint32_t id) const;
+  // Any thread. Unknown id or NaN: false, nothing changes; else stores clampValue(x).
+  bool set(uint32_t id, double x);
+  // Main thread: display text of x through displayParam.
+  std::string valueText(const Param& param, double x) const;
+  // Main thread, editor operations: they store the value and queue events for the host.
+  void beginGesture(uint32_t id);
+  void setParam(uint32_t id, double x);
+  void endGesture(uint32_t id);
+  bool setParamFromText(uint32_t id, std::string_view text);
+  // Main thread: text to a plain value as the host's text_to_value reads it.
+  bool parseParamText(const Param& param, std::string_view text, double& out) const;
+
+  // ================= editor (PluginGui.cpp) =================
+  // Main thread. zoom clamped to 0.5..3.0; an open window rescales and asks the host.
+  void setZoom(double z);
+  // Main thread, native pixels; the window takes the size only when the host agrees.
+  void requestEditorSize(uint32_t width, uint32_t height);
+  // Main thread: unregisters the editor's timer and deletes the window (gui destroy).
+  void closeEditor();
+
+  // ================= settings history and state (kit/state) =================
+  void beginChange();
+  void endChange();
+  void endAllChanges();
+  void undo();
+  void redo();
+  std::string saveState() const;
+  bool loadState(std::string_view text);
+
+  // ================= CLAP =================
+  const clap_plugin* clapPlugin() const { return &clap_; }
+  // The instance behind a CLAP record; null for a record that is not one of ours.
+  static Plugin* from(const clap_plugin* plugin);
+  // Host extension id, or null when the host (or its lookup) is missing.
+  const void* hostExtension(const char* id) const;
+
+  // ================= members, in declaration order =================
+private:
+  clap_plugin clap_{};  // plugin_data points back here; the host holds its address
+public:
+  const clap_host* host = nullptr;  // looked up at every use, never cached
+  ParamSet params;
+  ParamQueue paramQueue;
+  ui::Window* window = nullptr;  // owned; null while no editor is open
+  // Editor settings kept in the saved state.
+  double zoom = 1.0;
+  EditorSize editorSize{};  // 0 x 0: never set
+  float glow = 0.5f;
+  float trails = 0.2f;
+  // Preset library and settings history (kit/state) live here.
+  std::string presetName;
+  bool playingB = false;
+  uint32_t changeDepth = 0;
+  const Theme* theme = nullptr;
+  std::span<const glyph::Command> icon;
+  uint32_t timerId = 0xFFFFFFFF;  // host timer driving the editor; none registered
+  double sampleRate = 48000.0;    // Hz, of the last activation
+  uint32_t reportedLatency = 0;   // samples, reported at the last activation
+  bool restartRequested = false;  // set by the audio thread, cleared by activate
+  PluginKind kind = PluginKind::effect;
+  NoteBuffer notes;
+
+private:
+  // CLAP callbacks and extension records, one file per concern.
+  static const clap_plugin& pluginCallbacks();               // Plugin.cpp
+  static const clap_plugin_params& paramsExtension();        // PluginParams.cpp
+  static const clap_plugin_audio_ports& audioPortsExtension();  // PluginPorts.cpp
+  static const clap_plugin_note_ports& notePortsExtension();
+  static const clap_plugin_latency& latencyExtension();
+  static const clap_plugin_render& renderExtension();
+  static const void* guiExtension();                         // PluginGui.cpp
+  static const void* timerExtension();
+  static const void* stateExtension();                       // kit/state
+  const void* extension(const char* id) const;
+
+  bool activate(double rate);
+  clap_process_status processFrame(const clap_process* process);  // PluginProcess.cpp
+  void paramsFlush(const clap_input_events* in, const clap_output_events* out);
+  void drainQueue(const clap_output_events* out);
+  void requestFlush() const;
+  void rescanTexts() const;
+};
+
+}  // namespace kit

@@ -1,0 +1,31 @@
+// The host GUI and timer glue. Without an editor build the plug-in offers neither
+// "clap.gui" nor "clap.timer-support"; the editor build replaces this file.
+#include <algorithm>
+
+#include "kit/plugin/Plugin.h"
+
+namespace kit {
+
+const void* Plugin::guiExtension() { return nullptr; }
+const void* Plugin::timerExtension() { return nullptr; }
+
+void Plugin::setZoom(double z) {
+  if (!(z == z)) return;  // NaN never reaches the window
+  zoom = std::clamp(z, 0.5, 3.0);
+}
+
+void Plugin::requestEditorSize(uint32_t width, uint32_t height) {
+  (void)width;
+  (void)height;  // no window: nothing to resize
+}
+
+void Plugin::closeEditor() {
+  if (timerId != 0xFFFFFFFF) {
+    auto* timers = static_cast<const clap_host_timer_support*>(hostExtension(CLAP_EXT_TIMER_SUPPORT));
+    if (timers && timers->unregister_timer) timers->unregister_timer(host, timerId);
+  }
+  timerId = 0xFFFFFFFF;
+  window = nullptr;  // the editor build deletes the window here
+}
+
+}  // namespace kit

@@ -1,0 +1,233 @@
+// The processing frame: everything between the host's process call and the product's
+// process. Audio thread; no allocation, no lock, no wait.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kit/plugin/DenormalGuard.h"
+#include "kit/plugin/Events.h"
+#include "kit/plugin/Plugin.h"
+
+namespace kit {
+
+namespace {
+
+struct Transport {
+  bool playing = false;
+  double tempo = 120.0;  // beats per minute
+  double beat = 0.0;
+  double barStart = 0.0;
+  uint32_t timeSigNum = 4;
+  uint32_t timeSigDen = 4;
+  uint32_t time = 0;  // frame of the call the record applies from
+};
+
+Transport readTransport(const clap_event_transport& record, uint32_t time) {
+  Transport t;
+  t.time = time;
+  if ((record.flags & CLAP_TRANSPORT_HAS_TEMPO) && std::isfinite(record.tempo) && record.tempo > 0.0)
+    t.tempo = record.tempo;
+  if (record.flags & CLAP_TRANSPORT_HAS_BEATS_TIMELINE) {
+    t.playing = (record.flags & CLAP_TRANSPORT_IS_PLAYING) != 0;
+    t.beat = static_cast<double>(record.song_pos_beats) / static_cast<double>(CLAP_BEATTIME_FACTOR);
+    t.barStart = static_cast<double>(record.bar_start) / static_cast<double>(CLAP_BEATTIME_FACTOR);
+  }
+  if ((record.flags & CLAP_TRANSPORT_HAS_TIME_SIGNATURE) && record.tsig_num > 0 && record.tsig_denom > 0) {
+    t.timeSigNum = record.tsig_num;
+    t.timeSigDen = record.tsig_denom;
+  }
+  return t;
+}
+
+// Note and MIDI events never split a block.
+bool isNoteOrMidi(const clap_event_header* header) {
+  if (!isCore(header)) return false;
+  switch (header->type) {
+    case CLAP_EVENT_NOTE_ON:
+    case CLAP_EVENT_NOTE_OFF:
+    case CLAP_EVENT_NOTE_CHOKE:
+    case CLAP_EVENT_NOTE_END:
+    case CLAP_EVENT_NOTE_EXPRESSION:
+    case CLAP_EVENT_MIDI:
+    case CLAP_EVENT_MIDI_SYSEX:
+    case CLAP_EVENT_MIDI2: return true;
+    default: return false;
+  }
+}
+
+// The stereo channels of a port, or false when the port cannot be used as one.
+bool stereoChannels(const clap_audio_buffer* ports, uint32_t count, float* (&channels)[2]) {
+  if (!ports || count < 1 || ports[0].channel_count != 2 || !ports[0].data32) return false;
+  channels[0] = ports[0].data32[0];
+  channels[1] = ports[0].data32[1];
+  return channels[0] && channels[1];
+}
+
+void passThrough(const clap_process& process) {
+  if (!process.audio_outputs) return;
+  for (uint32_t i = 0; i < process.audio_outputs_count; ++i) {
+    clap_audio_buffer& out = process.audio_outputs[i];
+    if (!out.data32) continue;
+    const clap_audio_buffer* in =
+        process.audio_inputs && i < process.audio_inputs_count ? &process.audio_inputs[i] : nullptr;
+    for (uint32_t j = 0; j < out.channel_count; ++j) {
+      float* dst = out.data32[j];
+      if (!dst) continue;
+      const float* src = in && in->data32 && j < in->channel_count ? in->data32[j] : nullptr;
+      if (src == dst) continue;
+      if (src) std::memmove(dst, src, sizeof(float) * process.frames_count);
+      else std::memset(dst, 0, sizeof(float) * process.frames_count);
+    }
+    out.constant_mask = 0;
+  }
+}
+
+}  // namespace
+
+clap_process_status Plugin::processFrame(const clap_process* process) {
+  DenormalGuard denormals;
+  if (!process) return CLAP_PROCESS_CONTINUE;
+  drainQueue(process->out_events);
+
+  const clap_input_events* in = process->in_events;
+  const uint32_t n = eventCount(in);
+  const uint32_t total = process->frames_count;
+
+  float* outputs[2] = {nullptr, nullptr};
+  float* inputs[2] = {nullptr, nullptr};
+  const bool usable = stereoChannels(process->audio_outputs, process->audio_outputs_count, outputs) &&
+                      (kind == PluginKind::instrument ||
+                       stereoChannels(process->audio_inputs, process->audio_inputs_count, inputs));
+
+  notes.count = 0;
+  notes.readPos = 0;
+  if (kind != PluginKind::effect) {
+    for (uint32_t i = 0; i < n; ++i) {
+      const clap_event_header* header = eventAt(in, i);
+      if (!header || !isCore(header)) continue;
+      Note note;
+      if (header->type == CLAP_EVENT_NOTE_ON || header->type == CLAP_EVENT_NOTE_OFF) {
+        const auto* event = eventAs<clap_event_note>(header);
+        if (!event || event->port_index > 0) continue;
+        note.on = header->type == CLAP_EVENT_NOTE_ON;
+        note.key = event->key;
+        note.channel = event->channel;
+        note.velocity = std::isnan(event->velocity) ? 0.0f : static_cast<float>(std::clamp(event->velocity, 0.0, 1.0));
+        note.noteId = event->note_id;
+      } else if (header->type == CLAP_EVENT_MIDI) {
+        const auto* event = eventAs<clap_event_midi>(header);
+        if (!event || event->port_index != 0) continue;
+        const uint8_t status = event->data[0];
+        if ((status >> 4) != 0x8 && (status >> 4) != 0x9) continue;
+        const uint8_t velocity = event->data[2] & 0x7F;
+        note.on = (status >> 4) == 0x9 && velocity > 0;  // note on at velocity 0 is a note off
+        note.key = static_cast<int16_t>(event->data[1] & 0x7F);
+        note.channel = static_cast<int16_t>(status & 0x0F);
+        note.velocity = static_cast<float>(velocity) / 127.0f;
+        note.noteId = -1;
+      } else {
+        continue;
+      }
+      note.time = total > 0 ? std::min(header->time, total - 1) : 0;
+      if (notes.count == NoteBuffer::capacity) {
+        ++notes.droppedNotes;
+        continue;
+      }
+      uint64_t pos = notes.count++;  // stable: after every note at the same or an earlier time
+      while (pos > 0 && notes.slots[pos - 1].time > note.time) {
+        notes.slots[pos] = notes.slots[pos - 1];
+        --pos;
+      }
+      notes.slots[pos] = note;
+    }
+  }
+
+  if (kind == PluginKind::instrument && usable) {
+    std::memset(outputs[0], 0, sizeof(float) * total);
+    std::memset(outputs[1], 0, sizeof(float) * total);
+  }
+
+  const float* sidechain[2] = {nullptr, nullptr};
+  if (kind != PluginKind::instrument && hasSidechain() && process->audio_inputs &&
+      process->audio_inputs_count >= 2) {
+    const clap_audio_buffer& port = process->audio_inputs[1];
+    if (port.channel_count >= 1 && port.data32 && port.data32[0]) {
+      sidechain[0] = port.data32[0];
+      sidechain[1] = port.channel_count > 1 && port.data32[1] ? port.data32[1] : port.data32[0];
+    }
+  }
+
+  Transport transport;
+  if (process->transport) transport = readTransport(*process->transport, 0);
+
+  auto applyParamValue = [this](const clap_event_header* header) {
+    if (const auto* event = eventAs<clap_event_param_value>(header)) set(event->param_id, event->value);
+  };
+
+  uint32_t frame = 0;
+  uint32_t e = 0;
+  while (frame < total) {
+    uint32_t end = total;
+    for (; e < n; ++e) {
+      const clap_event_header* header = eventAt(in, e);
+      if (!header) continue;
+      if (header->time > frame && !isNoteOrMidi(header)) {
+        end = std::min(header->time, total);
+        break;
+      }
+      if (!isCore(header)) continue;
+      if (header->type == CLAP_EVENT_TRANSPORT) {
+        if (const auto* event = eventAs<clap_event_transport>(header))
+          transport = readTransport(*event, header->time);
+      } else if (header->type == CLAP_EVENT_PARAM_VALUE) {
+        applyParamValue(header);
+      }
+    }
+
+    if (usable) {
+      ProcessBlock block;
+      const float* source[2] = {kind == PluginKind::instrument ? outputs[0] : inputs[0],
+                                kind == PluginKind::instrument ? outputs[1] : inputs[1]};
+      for (int c = 0; c < 2; ++c) {
+        block.in[c] = source[c] + frame;
+        block.out[c] = outputs[c] + frame;
+        block.sidechain[c] = sidechain[c] ? sidechain[c] + frame : nullptr;
+      }
+      block.frames = end - frame;
+      block.playing = transport.playing;
+      block.tempo = transport.tempo;
+      block.beat = transport.playing ? transport.beat + (static_cast<double>(frame) - transport.time) *
+                                                            transport.tempo / (60.0 * sampleRate)
+                                     : transport.beat;
+      block.barStart = transport.barStart;
+      block.timeSigNum = transport.timeSigNum;
+      block.timeSigDen = transport.timeSigDen;
+      block.notes = notes.slots + notes.readPos;
+      uint64_t last = notes.readPos;
+      while (last < notes.count && notes.slots[last].time < end) {
+        notes.slots[last].time -= std::min(frame, notes.slots[last].time);
+        ++last;
+      }
+      block.noteCount = last - notes.readPos;
+      notes.readPos = last;
+      this->process(block);
+    }
+    frame = end;
+  }
+
+  for (; e < n; ++e) {
+    const clap_event_header* header = eventAt(in, e);
+    if (header && isCore(header) && header->type == CLAP_EVENT_PARAM_VALUE) applyParamValue(header);
+  }
+
+  if (latency() != reportedLatency && !restartRequested && host) {
+    restartRequested = true;
+    if (host->request_restart) host->request_restart(host);
+  }
+
+  if (!usable) passThrough(*process);
+  else if (process->audio_outputs) process->audio_outputs[0].constant_mask = 0;
+  return CLAP_PROCESS_CONTINUE;
+}
+
+}  // namespace kit

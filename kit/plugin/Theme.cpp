@@ -1,0 +1,29 @@
+#include "kit/plugin/Theme.h"
+
+namespace kit {
+
+namespace {
+constexpr Theme themeTable[] = {
+    {"graphite", 0xA4A4A4, 0xB4B4B4, 0x242424, 0xA4A4A4, 0x121212},
+    {"amber", 0xF0B040, 0xFFC860, 0x302008, 0xF0B040, 0x140E04},
+    {"copper", 0xE08A5C, 0xF2A47A, 0x2E1A10, 0xE08A5C, 0x120A06},
+    {"rose", 0xE88AA0, 0xF6A6B8, 0x2E1620, 0xE88AA0, 0x140A0E},
+    {"coral", 0xF37E63, 0xFF9A82, 0x301612, 0xF37E63, 0x140806},
+    {"lime", 0xA8D45A, 0xC0E878, 0x202A10, 0xA8D45A, 0x0E1206},
+    {"mint", 0x6CD4A8, 0x8CE8C0, 0x122A20, 0x6CD4A8, 0x06120E},
+    {"cyan", 0x5CC8E0, 0x7CDCF0, 0x10262C, 0x5CC8E0, 0x061014},
+    {"azure", 0x6A9CF0, 0x8AB4FF, 0x141E30, 0x6A9CF0, 0x080C14},
+    {"violet", 0xA88AF0, 0xC0A6FF, 0x201A30, 0xA88AF0, 0x0E0A14},
+    {"sand", 0xD8C49A, 0xE8D8B4, 0x2A2418, 0xD8C49A, 0x121008},
+};
+}  // namespace
+
+std::span<const Theme> themes() { return themeTable; }
+
+const Theme* findTheme(std::string_view name) {
+  for (const Theme& theme : themeTable)
+    if (theme.name == name) return &theme;
+  return nullptr;
+}
+
+}  // namespace kit

@@ -1,0 +1,61 @@
+#include "product/Dunlo.h"
+
+namespace qor {
+
+namespace {
+
+constexpr const char* features[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_DISTORTION,
+                                    CLAP_PLUGIN_FEATURE_STEREO, nullptr};
+
+constexpr kit::Theme theme{"dunlo", 0xEDB793, 0xFEC7A3, 0x2F2017, 0xEDB793, 0x131110};
+
+using kit::glyph::Op;
+// A loudspeaker with two sound waves, in the unit square.
+constexpr kit::glyph::Command icon[] = {
+    {Op::move, 0.08f, 0.37f},
+    {Op::line, 0.22f, 0.37f},
+    {Op::line, 0.42f, 0.14f},
+    {Op::line, 0.42f, 0.86f},
+    {Op::line, 0.22f, 0.63f},
+    {Op::line, 0.08f, 0.63f},
+    {Op::line, 0.08f, 0.37f},
+    {Op::move, 0.58f, 0.32f},
+    {Op::quad, 0.58f, 0.68f, 0.70f, 0.50f},
+    {Op::move, 0.73f, 0.16f},
+    {Op::quad, 0.73f, 0.84f, 0.96f, 0.50f},
+};
+
+constexpr std::string_view longDescription =
+    "Makes bass audible on phones and laptops: harmonics of the lows that small speakers can play. "
+    "Turn on Small Speaker, raise Amount until the bass comes through.";
+
+}  // namespace
+
+const clap_plugin_descriptor Dunlo::descriptor = {
+    CLAP_VERSION_INIT,
+    "audio.oskel.dunlo",
+    "Dunlo",
+    "Oskel",
+    "https://oskel.audio/dunlo",
+    "",
+    "",
+    "1.0.0",
+    "Makes bass audible on small speakers",
+    features,
+};
+
+Dunlo::Dunlo(const clap_host* hostRecord) : kit::Plugin(hostRecord, &descriptor, dunloParams()) {
+  kit::Plugin::theme = &qor::theme;
+  kit::Plugin::icon = qor::icon;
+  kind = kit::PluginKind::effect;
+}
+
+Dunlo::~Dunlo() = default;
+
+uint32_t Dunlo::latency() const { return paramValue(hq) > 0.5 ? hqLatency : 0; }
+
+std::string_view Dunlo::description() const { return longDescription; }
+
+std::span<const kit::FactoryPreset> Dunlo::factoryPresets() const { return {}; }
+
+}  // namespace qor

@@ -1,0 +1,53 @@
+#include "product/DunloParams.h"
+
+namespace qor {
+
+namespace {
+
+using kit::Param;
+using kit::Unit;
+
+constexpr Param table[paramCount] = {
+    {.id = frequency, .key = "frequency", .name = "Frequency", .unit = Unit::hertz,
+     .min = 40.0, .max = 200.0, .def = 100.0, .logarithmic = true,
+     .help = "The lows below it are made audible. Around 80-120 Hz for most bass; lower for an "
+             "808's deep tail. Drag its line on the spectrum."},
+    {.id = amount, .key = "amount", .name = "Amount", .unit = Unit::percent,
+     .min = 0.0, .max = 100.0, .def = 50.0,
+     .help = "How loud the harmonics are. Turn on Small Speaker and raise it until the bass comes "
+             "through, no further."},
+    {.id = character, .key = "character", .name = "Character", .unit = Unit::percent,
+     .min = 0.0, .max = 100.0, .def = 20.0,
+     .help = "Low is round and warm, high is growly and cuts through more."},
+    {.id = sub, .key = "sub", .name = "Sub", .unit = Unit::decibels,
+     .min = -60.0, .max = 0.0, .def = 0.0, .infAtMin = true,
+     .help = "The real lows below Frequency. Leave them at 0 dB for big speakers; turn them down to "
+             "make room when the harmonics carry the bass."},
+    {.id = tone, .key = "tone", .name = "Tone", .unit = Unit::percent,
+     .min = -100.0, .max = 100.0, .def = 0.0,
+     .help = "Makes the harmonics darker (left) or brighter (right). Darker hides the trick, "
+             "brighter reaches tinier speakers."},
+    {.id = hq, .key = "hq", .name = "HQ", .unit = Unit::toggle,
+     .min = 0.0, .max = 1.0, .def = 0.0,
+     .help = "Makes the harmonics at four times the rate, so hard settings stay clean. Costs CPU and "
+             "makes the sound 36 samples late; the host makes up for it. Takes effect after a short "
+             "restart."},
+    {.id = smallSpeaker, .key = "small_speaker", .name = "Small Speaker", .unit = Unit::toggle,
+     .min = 0.0, .max = 1.0, .def = 0.0,
+     .help = "Listens as a phone would: nothing below 200 Hz, little above 8 kHz. For checking only "
+             "- never export with it on."},
+    {.id = mix, .key = "mix", .name = "Mix", .unit = Unit::percent,
+     .min = 0.0, .max = 100.0, .def = 100.0,
+     .help = "How much of the changed sound is heard against the sound as it came in. Turn it down "
+             "to blend the effect in gently, as on a parallel track."},
+    {.id = delta, .key = "delta", .name = "Delta", .unit = Unit::toggle,
+     .min = 0.0, .max = 1.0, .def = 0.0,
+     .help = "Only what the plugin changes, at this Mix, without the sound itself. Set it by ear "
+             "with it, then turn it off again."},
+};
+
+}  // namespace
+
+std::span<const kit::Param> dunloParams() { return table; }
+
+}  // namespace qor
