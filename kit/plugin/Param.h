@@ -24,16 +24,16 @@ enum class Unit : uint32_t {
 // One parameter, described once by the product. Values are plain (Hz, %, dB, 0/1).
 struct Param {
   uint32_t id = 0;             // CLAP parameter id
-  std::string_view key;        // name in the state text; never changes once released
-  std::string_view name;       // display name for host and editor
+  std::string_view key = {};   // name in the state text; never changes once released
+  std::string_view name = {};  // display name for host and editor
   Unit unit = Unit::number;
   double min = 0.0;
   double max = 1.0;
   double def = 0.0;
-  std::span<const std::string_view> labels;  // texts of a choice's values 0, 1, 2, ...
+  std::span<const std::string_view> labels = {};  // texts of a choice's values 0, 1, 2, ...
   bool logarithmic = false;    // normalisation is logarithmic (needs min > 0)
   bool infAtMin = false;       // decibels: the minimum means silence
-  std::string_view help;       // the editor's help line
+  std::string_view help = {};  // the editor's help line
   bool hidden = false;         // hidden from the host and not automatable
 
   bool stepped() const { return unit == Unit::toggle || unit == Unit::choice; }
