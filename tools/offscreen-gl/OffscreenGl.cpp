@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <thread>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -37,7 +39,12 @@ bool haveDisplay() {
 
 OffscreenGl::OffscreenGl(int width, int height) {
   if (!haveDisplay()) return;
-  world_ = puglNewWorld(PUGL_PROGRAM, PuglWorldFlags{});
+  // Xvfb answers each connection slowly and refuses some with EAGAIN while it is
+  // busy: retry for up to about two seconds.
+  for (int attempt = 0; attempt < 200 && !world_; ++attempt) {
+    if (attempt) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    world_ = puglNewWorld(PUGL_PROGRAM, PuglWorldFlags{});
+  }
   if (!world_) return;
   view_ = puglNewView(world_);
   PuglView* view = view_;

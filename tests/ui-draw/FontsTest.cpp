@@ -1,0 +1,90 @@
+#include "GlTest.h"
+
+#include "kit/assets/fonts/FontData.h"
+#include "kit/ui/Draw.h"
+#include "kit/ui/Fonts.h"
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+namespace fonts = kit::ui::fonts;
+using kit::ui::textWidth;
+
+namespace {
+bool hasGlyph(const unsigned char* font, int codepoint) {
+  stbtt_fontinfo info;
+  if (!stbtt_InitFont(&info, font, stbtt_GetFontOffsetForIndex(font, 0))) return false;
+  return stbtt_FindGlyphIndex(&info, codepoint) != 0;
+}
+
+// Leftmost and rightmost inked columns of an image (-1 when blank).
+std::pair<int, int> inkColumns(const Image& image) {
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width; ++x)
+    for (int y = 0; y < image.height; ++y)
+      if (image.inked(x, y, 0x000000FF)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+} // namespace
+
+using Fonts = GlTest;
+
+TEST_F(Fonts, SizesAreEmSizes) {
+  // Advance of "M" at size 100 in each face, as upstream NanoVG (em-square scale) gives.
+  struct Case {
+    const char* font;
+    float advance;
+  };
+  for (const Case& c : {Case{fonts::text, 87}, Case{fonts::textMedium, 87}, Case{fonts::mono, 60},
+                        Case{fonts::monoMedium, 60}, Case{fonts::fallbackRegular, 81}}) {
+    EXPECT_NEAR(textWidth(vg, "M", c.font, 100.0F), c.advance, 1.5F) << c.font;
+  }
+  // Every face resolved: an unknown name measures nothing.
+  for (const char* font : {fonts::text, fonts::textMedium, fonts::textBold, fonts::mono, fonts::monoMedium,
+                           fonts::fallbackRegular, fonts::fallbackMedium})
+    EXPECT_GT(textWidth(vg, "Dunlo", font, 13.0F), 20.0F) << font;
+  EXPECT_EQ(textWidth(vg, "Dunlo", "no-such-face", 13.0F), 0.0F);
+}
+
+TEST_F(Fonts, MissingCharactersComeFromTheFallback) {
+  const char* zhe = "\xD0\x96"; // U+0416 CYRILLIC CAPITAL LETTER ZHE
+  ASSERT_FALSE(hasGlyph(kit::assets::SpaceGrotesk_400Regular, 0x416));
+  ASSERT_FALSE(hasGlyph(kit::assets::SpaceGrotesk_700Bold, 0x416));
+  ASSERT_TRUE(hasGlyph(kit::assets::IBMPlexSans_400Regular, 0x416));
+  ASSERT_TRUE(hasGlyph(kit::assets::IBMPlexSans_500Medium, 0x416));
+
+  EXPECT_FLOAT_EQ(textWidth(vg, zhe, fonts::text, 40.0F), textWidth(vg, zhe, fonts::fallbackRegular, 40.0F));
+  EXPECT_FLOAT_EQ(textWidth(vg, zhe, fonts::textBold, 40.0F), textWidth(vg, zhe, fonts::fallbackMedium, 40.0F));
+
+  // And it is drawn with the fallback's outline: the same ink as the fallback face.
+  const auto ink = [&](const char* font) {
+    return inkColumns(render(80, 60, [&](NVGcontext* v) {
+      kit::ui::drawText(v, 10, 10, zhe, font, 40.0F, nvgRGB(255, 255, 255), NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
+    }));
+  };
+  const auto drawn = ink(fonts::text);
+  EXPECT_GT(drawn.second - drawn.first, 15);
+  EXPECT_EQ(drawn, ink(fonts::fallbackRegular));
+}
+
+TEST(FontData, LicencesAreEmbeddedWithTheFaces) {
+  for (const unsigned char* licence :
+       {kit::assets::OFL_SpaceGrotesk, kit::assets::OFL_JetBrainsMono, kit::assets::OFL_IBMPlexSans}) {
+    const std::string text(reinterpret_cast<const char*>(licence));
+    EXPECT_NE(text.find("SIL OPEN FONT LICENSE Version 1.1"), std::string::npos);
+  }
+  // Each face is embedded whole and parses as a TrueType font.
+  using Face = std::pair<const unsigned char*, std::size_t>;
+  for (const auto& [data, size] : {Face{kit::assets::SpaceGrotesk_400Regular, kit::assets::SpaceGrotesk_400Regular_size},
+                                   Face{kit::assets::JetBrainsMono_400Regular, kit::assets::JetBrainsMono_400Regular_size},
+                                   Face{kit::assets::IBMPlexSans_500Medium, kit::assets::IBMPlexSans_500Medium_size}}) {
+    EXPECT_GT(size, 80000U);
+    stbtt_fontinfo info;
+    EXPECT_TRUE(stbtt_InitFont(&info, data, 0));
+  }
+}

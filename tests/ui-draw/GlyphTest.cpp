@@ -1,0 +1,113 @@
+#include "GlTest.h"
+
+#include "kit/glyph/Glyph.h"
+#include "kit/glyph/NanoVgPen.h"
+#include "kit/glyph/SvgPen.h"
+#include "product/DunloIcon.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace kit::glyph;
+
+namespace {
+// Records every pen call as text.
+class RecordingPen final : public Pen {
+public:
+  std::vector<std::string> calls;
+  void moveTo(Point p) override { add("M", {p}); }
+  void lineTo(Point p) override { add("L", {p}); }
+  void quadTo(Point c, Point e) override { add("Q", {c, e}); }
+  void bezierTo(Point c1, Point c2, Point e) override { add("C", {c1, c2, e}); }
+
+private:
+  void add(const char* op, std::initializer_list<Point> points) {
+    std::ostringstream call;
+    call << op << std::fixed;
+    for (const Point& p : points) call << ' ' << p.x << ',' << p.y;
+    calls.push_back(call.str());
+  }
+};
+} // namespace
+
+TEST(SvgPen, TheIconGivesExactlyItsPathData) {
+  SvgPen pen;
+  drawGlyph(qor::dunloIcon, {32, 32, 192, 192}, pen);
+  EXPECT_EQ(pen.d(), "M 47.36 103.04 L 74.24 103.04 L 112.64 58.88 L 112.64 197.12 L 74.24 152.96 "
+                     "L 47.36 152.96 L 47.36 103.04 M 143.36 93.44 Q 166.40 128.00 143.36 162.56 "
+                     "M 172.16 62.72 Q 216.32 128.00 172.16 193.28");
+}
+
+TEST(SvgPen, CommandsAreSeparatedBySingleSpaces) {
+  SvgPen pen;
+  EXPECT_EQ(pen.d(), "");
+  pen.lineTo({1, 2});
+  EXPECT_EQ(pen.d(), "L 1.00 2.00");
+  pen.bezierTo({0.125F, -3}, {10, 20}, {-0.5F, 0});
+  EXPECT_EQ(pen.d(), "L 1.00 2.00 C 0.12 -3.00 10.00 20.00 -0.50 0.00");
+}
+
+TEST(Glyph, CommandsMapIntoTheBoxAndUnknownOpsAreSkipped) {
+  const GlyphCommand glyph[] = {
+      {move, 0.0F, 0.0F},
+      {7, 0.5F, 0.5F}, // not a command
+      {cubic, 1.0F, 1.0F, 0.25F, 0.0F, 0.75F, 1.0F},
+      {quadratic, 0.5F, 1.0F, 1.0F, 0.5F},
+  };
+  RecordingPen pen;
+  drawGlyph(glyph, {10, 20, 100, 40}, pen);
+  const std::vector<std::string> want = {
+      "M 10.000000,20.000000",
+      "C 35.000000,20.000000 85.000000,60.000000 110.000000,60.000000",
+      "Q 110.000000,40.000000 60.000000,60.000000",
+  };
+  EXPECT_EQ(pen.calls, want);
+
+  RecordingPen flat;
+  drawGlyph(qor::dunloIcon, {5, 0, 0, 10}, flat);
+  ASSERT_EQ(flat.calls.size(), qor::dunloIcon.size());
+  for (const std::string& call : flat.calls)
+    for (size_t at = call.find(' '); at != std::string::npos; at = call.find(' ', at + 1))
+      EXPECT_EQ(call.substr(at + 1, 8), "5.000000") << "a zero-width box collapses onto its left edge: " << call;
+}
+
+using Icon = GlTest;
+
+TEST_F(Icon, StrokeWidthScalesWithTheBox) {
+  // The speaker's left edge is the vertical at x = 0.08 of the box; the stroke is
+  // 8 % of the box wide, so its ink spans 0.04 to 0.12 of the box at mid height.
+  for (const float size : {100.0F, 200.0F}) {
+    const int s = static_cast<int>(size);
+    const Image image = render(s, s, [&](NVGcontext* v) {
+      drawIcon(v, {0, 0, size, size}, qor::dunloIcon, nvgRGB(255, 255, 255), 0.0F);
+    });
+    const int y = s / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < s / 4; ++x)
+      if (image.inked(x, y, 0x000000FF)) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    EXPECT_NEAR(left, 0.04F * size, 1.0F) << size;
+    EXPECT_NEAR(right + 1, 0.12F * size, 1.0F) << size;
+    EXPECT_FALSE(image.inked(s * 30 / 100, y, 0x000000FF)) << "drawn stroked, never filled";
+  }
+}
+
+TEST_F(Icon, LeavesNanoVgStateAsItWas) {
+  const Image image = render(64, 64, [&](NVGcontext* v) {
+    nvgStrokeWidth(v, 1.0F);
+    nvgLineCap(v, NVG_BUTT);
+    drawIcon(v, {0, 0, 32, 32}, qor::dunloIcon, nvgRGB(255, 255, 255), 0.5F);
+    nvgBeginPath(v);
+    nvgMoveTo(v, 10, 60.5F);
+    nvgLineTo(v, 50, 60.5F);
+    nvgStrokeColor(v, nvgRGB(255, 0, 0));
+    nvgStroke(v);
+  });
+  // A 1-wide butt-capped line: no ink before x = 10 on its row, and one row only.
+  EXPECT_FALSE(image.inked(8, 60, 0x000000FF));
+  EXPECT_EQ(image.rgb(30, 60), 0xFF0000U);
+  EXPECT_FALSE(image.inked(30, 62, 0x000000FF));
+}
