@@ -6,8 +6,12 @@ namespace kit::dunlo {
 
 std::unique_ptr<LoadedPlugin> openPlugin(const ParsedOptions &options, std::string &error) {
   auto loaded = std::make_unique<LoadedPlugin>();
-  loaded->path = options.positional.empty() ? defaultPluginPath().string()
-                                            : options.positional[0];
+  if (options.positional.empty()) {
+    const std::u8string utf8 = defaultPluginPath().u8string(); // paths are UTF-8 here
+    loaded->path.assign(reinterpret_cast<const char *>(utf8.data()), utf8.size());
+  } else {
+    loaded->path = options.positional[0];
+  }
   loaded->module = host::Module::load(loaded->path, error);
   if (!loaded->module) return nullptr;
   loaded->host = std::make_unique<host::Host>();
