@@ -2,13 +2,16 @@
 
 namespace kit::ui {
 namespace {
-// A plain global: every editor of the process draws on the host's user-interface
-// thread, one frame at a time, and sets its own theme at the start of each frame.
-const Theme* current = &defaultTheme;
+const Theme* current = nullptr; // null: the default
 } // namespace
 
-const Theme& currentTheme() { return *current; }
+const Theme& defaultTheme() {
+  static const Theme* const theme = findTheme(defaultThemeName);
+  return theme ? *theme : themes().front();
+}
 
-void setCurrentTheme(const Theme* theme) { current = theme ? theme : &defaultTheme; }
+const Theme& currentTheme() { return current ? *current : defaultTheme(); }
+
+void setCurrentTheme(const Theme* theme) { current = theme; }
 
 } // namespace kit::ui

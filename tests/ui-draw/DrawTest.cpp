@@ -9,6 +9,8 @@ using namespace kit::ui;
 
 namespace {
 constexpr uint32_t black = 0x000000FF;
+// The product's colours: a theme unlike the default in every field.
+constexpr Theme productTheme{"product", 0xEDB793, 0xFEC7A3, 0x2F2017, 0xEDB793, 0x131110};
 
 struct ThemeGuard {
   ~ThemeGuard() { setCurrentTheme(nullptr); }
@@ -52,14 +54,14 @@ TEST(Geometry, RectContainsItsTopLeftEdgesOnly) {
   EXPECT_EQ(faceRect(r).h, 38.0F);
 }
 
-TEST(Themes, TableHoldsTheDefaultAndTheProductColours) {
-  const Theme* def = findTheme(defaultThemeName);
-  ASSERT_NE(def, nullptr);
-  EXPECT_EQ(def->accent, 0xA4A4A4U);
-  EXPECT_EQ(def->onAccent, 0x121212U);
-  EXPECT_EQ(findTheme("nonesuch"), nullptr);
-  EXPECT_EQ(themes.size(), 11U);
-  EXPECT_EQ(&currentTheme(), def);
+TEST(Themes, WithoutAThemeTheDefaultIsCurrent) {
+  EXPECT_EQ(&currentTheme(), kit::findTheme(kit::defaultThemeName));
+  EXPECT_EQ(currentTheme().accent, 0xA4A4A4U);
+  const Theme other{"test", 1, 2, 3, 4, 5};
+  setCurrentTheme(&other);
+  EXPECT_EQ(&currentTheme(), &other);
+  setCurrentTheme(nullptr);
+  EXPECT_EQ(&currentTheme(), &defaultTheme());
 }
 
 using Draw = GlTest;
@@ -83,7 +85,7 @@ TEST_F(Draw, RoundedRectRadiusIsLimitedByTheShorterSide) {
 
 TEST_F(Draw, KeysUseTheCurrentThemeWhenActiveAndNeutralFacesOtherwise) {
   ThemeGuard guard;
-  const Theme& product = *findTheme("apricot");
+  const Theme product = productTheme;
   struct Case {
     const Theme* theme;
     bool active, hovered;
@@ -94,7 +96,7 @@ TEST_F(Draw, KeysUseTheCurrentThemeWhenActiveAndNeutralFacesOtherwise) {
       {&product, true, true, product.accent},
       {&product, false, true, palette::keyFaceHover},
       {&product, false, false, palette::keyFace},
-      {nullptr, true, false, defaultTheme.accent}, // no theme keeps the default
+      {nullptr, true, false, defaultTheme().accent}, // no theme keeps the default
   };
   for (const Case& c : cases) {
     setCurrentTheme(c.theme);
@@ -109,7 +111,7 @@ TEST_F(Draw, KeysUseTheCurrentThemeWhenActiveAndNeutralFacesOtherwise) {
 
 TEST_F(Draw, KeyLabelsAreCentredOnTheFaceInTheStateColour) {
   ThemeGuard guard;
-  setCurrentTheme(findTheme("apricot"));
+  setCurrentTheme(&productTheme);
   for (const bool active : {true, false}) {
     const Image image = render(120, 32, [&](NVGcontext* v) { drawKey(v, {0, 0, 120, 32}, "ab", active, false); });
     const Image face = render(120, 32, [&](NVGcontext* v) { drawKey(v, {0, 0, 120, 32}, "", active, false); });
@@ -161,7 +163,7 @@ TEST_F(Draw, DrawTextReturnsTheAdvanceAndAlignsRight) {
 
 TEST_F(Draw, LedsGlowWhenLitInTheAccent) {
   ThemeGuard guard;
-  const Theme& product = *findTheme("apricot");
+  const Theme& product = productTheme;
   setCurrentTheme(&product);
   const Image lit = render(30, 30, [&](NVGcontext* v) { drawLed(v, {15, 15}, true); });
   const Image unlit = render(30, 30, [&](NVGcontext* v) { drawLed(v, {15, 15}, false); });

@@ -3,8 +3,8 @@
 #include "kit/glyph/Glyph.h"
 #include "kit/glyph/NanoVgPen.h"
 #include "kit/glyph/SvgPen.h"
-#include "product/DunloIcon.h"
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +12,14 @@
 using namespace kit::glyph;
 
 namespace {
+// The product's icon as its table gives it: a loudspeaker (1-7) and two waves.
+constexpr Command dunloIcon[] = {
+    {Op::move, 0.08F, 0.37F},        {Op::line, 0.22F, 0.37F}, {Op::line, 0.42F, 0.14F},
+    {Op::line, 0.42F, 0.86F},        {Op::line, 0.22F, 0.63F}, {Op::line, 0.08F, 0.63F},
+    {Op::line, 0.08F, 0.37F},        {Op::move, 0.58F, 0.32F}, {Op::quad, 0.58F, 0.68F, 0.70F, 0.50F},
+    {Op::move, 0.73F, 0.16F},        {Op::quad, 0.73F, 0.84F, 0.96F, 0.50F},
+};
+
 // Records every pen call as text.
 class RecordingPen final : public Pen {
 public:
@@ -33,7 +41,7 @@ private:
 
 TEST(SvgPen, TheIconGivesExactlyItsPathData) {
   SvgPen pen;
-  drawGlyph(qor::dunloIcon, {32, 32, 192, 192}, pen);
+  drawGlyph(dunloIcon, {32, 32, 192, 192}, pen);
   EXPECT_EQ(pen.d(), "M 47.36 103.04 L 74.24 103.04 L 112.64 58.88 L 112.64 197.12 L 74.24 152.96 "
                      "L 47.36 152.96 L 47.36 103.04 M 143.36 93.44 Q 166.40 128.00 143.36 162.56 "
                      "M 172.16 62.72 Q 216.32 128.00 172.16 193.28");
@@ -49,11 +57,11 @@ TEST(SvgPen, CommandsAreSeparatedBySingleSpaces) {
 }
 
 TEST(Glyph, CommandsMapIntoTheBoxAndUnknownOpsAreSkipped) {
-  const GlyphCommand glyph[] = {
-      {move, 0.0F, 0.0F},
-      {7, 0.5F, 0.5F}, // not a command
-      {cubic, 1.0F, 1.0F, 0.25F, 0.0F, 0.75F, 1.0F},
-      {quadratic, 0.5F, 1.0F, 1.0F, 0.5F},
+  const Command glyph[] = {
+      {Op::move, 0.0F, 0.0F},
+      {static_cast<Op>(7), 0.5F, 0.5F}, // not a command
+      {Op::cubic, 1.0F, 1.0F, 0.25F, 0.0F, 0.75F, 1.0F},
+      {Op::quad, 0.5F, 1.0F, 1.0F, 0.5F},
   };
   RecordingPen pen;
   drawGlyph(glyph, {10, 20, 100, 40}, pen);
@@ -65,8 +73,8 @@ TEST(Glyph, CommandsMapIntoTheBoxAndUnknownOpsAreSkipped) {
   EXPECT_EQ(pen.calls, want);
 
   RecordingPen flat;
-  drawGlyph(qor::dunloIcon, {5, 0, 0, 10}, flat);
-  ASSERT_EQ(flat.calls.size(), qor::dunloIcon.size());
+  drawGlyph(dunloIcon, {5, 0, 0, 10}, flat);
+  ASSERT_EQ(flat.calls.size(), std::size(dunloIcon));
   for (const std::string& call : flat.calls)
     for (size_t at = call.find(' '); at != std::string::npos; at = call.find(' ', at + 1))
       EXPECT_EQ(call.substr(at + 1, 8), "5.000000") << "a zero-width box collapses onto its left edge: " << call;
@@ -80,7 +88,7 @@ TEST_F(Icon, StrokeWidthScalesWithTheBox) {
   for (const float size : {100.0F, 200.0F}) {
     const int s = static_cast<int>(size);
     const Image image = render(s, s, [&](NVGcontext* v) {
-      drawIcon(v, {0, 0, size, size}, qor::dunloIcon, nvgRGB(255, 255, 255), 0.0F);
+      drawIcon(v, {0, 0, size, size}, dunloIcon, nvgRGB(255, 255, 255), 0.0F);
     });
     const int y = s / 2;
     int left = -1, right = -1;
@@ -99,7 +107,7 @@ TEST_F(Icon, LeavesNanoVgStateAsItWas) {
   const Image image = render(64, 64, [&](NVGcontext* v) {
     nvgStrokeWidth(v, 1.0F);
     nvgLineCap(v, NVG_BUTT);
-    drawIcon(v, {0, 0, 32, 32}, qor::dunloIcon, nvgRGB(255, 255, 255), 0.5F);
+    drawIcon(v, {0, 0, 32, 32}, dunloIcon, nvgRGB(255, 255, 255), 0.5F);
     nvgBeginPath(v);
     nvgMoveTo(v, 10, 60.5F);
     nvgLineTo(v, 50, 60.5F);
