@@ -45,6 +45,17 @@ TEST(InputEvents, BuildsCoreEventsInTheOrderAdded) {
   EXPECT_EQ(list->get(list, 6), nullptr);
 }
 
+TEST(InputEvents, TransportRecordUsesFixedPointBeats) {
+  const clap_event_transport_t t = makeTransport(140, 2.5, true, 2.0, 7, 8);
+  EXPECT_EQ(t.song_pos_beats, int64_t(5) << 30);
+  EXPECT_EQ(t.bar_start, int64_t(1) << 32);
+  EXPECT_TRUE(t.flags & CLAP_TRANSPORT_IS_PLAYING);
+  EXPECT_TRUE(t.flags & CLAP_TRANSPORT_HAS_BEATS_TIMELINE);
+  EXPECT_FALSE(makeTransport(140, 0, false).flags & CLAP_TRANSPORT_IS_PLAYING);
+  EXPECT_EQ(t.tsig_num, 7);
+  EXPECT_EQ(t.header.size, sizeof t);
+}
+
 TEST(InputEvents, RawBytesKeepTheirClaimedSize) {
   InputEvents in;
   clap_event_header_t shortValue{8, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};

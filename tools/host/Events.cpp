@@ -1,6 +1,7 @@
 #include "tools/host/Events.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit::host {
 
@@ -114,6 +115,20 @@ void InputEvents::transport(uint32_t time, const clap_event_transport_t &record)
   clap_event_transport_t e = record;
   e.header = header(sizeof e, time, CLAP_EVENT_TRANSPORT);
   add(e);
+}
+
+clap_event_transport_t makeTransport(double tempo, double beats, bool playing, double barStart,
+                                     uint16_t tsigNum, uint16_t tsigDenom) {
+  clap_event_transport_t t{};
+  t.header = {sizeof t, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+  t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE |
+            CLAP_TRANSPORT_HAS_TIME_SIGNATURE | (playing ? uint32_t(CLAP_TRANSPORT_IS_PLAYING) : 0u);
+  t.song_pos_beats = clap_beattime(std::llround(beats * double(CLAP_BEATTIME_FACTOR)));
+  t.bar_start = clap_beattime(std::llround(barStart * double(CLAP_BEATTIME_FACTOR)));
+  t.tempo = tempo;
+  t.tsig_num = tsigNum;
+  t.tsig_denom = tsigDenom;
+  return t;
 }
 
 // ----- OutputEvents

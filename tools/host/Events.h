@@ -65,6 +65,13 @@ private:
   std::vector<int64_t> offsets_;  // into storage_, in uint64 units; -1 for a null entry
 };
 
+// A host transport record: tempo in bpm, position and bar start in beats (stored
+// as CLAP fixed point), time signature; flags for tempo, beats timeline, time
+// signature, and playing when asked.
+clap_event_transport_t makeTransport(double tempo, double beats, bool playing,
+                                     double barStart = 0.0, uint16_t tsigNum = 4,
+                                     uint16_t tsigDenom = 4);
+
 class OutputEvents {
 public:
   // capacity: bytes of event storage reserved up front (pushes beyond it still
