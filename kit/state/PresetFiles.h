@@ -1,0 +1,24 @@
+#pragma once
+// Whole-file reads and atomic whole-file writes for the preset folder (main thread).
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+enum class FileReadError { none, missing, unreadable, tooLarge };
+
+// The file's bytes, or nothing when it is not a regular file, cannot be opened or read,
+// or is longer than `maxBytes`; `error` (when given) says which.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                         FileReadError* error = nullptr);
+
+// Writes `bytes` to a temporary file in the same folder, flushes it to the disk and
+// renames it over `path`, so that `path` holds either the old or the new content, never
+// a part. On any failure the temporary file is removed and the call returns false.
+// (Platform file: the flush and the replacing rename differ.)
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace kit

@@ -1,0 +1,25 @@
+#pragma once
+// Where user presets live. "KIT_PRESETS" (when not empty) names the root; otherwise the
+// root is the user's application-data folder joined with the maker folder ("Oskel", or
+// "qor/kit"): "APPDATA" on Windows, the XDG data folder elsewhere, the temporary folder
+// as a last resort. The preset folder is the root joined with the plug-in id.
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace kit {
+
+// Value of an environment variable as a path; empty when unset (or set but empty).
+using EnvironmentLookup = std::function<std::filesystem::path(const char* name)>;
+
+// The process environment (narrow strings converted the platform's way).
+std::filesystem::path processEnvironment(const char* name);
+
+// The per-user folder that holds the maker folder (platform file). Never fails: the
+// temporary folder, and then a relative "." as the last fallback.
+std::filesystem::path userDataFolder(const EnvironmentLookup& environment);
+
+std::filesystem::path presetFolder(std::string_view pluginId, std::string_view makerFolder,
+                                   const EnvironmentLookup& environment = processEnvironment);
+
+}  // namespace kit

@@ -1,0 +1,83 @@
+#pragma once
+// The user preset folder: one state text file per preset ("<stem>.txt") and
+// "favourites.list" (one name a line, byte order). Main thread only; files are read on
+// every listing and load, so changes made outside the plug-in are seen at once.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/state/PresetFiles.h"
+
+namespace kit {
+
+struct FactoryPreset;
+
+struct PresetEntry {
+  std::string name;
+  std::string category;
+  bool favourite = false;
+};
+
+struct PresetFilter {
+  std::string search;    // case-insensitive (ASCII) substring of name or category
+  std::string category;  // empty for all
+  bool favouritesOnly = false;
+};
+
+inline constexpr std::string_view kUserCategory = "User";
+inline constexpr std::string_view kFavouritesFile = "favourites.list";
+
+enum class PresetFileError { none, badName, missing, unreadable, tooLarge, notStateText };
+std::string_view describe(PresetFileError error);
+
+struct PresetFile {
+  std::string text;
+  PresetFileError error = PresetFileError::none;
+};
+
+class PresetLibrary {
+ public:
+  // Reads "favourites.list"; nothing is created until something is written.
+  explicit PresetLibrary(std::filesystem::path folder);
+
+  const std::filesystem::path& folder() const { return folder_; }
+  const std::set<std::string, std::less<>>& favourites() const { return favourites_; }
+  bool isFavourite(std::string_view name) const;
+
+  std::filesystem::path presetPath(std::string_view name) const;
+  // Names of the regular "*.txt" files whose stem is a valid preset name, in byte order.
+  // A folder that fails part-way keeps what was found before.
+  std::vector<std::string> listUserPresets() const;
+  // The file's text when it is a loadable state text, else the reason.
+  PresetFile readPresetFile(std::string_view name) const;
+  std::optional<std::string> readUserPreset(std::string_view name) const;
+  // Creates the folder and replaces the file atomically; false when the name has no
+  // valid stem or anything fails (the old file then stays as it was).
+  bool writeUserPreset(std::string_view name, std::string_view text) const;
+  // Adds or removes the name and rewrites "favourites.list" (atomically). The change is
+  // kept in memory even when the file cannot be written; returns whether it was.
+  bool setFavourite(std::string_view name, bool on);
+
+  std::vector<PresetEntry> presetEntries(std::span<const FactoryPreset> factory) const;
+
+ private:
+  std::filesystem::path folder_;
+  std::set<std::string, std::less<>> favourites_;
+};
+
+std::vector<PresetEntry> filterPresetEntries(const std::vector<PresetEntry>& entries,
+                                             const PresetFilter& filter);
+// Distinct categories in the order of first occurrence.
+std::vector<std::string> presetCategories(const std::vector<PresetEntry>& entries);
+
+// Favourites file: one name a line, one CR before LF dropped, empty lines and lines with
+// control bytes skipped.
+std::set<std::string, std::less<>> readFavouritesText(std::string_view text);
+std::string writeFavouritesText(const std::set<std::string, std::less<>>& names);
+
+}  // namespace kit

@@ -1,0 +1,59 @@
+#include "kit/state/PresetName.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kit {
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Windows opens these as devices whatever extension follows, in any letter case.
+bool isDeviceName(std::string_view stem) {
+  std::string_view base = stem.substr(0, stem.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  static constexpr std::array<std::string_view, 6> fixed = {"con", "prn", "aux", "nul",
+                                                           "conin$", "conout$"};
+  for (const std::string_view device : fixed)
+    if (equalsIgnoringCase(base, device)) return true;
+  if (base.size() == 4 && base[3] >= '0' && base[3] <= '9')
+    return equalsIgnoringCase(base.substr(0, 3), "com") ||
+           equalsIgnoringCase(base.substr(0, 3), "lpt");
+  return false;
+}
+
+bool isTrimmed(char c) { return c == ' ' || c == '.'; }
+
+}  // namespace
+
+std::string sanitizePresetName(std::string_view name) {
+  static constexpr std::string_view forbidden = "<>:\"/\\|?*";
+  std::string stem;
+  stem.reserve(std::min(name.size(), kMaxPresetStemBytes));
+  for (const char c : name) {
+    if (stem.size() == kMaxPresetStemBytes) break;
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7E || forbidden.find(c) != std::string_view::npos) continue;
+    stem.push_back(c);
+  }
+  while (!stem.empty() && isTrimmed(stem.back())) stem.pop_back();
+  const auto first = std::find_if_not(stem.begin(), stem.end(), isTrimmed);
+  stem.erase(stem.begin(), first);
+  if (isDeviceName(stem)) stem.clear();
+  return stem;
+}
+
+bool hasControlByte(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+}  // namespace kit

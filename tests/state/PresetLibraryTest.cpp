@@ -1,0 +1,218 @@
+// The preset folder on disk: where it is, what is listed, how files are read and
+// replaced, favourites, and the browser's list and filter.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <map>
+#include <string>
+
+#include "kit/plugin/FactoryPreset.h"
+#include "kit/state/PresetFolder.h"
+#include "kit/state/PresetLibrary.h"
+#include "kit/state/StateText.h"
+#include "tests/state/TempFolder.h"
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+using test::fileText;
+using test::TempFolder;
+using test::writeFile;
+
+EnvironmentLookup environment(std::map<std::string, std::string> values) {
+  return [values = std::move(values)](const char* name) -> fs::path {
+    const auto found = values.find(name);
+    return found == values.end() ? fs::path() : fs::path(found->second);
+  };
+}
+
+TEST(PresetFolder, FollowsKitPresetsThenTheXdgDataFolderThenTheTemporaryFolder) {
+  const struct {
+    std::map<std::string, std::string> env;
+    const char* maker;
+    const char* folder;
+  } cases[] = {
+      {{{"KIT_PRESETS", "/p"}, {"XDG_DATA_HOME", "/x"}}, "Oskel", "/p/com.example.dunlo"},
+      {{{"KIT_PRESETS", ""}, {"XDG_DATA_HOME", "/x"}}, "Oskel", "/x/Oskel/com.example.dunlo"},
+      {{{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "qor/kit", "/x/qor/kit/com.example.dunlo"},
+      {{{"XDG_DATA_HOME", "rel"}, {"HOME", "/h"}}, "Oskel", "/h/.local/share/Oskel/com.example.dunlo"},
+      {{{"HOME", "/h"}, {"APPDATA", "/a"}}, "Oskel", "/h/.local/share/Oskel/com.example.dunlo"},
+      {{{"HOME", ""}, {"TMPDIR", "/t"}}, "Oskel", "/t/Oskel/com.example.dunlo"},
+      {{{"TMPDIR", "t"}}, "Oskel", "/tmp/Oskel/com.example.dunlo"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(presetFolder("com.example.dunlo", c.maker, environment(c.env)), fs::path(c.folder))
+        << c.folder;
+}
+
+class PresetFolderTest : public ::testing::Test {
+ protected:
+  TempFolder temp;
+  fs::path folder = temp.path() / "Oskel" / "com.example.dunlo";
+  static constexpr std::string_view kText = "kit-state 1\nfrequency=60\n";
+};
+
+TEST_F(PresetFolderTest, ListsRegularTxtFilesWhoseStemIsAPresetNameInByteOrder) {
+  PresetLibrary library(folder);
+  EXPECT_TRUE(library.listUserPresets().empty()) << "a missing folder lists nothing";
+  EXPECT_FALSE(fs::exists(folder)) << "nothing is created before a write";
+
+  ASSERT_TRUE(library.writeUserPreset("alpha", kText));
+  ASSERT_TRUE(library.writeUserPreset("Warm/Sub?", kText));
+  for (const char* other : {"Zed.txt", "x.TXT", ".txt", "..txt", "a?b.txt", "tab\there.txt",
+                            " lead.txt", "CON.txt", "notes.md", "favourites.list", ".alpha.txt.1-2.tmp"})
+    writeFile(folder / other, kText);
+  fs::create_directory(folder / "folder.txt");
+  fs::create_symlink(folder / "alpha.txt", folder / "link.txt");
+  fs::create_symlink(folder / "missing", folder / "dangling.txt");
+
+  EXPECT_EQ(library.listUserPresets(),
+            (std::vector<std::string>{"WarmSub", "Zed", "alpha", "link"}));
+  EXPECT_EQ(fileText(folder / "WarmSub.txt"), kText) << "written byte for byte";
+}
+
+TEST_F(PresetFolderTest, AFileThatCannotBeLoadedFailsAloneWithItsReason) {
+  PresetLibrary library(folder);
+  ASSERT_TRUE(library.writeUserPreset("good", kText));
+  writeFile(folder / "headless.txt", "frequency=60\n");
+  fs::create_directory(folder / "dir.txt");
+  writeFile(folder / "huge.txt", "kit-state 1\n");
+  fs::resize_file(folder / "huge.txt", kMaxStateBytes + 1);  // sparse: cheap to make
+  writeFile(folder / "limit.txt", "kit-state 1\n");
+  fs::resize_file(folder / "limit.txt", kMaxStateBytes);
+
+  const struct {
+    std::string name;
+    PresetFileError error;
+  } cases[] = {
+      {"good", PresetFileError::none},
+      {"Good?", PresetFileError::missing},
+      {"headless", PresetFileError::notStateText},
+      {"dir", PresetFileError::unreadable},
+      {"huge", PresetFileError::tooLarge},
+      {"limit", PresetFileError::none},
+      {"nothing", PresetFileError::missing},
+      {"go\nod", PresetFileError::badName},
+      {"...", PresetFileError::badName},
+      {"", PresetFileError::badName},
+  };
+  for (const auto& c : cases) {
+    const PresetFile file = library.readPresetFile(c.name);
+    EXPECT_EQ(file.error, c.error) << c.name << ": " << describe(file.error);
+    EXPECT_EQ(library.readUserPreset(c.name).has_value(), c.error == PresetFileError::none) << c.name;
+  }
+  EXPECT_EQ(library.readUserPreset("good"), kText);
+  EXPECT_EQ(library.readUserPreset("../good"), kText) << "read by its stem";
+}
+
+TEST_F(PresetFolderTest, WritesReplaceTheOldFileOrLeaveItWhole) {
+  PresetLibrary library(folder);
+  EXPECT_FALSE(library.writeUserPreset("???", kText));
+  EXPECT_FALSE(library.writeUserPreset("nul", kText));
+  EXPECT_FALSE(fs::exists(folder)) << "refused names write nothing";
+
+  ASSERT_TRUE(library.writeUserPreset("keep", kText));
+  ASSERT_TRUE(library.writeUserPreset("keep", "kit-state 1\nfrequency=70\n"));
+  EXPECT_EQ(fileText(folder / "keep.txt"), "kit-state 1\nfrequency=70\n");
+
+  // A write that fails part-way (the file-size limit stands in for a full disk) keeps
+  // the old file and leaves no temporary file behind.
+  const std::string old = fileText(folder / "keep.txt");
+  const std::string big = "kit-state 1\n" + std::string(64 * 1024, 'x');
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool wrote = library.writeUserPreset("keep", big);
+  const bool wroteNew = library.writeUserPreset("fresh", big);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(wrote);
+  EXPECT_FALSE(wroteNew);
+  EXPECT_EQ(fileText(folder / "keep.txt"), old);
+  EXPECT_FALSE(fs::exists(folder / "fresh.txt"));
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    ++entries;
+    EXPECT_EQ(entry.path().filename(), "keep.txt");
+  }
+  EXPECT_EQ(entries, 1);
+
+  // A folder that cannot be made fails the write.
+  writeFile(temp.path() / "file", "x");
+  EXPECT_FALSE(PresetLibrary(temp.path() / "file" / "sub").writeUserPreset("a", kText));
+}
+
+TEST_F(PresetFolderTest, FavouritesAreReadForgivinglyAndRewrittenSorted) {
+  writeFile(folder / "favourites.list",
+            "Warm Sub\r\n\r\nalpha\nZed\nWarm Sub\nbad\x01name\n\nlast without end");
+  PresetLibrary library(folder);
+  EXPECT_EQ(library.favourites(),
+            (std::set<std::string, std::less<>>{"Warm Sub", "Zed", "alpha", "last without end"}));
+  EXPECT_TRUE(library.setFavourite("Zed", true));
+  EXPECT_EQ(fileText(folder / "favourites.list"), "Warm Sub\nZed\nalpha\nlast without end\n");
+  EXPECT_TRUE(library.setFavourite("alpha", false));
+  EXPECT_TRUE(library.setFavourite("\xc3\xa4", true));
+  EXPECT_EQ(fileText(folder / "favourites.list"), "Warm Sub\nZed\nlast without end\n\xc3\xa4\n");
+  EXPECT_FALSE(library.setFavourite("two\nlines", true));
+  EXPECT_FALSE(library.isFavourite("two\nlines"));
+  EXPECT_EQ(PresetLibrary(folder).favourites(), library.favourites());
+
+  // A missing folder is created; a folder that cannot be written keeps the change in memory.
+  PresetLibrary fresh(temp.path() / "new" / "folder");
+  EXPECT_TRUE(fresh.setFavourite("x", true));
+  EXPECT_EQ(fileText(temp.path() / "new" / "folder" / "favourites.list"), "x\n");
+  writeFile(temp.path() / "file", "x");
+  PresetLibrary blocked(temp.path() / "file" / "sub");
+  EXPECT_FALSE(blocked.setFavourite("x", true));
+  EXPECT_TRUE(blocked.isFavourite("x"));
+}
+
+TEST_F(PresetFolderTest, EntriesFilterAndCategories) {
+  const FactoryPreset factory[] = {
+      {"808 Phone", "808", "kit-state 1\n"},
+      {"Warm Sub", "Synth Bass", "kit-state 1\n"},
+      {"Glue", "Mix", "kit-state 1\n"},
+  };
+  PresetLibrary library(folder);
+  EXPECT_EQ(presetCategories(library.presetEntries(factory)),
+            (std::vector<std::string>{"808", "Synth Bass", "Mix"})) << "no User without user presets";
+  ASSERT_TRUE(library.writeUserPreset("Warm Sub", kText));
+  ASSERT_TRUE(library.writeUserPreset("Mine", kText));
+  library.setFavourite("Warm Sub", true);
+  library.setFavourite("Glue", true);
+
+  const std::vector<PresetEntry> entries = library.presetEntries(factory);
+  const auto names = [](const std::vector<PresetEntry>& list) {
+    std::vector<std::string> out;
+    for (const PresetEntry& entry : list) out.push_back(entry.name + (entry.favourite ? "*" : ""));
+    return out;
+  };
+  EXPECT_EQ(names(entries), (std::vector<std::string>{"808 Phone", "Warm Sub*", "Glue*", "Mine", "Warm Sub*"}));
+  EXPECT_EQ(entries[3].category, "User");
+  EXPECT_EQ(presetCategories(entries), (std::vector<std::string>{"808", "Synth Bass", "Mix", "User"}));
+
+  const struct {
+    PresetFilter filter;
+    std::vector<std::string> names;
+  } cases[] = {
+      {{}, names(entries)},
+      {{"WARM", "", false}, {"Warm Sub*", "Warm Sub*"}},
+      {{"bass", "", false}, {"Warm Sub*"}},
+      {{"USER", "", false}, {"Mine", "Warm Sub*"}},
+      {{"", "User", true}, {"Warm Sub*"}},
+      {{"", "", true}, {"Warm Sub*", "Glue*", "Warm Sub*"}},
+      {{"", "user", false}, {}},
+      {{"zzz", "", false}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(names(filterPresetEntries(entries, c.filter)), c.names) << c.filter.search << "/" << c.filter.category;
+}
+
+}  // namespace
+}  // namespace kit
