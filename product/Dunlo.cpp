@@ -1,4 +1,5 @@
 #include "product/Dunlo.h"
+#include "product/FactoryPresets.h"
 
 namespace qor {
 
@@ -56,6 +57,6 @@ uint32_t Dunlo::latency() const { return paramValue(hq) > 0.5 ? hqLatency : 0; }
 
 std::string_view Dunlo::description() const { return longDescription; }
 
-std::span<const kit::FactoryPreset> Dunlo::factoryPresets() const { return {}; }
+std::span<const kit::FactoryPreset> Dunlo::factoryPresets() const { return dunloFactoryPresets(); }
 
 }  // namespace qor

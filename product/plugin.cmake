@@ -4,7 +4,8 @@ add_library(dunlo_product STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Dunlo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DunloParams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DunloProcess.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DunloView.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/DunloView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FactoryPresets.cpp)
 target_link_libraries(dunlo_product PUBLIC kit)
 if(TARGET dunlo_dsp)
   target_link_libraries(dunlo_product PUBLIC dunlo_dsp)

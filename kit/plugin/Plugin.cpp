@@ -1,5 +1,7 @@
 #include "kit/plugin/Plugin.h"
 
+#include "kit/state/PresetFolder.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -7,7 +9,12 @@ namespace kit {
 
 Plugin::Plugin(const clap_host* hostRecord, const clap_plugin_descriptor* descriptor,
                std::span<const Param> table)
-    : host(hostRecord), params(table), paramQueue(params), theme(findTheme(defaultThemeName)) {
+    : host(hostRecord),
+      params(table),
+      paramQueue(params),
+      library(presetFolderFor(descriptor ? descriptor->id : nullptr,
+                              descriptor ? descriptor->vendor : nullptr)),
+      theme(findTheme(defaultThemeName)) {
   clap_ = pluginCallbacks();
   clap_.desc = descriptor;
   clap_.plugin_data = this;

@@ -10,16 +10,20 @@
 #include <clap/clap.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kit/glyph/GlyphCommand.h"
+#include "kit/plugin/FactoryPreset.h"
 #include "kit/plugin/Param.h"
 #include "kit/plugin/ParamQueue.h"
 #include "kit/plugin/ProcessBlock.h"
 #include "kit/plugin/Theme.h"
+#include "kit/state/History.h"
+#include "kit/state/PresetLibrary.h"
 
 namespace kit {
 
@@ -41,11 +45,6 @@ struct EditorSize {
   float height = 0.0f;
 };
 
-struct FactoryPreset {
-  std::string_view name;
-  std::string_view category;
-  std::string_view stateText;  // a complete state text
-};
 
 // The notes of one process call, sorted by time (stable). Fixed size: no allocation.
 struct NoteBuffer {
@@ -128,14 +127,37 @@ public:
   // Main thread: unregisters the editor's timer and deletes the window (gui destroy).
   void closeEditor();
 
-  // ================= settings history and state (kit/state) =================
+  // ================= settings history and state (kit/state), main thread ==========
+  // Change brackets: the outermost pair that changed the setting records one undo step.
   void beginChange();
   void endChange();
   void endAllChanges();
   void undo();
   void redo();
+  void switchAB();
+  void copyToOther();
+  // The current setting; `base` (default: the newest undo step) lends equal text values.
+  Snapshot takeSnapshot(const Snapshot* base = nullptr) const;
+  // Makes `snapshot` the setting; `current` is the one it replaces. Opens no change and
+  // sends no parameter event: the host is asked to rescan the values.
+  void applySnapshot(const Snapshot& snapshot, const Snapshot& current);
+  // Dice and Mutate: one undo step each, a fresh seed for the product's hook.
+  void dice();
+  void mutate();
+
+  // The full state text for the host, and taking one back (false: nothing changed).
   std::string saveState() const;
   bool loadState(std::string_view text);
+  // Zoom, editor size, stage levels and preset name from a loaded text.
+  void applyExtraState(const std::vector<StateNumber>& numbers,
+                       const std::vector<StateString>& strings);
+
+  // Presets: factory presets first, then the user's files (kit/state/PresetLibrary.h).
+  std::string presetText() const;
+  bool savePreset(std::string_view name);
+  bool loadPreset(std::string_view name);
+  std::vector<std::string> presetNames() const;
+  std::vector<PresetEntry> presetEntries() const;
 
   // ================= CLAP =================
   const clap_plugin* clapPlugin() const { return &clap_; }
@@ -157,9 +179,14 @@ public:
   EditorSize editorSize{};  // 0 x 0: never set
   float glow = 0.5f;
   float trails = 0.2f;
-  // Preset library and settings history (kit/state) live here.
+  // Preset library and settings history (kit/state), main thread only.
+  PresetLibrary library;
   std::string presetName;
+  History history;       // of the A/B slot that plays
+  History otherHistory;  // of the other slot
+  std::optional<Snapshot> otherSetting;
   bool playingB = false;
+  std::optional<Snapshot> pendingChange;  // the setting when the outermost change began
   uint32_t changeDepth = 0;
   const Theme* theme = nullptr;
   std::span<const glyph::Command> icon;
@@ -189,6 +216,8 @@ private:
   void drainQueue(const clap_output_events* out);
   void requestFlush() const;
   void rescanTexts() const;
+  void rescanValues() const;     // kit/state
+  void randomize(bool dice);     // kit/state
 };
 
 }  // namespace kit

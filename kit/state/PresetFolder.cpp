@@ -19,4 +19,14 @@ std::filesystem::path presetFolder(std::string_view pluginId, std::string_view m
   return root / std::filesystem::path(std::string(pluginId));
 }
 
+std::string_view makerFolder(std::string_view vendor) { return vendor == "qor" ? "qor/kit" : "Oskel"; }
+
+std::filesystem::path presetFolderFor(const char* pluginId, const char* vendor) {
+  try {
+    return presetFolder(pluginId ? pluginId : "", makerFolder(vendor ? vendor : ""));
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace kit

@@ -22,4 +22,11 @@ std::filesystem::path userDataFolder(const EnvironmentLookup& environment);
 std::filesystem::path presetFolder(std::string_view pluginId, std::string_view makerFolder,
                                    const EnvironmentLookup& environment = processEnvironment);
 
+// The maker folder for a descriptor's vendor: "qor/kit" for exactly "qor", else "Oskel".
+std::string_view makerFolder(std::string_view vendor);
+
+// The folder of a plug-in from its descriptor's id and vendor (null counts as empty).
+// Never throws: a folder that cannot be worked out is empty (nothing lists or saves).
+std::filesystem::path presetFolderFor(const char* pluginId, const char* vendor);
+
 }  // namespace kit

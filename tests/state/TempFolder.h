@@ -41,7 +41,9 @@ inline void writeFile(const std::filesystem::path& path, std::string_view bytes)
 
 inline std::string fileText(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
+  std::string text(std::filesystem::file_size(path), '\0');
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return text;
 }
 
 }  // namespace kit::test
