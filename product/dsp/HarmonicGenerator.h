@@ -35,7 +35,7 @@ struct HarmonicGenerator {
         const float m = std::max(0.01f, peak);
         const float u = x / m;                   // |u| <= 1: the peak includes this sample
         const float even = std::fabs(u) - 0.6366f; // rectified sine minus its mean (2 / pi)
-        const float odd = 2.0f * (tanh32(3.0f * u) / kTanh3 - u); // what saturation adds
+        const float odd = 2.0f * (tanhUpTo3(3.0f * u) / kTanh3 - u); // what saturation adds
         const float shaped = m * (even + character * (odd - even));
         const float out = shaped - prevShaped + dcCoef * prevOut;
         prevShaped = shaped;

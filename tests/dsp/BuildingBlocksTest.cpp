@@ -3,6 +3,7 @@
 #include "product/dsp/HarmonicGenerator.h"
 #include "product/dsp/Oversampler.h"
 #include "product/dsp/Smoother.h"
+#include "product/dsp/Tanh.h"
 
 #include "tests/dsp/EngineHarness.h"
 #include "tests/dsp/FlushToZero.h"
@@ -171,4 +172,38 @@ TEST(HarmonicGenerator, ShapesLevelIndependentlyWithRectifierAndSaturationResidu
         EXPECT_FLOAT_EQ(out, 0.8f * (even + character * (odd - even))) << character;
         EXPECT_EQ(h.peak, 0.8f);
     }
+}
+
+TEST(HarmonicGenerator, FastTanhStaysWithinOneMillionthOfFullScaleOfTheExactFormula)
+{
+    double worst = 0.0;
+    for (int i = -300000; i <= 300000; ++i) {
+        const float x = static_cast<float>(i) * 1e-5f;
+        worst = std::max(worst, std::fabs(static_cast<double>(tanhUpTo3(x)) - std::tanh(static_cast<double>(x))));
+    }
+    EXPECT_LT(worst, 1.2e-7); // about one unit in the last place near 1
+    EXPECT_EQ(tanhUpTo3(0.0f), 0.0f);
+    EXPECT_EQ(tanhUpTo3(-1.5f), -tanhUpTo3(1.5f));
+
+    // The generator against the same steps with the library's tanh, on a full-scale bass.
+    HarmonicGenerator fast;
+    fast.prepare(48000.0);
+    fast.character = 1.0f;
+    float peak = 0.0f, prevShaped = 0.0f, prevOut = 0.0f;
+    const dsptest::Stereo in = dsptest::bassRich(48000.0, 48000);
+    double err = 0.0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const float x = in.left[i] / 1.3f;
+        peak = std::max(peak * fast.peakDecay, std::fabs(x));
+        const float m = std::max(0.01f, peak);
+        const float u = x / m;
+        const float even = std::fabs(u) - 0.6366f;
+        const float odd = 2.0f * (std::tanh(3.0f * u) / std::tanh(3.0f) - u);
+        const float shaped = m * (even + 1.0f * (odd - even));
+        const float out = shaped - prevShaped + fast.dcCoef * prevOut;
+        prevShaped = shaped;
+        prevOut = out;
+        err = std::max(err, std::fabs(static_cast<double>(fast.step(x)) - static_cast<double>(out)));
+    }
+    EXPECT_LT(err, 1e-6);
 }

@@ -1,0 +1,141 @@
+// Cost of the signal path per stereo frame at 48 kHz in 512-frame blocks on a bass-rich
+// signal, beside a peer bass enhancer (LV2) timed on the same signal in the same run.
+// Every figure is printed as nanoseconds per frame and as a ratio to the peer.
+
+#include "bench/dsp/BenchSignal.h"
+#include "bench/dsp/Lv2Peer.h"
+#include "product/dsp/BassEngine.h"
+#include "tests/dsp/FlushToZero.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr std::uint32_t kBlock = 512;
+const char* const kPeerUri = "http://calf.sourceforge.net/plugins/BassEnhancer";
+const char* const kPeerName = "peer/calf_bass_enhancer";
+
+void runEngine(benchmark::State& state, qor::Controls controls)
+{
+    ScopedFlushToZero ftz;
+    const BenchSignal& signal = BenchSignal::get();
+    qor::BassEngine engine;
+    engine.prepare(kRate, controls);
+    std::vector<float> outL(kBlock), outR(kBlock);
+    float* out[2] = {outL.data(), outR.data()};
+    std::size_t at = 0;
+    for (auto _ : state) {
+        const float* in[2] = {signal.left.data() + at, signal.right.data() + at};
+        engine.process(in, out, kBlock, controls, nullptr);
+        benchmark::DoNotOptimize(outL.data());
+        at = (at + kBlock) % signal.frames();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
+}
+
+void engineNormal(benchmark::State& s) { runEngine(s, qor::Controls{}); }
+void engineHq(benchmark::State& s)
+{
+    qor::Controls c;
+    c.hq = 1.0;
+    runEngine(s, c);
+}
+void engineHqSmallSpeakerDelta(benchmark::State& s)
+{
+    qor::Controls c;
+    c.hq = 1.0;
+    c.smallSpeaker = 1.0;
+    c.delta = 1.0;
+    runEngine(s, c);
+}
+void engineSmallSpeakerDelta(benchmark::State& s)
+{
+    qor::Controls c;
+    c.smallSpeaker = 1.0;
+    c.delta = 1.0;
+    runEngine(s, c);
+}
+void engineAmountZero(benchmark::State& s)
+{
+    qor::Controls c;
+    c.amount = 0.0;
+    runEngine(s, c);
+}
+
+void peer(benchmark::State& state)
+{
+    ScopedFlushToZero ftz;
+    Lv2Peer plugin(kPeerUri, kRate, kBlock);
+    if (!plugin.ok()) {
+        state.SkipWithError(plugin.error().c_str());
+        return;
+    }
+    const BenchSignal& signal = BenchSignal::get();
+    std::vector<float> outL(kBlock), outR(kBlock);
+    std::size_t at = 0;
+    for (auto _ : state) {
+        plugin.process(signal.left.data() + at, signal.right.data() + at, outL.data(), outR.data(), kBlock);
+        benchmark::DoNotOptimize(outL.data());
+        at = (at + kBlock) % signal.frames();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
+}
+
+// Collects each run's time per frame, then prints the ratios once everything ran.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const double secondsPerBlock = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            nsPerFrame[run.benchmark_name()] = secondsPerBlock * 1e9 / kBlock;
+            order.push_back(run.benchmark_name());
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto peerIt = nsPerFrame.find(kPeerName);
+        std::printf("\n%-40s %12s %10s\n", "per stereo frame, 48 kHz, 512 frames", "ns", "x peer");
+        for (const std::string& name : order) {
+            const double ns = nsPerFrame[name];
+            if (peerIt != nsPerFrame.end())
+                std::printf("%-40s %12.1f %10.3f\n", name.c_str(), ns, ns / peerIt->second);
+            else
+                std::printf("%-40s %12.1f %10s\n", name.c_str(), ns, "(no peer)");
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> nsPerFrame;
+    std::vector<std::string> order;
+};
+
+} // namespace
+
+BENCHMARK(peer)->Name(kPeerName);
+BENCHMARK(engineNormal)->Name("engine/normal");
+BENCHMARK(engineHq)->Name("engine/hq");
+BENCHMARK(engineHqSmallSpeakerDelta)->Name("engine/hq_small_speaker_delta");
+BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
+BENCHMARK(engineAmountZero)->Name("engine/amount_0");
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
