@@ -25,5 +25,6 @@ struct Command {
 std::span<const Command> commands();
 
 int runInfo(const ParsedOptions &options);
+int runRender(const ParsedOptions &options);
 
 } // namespace kit::dunlo

@@ -11,6 +11,12 @@ std::span<const OptionSpec> optionTable() {
   static const OptionSpec table[] = {
       {"plugin-id", "id", "the plug-in to use when the module holds several (default: the first)"},
       {"sample-rate", "hz", "sample rate for activation (default 48000)"},
+      {"plugin", "path", "the plug-in module to load (default: the Dunlo.clap dunlo finds)"},
+      {"set", "key=value", "set a parameter before activation, e.g. --set \"frequency=120 Hz\" "
+                           "(repeatable)"},
+      {"block", "frames", "frames per process call, 1 to 16384 (default 512)"},
+      {"float", nullptr, "write 32-bit float samples instead of the input's format"},
+      {"demo", nullptr, "render a built-in bass line; its dry version is written beside OUT"},
   };
   return table;
 }
@@ -39,6 +45,14 @@ std::optional<double> ParsedOptions::number(const std::string &name, std::string
     return std::nullopt;
   }
   return result;
+}
+
+std::vector<std::string> ParsedOptions::all(const std::string &name) const {
+  std::vector<std::string> found;
+  for (const auto &[key, text] : ordered) {
+    if (key == name) found.push_back(text);
+  }
+  return found;
 }
 
 std::optional<ParsedOptions> parseOptions(const std::vector<std::string> &args,
@@ -76,6 +90,7 @@ std::optional<ParsedOptions> parseOptions(const std::vector<std::string> &args,
       return std::nullopt;
     }
     parsed.values[name] = value;
+    parsed.ordered.emplace_back(name, value);
   }
   return parsed;
 }

@@ -22,10 +22,13 @@ const OptionSpec *findOption(const std::string &name);
 
 struct ParsedOptions {
   std::vector<std::string> positional;
-  std::map<std::string, std::string> values; // flags map to ""
+  std::map<std::string, std::string> values; // flags map to ""; the last one given
+  std::vector<std::pair<std::string, std::string>> ordered; // every option as given
 
   bool has(const std::string &name) const { return values.contains(name); }
   std::optional<std::string> value(const std::string &name) const;
+  // Every value given for a repeatable option, in command-line order.
+  std::vector<std::string> all(const std::string &name) const;
   // A finite number; error set (and nullopt) when the text is not one.
   std::optional<double> number(const std::string &name, std::string &error) const;
 };
