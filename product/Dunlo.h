@@ -2,7 +2,9 @@
 // qor::Dunlo: the bass enhancer. It splits off the lows below Frequency, makes harmonics
 // of them that small speakers can play, and blends those back in.
 #include "kit/plugin/Plugin.h"
+#include "kit/plugin/SignalHistory.h"
 #include "product/DunloParams.h"
+#include "product/dsp/BassEngine.h"
 
 namespace qor {
 
@@ -26,6 +28,26 @@ public:
   uint32_t latency() const override;
   std::string_view description() const override;
   std::span<const kit::FactoryPreset> factoryPresets() const override;
+
+  // The analysis feed of the editor's spectra (written on the audio thread by process,
+  // read by the editor): the mono input before processing, and the harmonics added.
+  kit::SignalHistory inputHistory;
+  kit::SignalHistory harmonicsHistory;
+
+private:
+  // Hands the engine's per-chunk feeds to the two histories (audio thread).
+  struct HistoryFeed final : FeedSink {
+    kit::SignalHistory& inputRing;
+    kit::SignalHistory& harmonicsRing;
+    HistoryFeed(kit::SignalHistory& in, kit::SignalHistory& added) : inputRing(in), harmonicsRing(added) {}
+    virtual ~HistoryFeed() = default;
+    void input(const float* mono, uint32_t frames) override { inputRing.write(mono, frames); }
+    void harmonics(const float* mono, uint32_t frames) override { harmonicsRing.write(mono, frames); }
+  };
+  Controls controls() const;  // the nine plain values, read now
+
+  BassEngine engine;
+  HistoryFeed feed{inputHistory, harmonicsHistory};
 };
 
 }  // namespace qor

@@ -1,20 +1,40 @@
-// The signal path of Dunlo. For now the audio passes through unchanged.
-#include <cstring>
-
+// Dunlo's prepare, reset and process: the plug-in side of the signal path in
+// product/dsp. The engine gets the rate, the nine plain values and the buffers, and
+// hands its analysis feeds back per chunk; this file pushes them into the histories.
 #include "product/Dunlo.h"
 
 namespace qor {
 
-void Dunlo::prepare(double rate) {
-  (void)rate;
-  reset();
+static_assert(Dunlo::hqLatency == BassEngine::hqLatency, "the reported latency is the engine's");
+
+Controls Dunlo::controls() const {
+  Controls c;
+  c.frequency = paramValue(frequency);
+  c.amount = paramValue(amount);
+  c.character = paramValue(character);
+  c.sub = paramValue(sub);
+  c.tone = paramValue(tone);
+  c.hq = paramValue(hq);
+  c.smallSpeaker = paramValue(smallSpeaker);
+  c.mix = paramValue(mix);
+  c.delta = paramValue(delta);
+  return c;
 }
 
-void Dunlo::reset() {}
+// Main thread, instance inactive: designs for the rate and latches HQ. The histories
+// keep their samples and counters; only their rate changes.
+void Dunlo::prepare(double rate) {
+  inputHistory.sampleRate = rate;
+  harmonicsHistory.sampleRate = rate;
+  engine.prepare(rate, controls());
+}
 
+// Audio thread: every state back to a fresh activation's; the histories are kept.
+void Dunlo::reset() { engine.reset(controls()); }
+
+// Audio thread, once per sub-block of the processing frame.
 void Dunlo::process(const kit::ProcessBlock& block) {
-  for (int c = 0; c < 2; ++c)
-    if (block.out[c] != block.in[c]) std::memmove(block.out[c], block.in[c], sizeof(float) * block.frames);
+  engine.process(block.in, block.out, block.frames, controls(), &feed);
 }
 
 }  // namespace qor
