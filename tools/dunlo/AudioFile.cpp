@@ -32,7 +32,10 @@ std::string temporaryName(const std::filesystem::path &target) {
   std::random_device random;
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>(random()));
-  return "." + target.filename().string() + suffix;
+  std::string name = ".";
+  name += target.filename().string();
+  name += suffix;
+  return name;
 }
 
 } // namespace

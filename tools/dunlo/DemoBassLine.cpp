@@ -30,10 +30,10 @@ DemoBassLine makeDemoBassLine() {
     // Kick on every beat: a falling sine.
     const double beatTime = std::fmod(t, 2.0 * eighth);
     const double kickHz = 45.0 + 90.0 * std::exp(-30.0 * beatTime);
-    const double kick = 0.5 * std::exp(-12.0 * beatTime) *
+    const double kick = 0.3 * std::exp(-12.0 * beatTime) *
                         std::sin(2.0 * std::numbers::pi * kickHz * beatTime);
     const double fade = std::min(1.0, (seconds - t) * 20.0);
-    const double bass = 0.42 * tone * envelope * fade;
+    const double bass = 0.3 * tone * envelope * fade;
     demo.interleaved[2 * i] = static_cast<float>(bass + kick * fade);
     demo.interleaved[2 * i + 1] = static_cast<float>(0.96 * bass + kick * fade);
   }
