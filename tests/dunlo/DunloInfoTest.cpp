@@ -143,4 +143,23 @@ TEST(DunloInfo, BadCommandLinesAndModulesAreRefusedWithAMessage) {
   EXPECT_NE(help.out.find("--sample-rate <hz>"), std::string::npos) << help.out;
 }
 
+#ifdef KIT_DUNLO_CLAP
+// The built tool without a path finds the Dunlo.clap of its own build tree, and shows
+// the product as a host sees it.
+TEST(DunloInfo, FindsAndDescribesTheBuiltPlugin) {
+  TempDir tmp;
+  const ToolRun r = run(dunlo, "info", tmp, "HOME=" + quoted(tmp.path.string()));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("module          " + fs::path(KIT_DUNLO_CLAP).lexically_normal().string() +
+                       "\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(".dunlo\n"), std::string::npos) << r.out; // the id's suffix
+  EXPECT_NE(r.out.find("parameters (9)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("latency         0 samples at 48000 Hz\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("get_info failed"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("(no text)"), std::string::npos) << r.out;
+}
+#endif
+
 } // namespace
