@@ -1,0 +1,148 @@
+#pragma once
+// kit::ui::View: the root of the editor's user interface. A flat list of widgets drawn in
+// order (the last on top) and the editor-wide interaction state: pointer capture, hover,
+// the open context menu, help mode, in-place text editing and widget-to-widget and file
+// drags. The window turns native events into the operations below, already in logical
+// pixels. Main (user-interface) thread only; not thread-safe.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/ui/Framebuffer.h"
+#include "kit/ui/Widget.h"
+
+namespace kit::ui {
+
+// The open context menu as the View sees it: it draws on top of everything, follows the
+// pointer while open and takes the next left press.
+class MenuOverlay {
+public:
+  virtual ~MenuOverlay() = default;
+  virtual void draw(NVGcontext* vg) = 0;
+  virtual void hover(Point p) = 0;
+  // True when the menu is done (an entry was chosen or the click fell outside).
+  virtual bool click(Point p) = 0;
+};
+
+// Texts the help overlay shows when no control is pointed at.
+struct HelpTexts {
+  std::string name;
+  std::string description;
+  std::string version;
+  std::string brand;
+};
+
+class View {
+public:
+  View() = default;
+  ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  // ----- content
+  // Appends a widget on top of the others and returns it.
+  template <typename W> W& add(std::unique_ptr<W> widget) {
+    W& w = *widget;
+    children.push_back(std::move(widget));
+    return w;
+  }
+  // Commits a running edit, closes overlays, forgets every widget and destroys them all.
+  void reset(float newWidth, float newHeight);
+  // The next pooled offscreen target; after reset the same records come back in order.
+  Framebuffer& framebuffer();
+  // Deletes the GL objects of every pooled target (GL context current).
+  void releaseFramebuffers();
+
+  // ----- drawing (NanoVG frame begun by the window)
+  void renderOffscreen(NVGcontext* vg, float scale, double dt);
+  void draw(NVGcontext* vg, double dt);
+  bool animating() const;
+
+  // ----- queries
+  // Top-most hittable widget containing p.
+  Widget* widgetAt(Point p) const;
+  // Top-most widget with help containing p, hittable or not.
+  Widget* helpAt(Point p) const;
+  // First widget in list order that wants keys.
+  Widget* keyWidget() const;
+  std::optional<uint32_t> paramAt(Point p) const;
+
+  // ----- pointer input (logical pixels; fine = Shift or Ctrl held)
+  void mouseDown(Point p, bool fine, bool isDouble);
+  void mouseMove(Point p, bool fine);
+  void mouseUp();
+  void wheel(Point p, float steps, bool fine);
+  void pointerLeave();
+
+  // ----- keyboard
+  void keyCommand(KeyCommand k);
+  void textInput(std::string_view utf8);
+  void beginEdit(Widget& w);
+  void endEdit(bool commit);
+  bool editing() const { return editTarget_ != nullptr; }
+  const std::string& editText() const { return editText_; }
+
+  // ----- overlays
+  void toggleHelp();
+  void openMenu(std::unique_ptr<MenuOverlay> menu);
+  void closeMenu() { menu_.reset(); }
+  bool menuOpen() const { return menu_ != nullptr; }
+  void closeOverlays();
+
+  // ----- external file drags
+  bool fileDragOver(Point p, FilePaths paths);
+  void fileDragLeave();
+  bool fileDrop(Point p, FilePaths paths);
+
+  // ----- state (read by the window, the header and tests)
+  float width() const { return width_; }
+  float height() const { return height_; }
+  bool helpMode() const { return helpMode_; }
+  Widget* helpTarget() const { return helpTarget_; }
+  Widget* captured() const { return captured_; }
+  Widget* hoveredWidget() const { return hovered_; }
+  Widget* editTarget() const { return editTarget_; }
+  bool payloadDragging() const { return payload_.has_value(); }
+  Point payloadPosition() const { return payloadPosition_; }
+  Widget* payloadTarget() const { return payloadTarget_; }
+  Widget* fileTarget() const { return fileTarget_; }
+
+  HelpTexts helpTexts;
+  std::vector<std::unique_ptr<Widget>> children;
+
+private:
+  void releaseCapture();
+  void dropPayloadOnTarget();
+  void clearPayload();
+  Widget* fileTargetAt(Point p, FilePaths paths) const;
+  void markFileTarget(Widget* target);
+  void drawHelpOverlay(NVGcontext* vg);
+
+  float width_ = 0.0F;
+  float height_ = 0.0F;
+  std::vector<std::unique_ptr<Framebuffer>> framebuffers_;  // stable addresses
+  size_t framebuffersHandedOut_ = 0;
+  Widget* captured_ = nullptr;
+  Widget* hovered_ = nullptr;
+  std::unique_ptr<MenuOverlay> menu_;
+  bool helpMode_ = false;
+  Widget* helpTarget_ = nullptr;
+  Widget* editTarget_ = nullptr;
+  Widget* fileTarget_ = nullptr;
+  std::optional<Payload> payload_;
+  Point payloadPosition_;
+  Widget* payloadTarget_ = nullptr;
+  std::string editText_;
+  EditOptions editOptions_;
+  bool replaceOnType_ = true;
+};
+
+// Where the help panel (270 wide, panelHeight tall) goes in a view of that size: centred
+// near the top without a target, else below the target (above it when there is no
+// room), kept 8 px inside the sides and bottom and never above y = 56.
+Point helpPanelOrigin(float viewWidth, float viewHeight, const Rect* target, float panelHeight);
+
+}  // namespace kit::ui
