@@ -1,0 +1,309 @@
+// dunlo render, run as the real binary on temporary files with the built Dunlo.clap.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string quote(const std::string &s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string slurp(const fs::path &p) {
+  std::string bytes;
+  if (std::FILE *f = std::fopen(p.c_str(), "rb")) {
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char name[256];
+    std::snprintf(name, sizeof name, "dunlo-render-%d-%s", static_cast<int>(getpid()),
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Result run(const std::vector<std::string> &args) const {
+    std::string command = quote(KIT_DUNLO) + " render";
+    bool hasPlugin = false;
+    for (const auto &a : args) {
+      command += ' ';
+      command += quote(a);
+      hasPlugin |= a.rfind("--plugin", 0) == 0;
+    }
+    if (!hasPlugin) {
+      command += " --plugin ";
+      command += quote(KIT_DUNLO_CLAP);
+    }
+    const fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
+    command += " >";
+    command += quote(outFile.string());
+    command += " 2>";
+    command += quote(errFile.string());
+    command += " </dev/null";
+    const int status = std::system(command.c_str());
+    Result r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(outFile);
+    r.err = slurp(errFile);
+    fs::remove(outFile);
+    fs::remove(errFile);
+    return r;
+  }
+
+  // Writes frames of f(channel, frame) as the given format.
+  fs::path writeFile(const std::string &name, int format, int channels, int rate, int frames,
+                     double (*f)(int, int, int)) const {
+    const fs::path path = dir / name;
+    SF_INFO info{};
+    info.format = format;
+    info.channels = channels;
+    info.samplerate = rate;
+    SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<float> data(static_cast<size_t>(frames) * channels);
+    for (int i = 0; i < frames; ++i)
+      for (int c = 0; c < channels; ++c) data[static_cast<size_t>(i) * channels + c] = static_cast<float>(f(c, i, rate));
+    sf_writef_float(file, data.data(), frames);
+    sf_close(file);
+    return path;
+  }
+
+  fs::path dir;
+};
+
+struct Audio {
+  SF_INFO info{};
+  std::vector<float> samples; // interleaved
+};
+
+Audio readAudio(const fs::path &path) {
+  Audio a;
+  SNDFILE *file = sf_open(path.c_str(), SFM_READ, &a.info);
+  if (!file) return a;
+  a.samples.resize(static_cast<size_t>(a.info.frames) * a.info.channels);
+  sf_readf_float(file, a.samples.data(), a.info.frames);
+  sf_close(file);
+  return a;
+}
+
+double bass(int channel, int i, int rate) {
+  const double t = static_cast<double>(i) / rate;
+  return (channel == 0 ? 0.5 : 0.45) * std::sin(2 * std::numbers::pi * 55 * t) + 0.1 * std::sin(2 * std::numbers::pi * 440 * t);
+}
+double loud(int, int i, int rate) { return 0.99 * std::sin(2 * std::numbers::pi * 60 * static_cast<double>(i) / rate); }
+
+size_t lineCount(const std::string &s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+} // namespace
+
+TEST_F(RenderTest, KeepsLengthRateChannelsAndFormatAndPrintsOneSummaryLine) {
+  struct Case {
+    const char *in;
+    int format, channels, rate;
+    const char *out;
+    int expectedFormat;
+  };
+  const Case cases[] = {
+      {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, "a-out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+      {"b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 96000, "b-out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+      {"c.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 22050, "c-out.data", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+      {"d.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 48000, "d-out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+  };
+  for (const Case &c : cases) {
+    const fs::path in = writeFile(c.in, c.format, c.channels, c.rate, 12345, bass);
+    const Result r = run({in.string(), (dir / c.out).string()});
+    ASSERT_EQ(r.exitCode, 0) << c.in << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(lineCount(r.out), 1u) << r.out;
+    char duration[32];
+    std::snprintf(duration, sizeof duration, ": %.2f s,", 12345.0 / c.rate);
+    EXPECT_NE(r.out.find(duration), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("peak in"), std::string::npos);
+    EXPECT_NE(r.out.find("energy added"), std::string::npos);
+    const Audio a = readAudio(dir / c.out);
+    EXPECT_EQ(a.info.frames, 12345) << c.in;
+    EXPECT_EQ(a.info.channels, c.channels);
+    EXPECT_EQ(a.info.samplerate, c.rate);
+    EXPECT_EQ(a.info.format, c.expectedFormat) << c.in;
+  }
+  const fs::path in = writeFile("e.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 4800, bass);
+  ASSERT_EQ(run({in.string(), (dir / "e-out.wav").string(), "--float"}).exitCode, 0);
+  EXPECT_EQ(readAudio(dir / "e-out.wav").info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+}
+
+TEST_F(RenderTest, OutputIsAlignedSoHqAtAmountZeroIsBitIdenticalAndBlocksDoNotMatter) {
+  const fs::path in = writeFile("in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 20000, bass);
+  ASSERT_EQ(run({in.string(), (dir / "off.wav").string(), "--set", "amount=0"}).exitCode, 0);
+  const Result hq = run({in.string(), (dir / "hq.wav").string(), "--set", "amount=0 %", "--set=hq=on"});
+  ASSERT_EQ(hq.exitCode, 0) << hq.err;
+  const Audio off = readAudio(dir / "off.wav"), on = readAudio(dir / "hq.wav");
+  ASSERT_EQ(off.samples.size(), 40000u);
+  EXPECT_EQ(off.samples, on.samples);
+  // The latency really was in play: the end was flushed with silence, not cut.
+  EXPECT_NE(on.samples[39999], 0.0f);
+
+  ASSERT_EQ(run({in.string(), (dir / "b1.wav").string(), "--block", "1", "--set", "frequency=120 Hz"}).exitCode, 0);
+  ASSERT_EQ(run({in.string(), (dir / "b2.wav").string(), "--block=16384", "--set", "frequency=120 Hz"}).exitCode, 0);
+  ASSERT_EQ(run({in.string(), (dir / "b3.wav").string()}).exitCode, 0);
+  EXPECT_EQ(readAudio(dir / "b1.wav").samples, readAudio(dir / "b2.wav").samples);
+  EXPECT_NE(readAudio(dir / "b1.wav").samples, readAudio(dir / "b3.wav").samples); // --set took effect
+}
+
+TEST_F(RenderTest, MonoPlaysThroughBothChannelsAndComesBackMono) {
+  const fs::path mono = writeFile("mono.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, 9000, bass);
+  const fs::path stereo = writeFile("stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 9000,
+                                    [](int, int i, int rate) { return bass(0, i, rate); });
+  ASSERT_EQ(run({mono.string(), (dir / "m.wav").string()}).exitCode, 0);
+  ASSERT_EQ(run({stereo.string(), (dir / "s.wav").string()}).exitCode, 0);
+  const Audio m = readAudio(dir / "m.wav"), s = readAudio(dir / "s.wav");
+  ASSERT_EQ(m.info.channels, 1);
+  for (size_t i = 0; i < 9000; ++i) ASSERT_EQ(m.samples[i], s.samples[2 * i]) << i;
+}
+
+TEST_F(RenderTest, IntegerOutputClipsAndCountsInsteadOfWrapping) {
+  const fs::path in = writeFile("loud.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, 24000, loud);
+  const Result r = run({in.string(), (dir / "out.wav").string(), "--set", "amount=100"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(run({in.string(), (dir / "ref.wav").string(), "--set", "amount=100", "--float"}).exitCode, 0);
+  const Audio clipped = readAudio(dir / "out.wav"), ref = readAudio(dir / "ref.wav");
+  size_t over = 0;
+  for (size_t i = 0; i < ref.samples.size(); ++i) {
+    if (std::fabs(ref.samples[i]) > 1.0f) {
+      ++over;
+      ASSERT_GT(clipped.samples[i] * ref.samples[i], 0.99f) << i; // pinned at full scale, same sign
+    }
+  }
+  ASSERT_GT(over, 0u);
+  EXPECT_NE(r.out.find(", " + std::to_string(over) + " samples clipped"), std::string::npos) << r.out;
+}
+
+TEST_F(RenderTest, DemoWritesTheDryLineBesideOutAndTheSameBytesEveryRun) {
+  const Result first = run({"--demo", (dir / "one" / "demo.wav").string()});
+  EXPECT_NE(first.exitCode, 0); // the folder does not exist
+  fs::create_directories(dir / "one");
+  fs::create_directories(dir / "two");
+  const Result a = run({"--demo", (dir / "one" / "demo.wav").string()});
+  const Result b = run({"--demo", (dir / "two" / "demo.wav").string()});
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  EXPECT_NE(a.out.find((dir / "one" / "demo-dry.wav").string()), std::string::npos) << a.out;
+  EXPECT_NE(a.out.find((dir / "one" / "demo.wav").string()), std::string::npos) << a.out;
+  for (const char *name : {"demo.wav", "demo-dry.wav"}) {
+    const std::string bytes = slurp(dir / "one" / name);
+    EXPECT_GT(bytes.size(), 100000u) << name;
+    EXPECT_EQ(bytes, slurp(dir / "two" / name)) << name;
+  }
+  EXPECT_NE(slurp(dir / "one" / "demo.wav"), slurp(dir / "one" / "demo-dry.wav"));
+}
+
+TEST_F(RenderTest, ErrorsAreOneLineANonZeroExitAndLeaveOutUntouched) {
+  const fs::path in = writeFile("in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 4800, bass);
+  const fs::path floatIn = writeFile("float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 4800, bass);
+  const fs::path three = writeFile("three.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 48000, 4800, bass);
+  std::ofstream(dir / "text.wav") << "not audio";
+  std::ofstream(dir / "file.txt") << "a file, not a folder";
+  fs::create_symlink(in, dir / "link.wav");
+  const std::string existing = "existing output bytes";
+  const fs::path out = dir / "out.wav";
+  struct Case {
+    std::vector<std::string> args;
+    const char *problem;
+  };
+  const std::string o = out.string();
+  const Case cases[] = {
+      {{(dir / "missing.wav").string(), o}, "no such file"},
+      {{(dir / "text.wav").string(), o}, "cannot read"},
+      {{in.string(), o, "--bogus"}, "unknown option --bogus"},
+      {{in.string(), o, "--set", "nope=1"}, "unknown key \"nope\""},
+      {{in.string(), o, "--set", "hq=maybe"}, "cannot read the value \"maybe\""},
+      {{in.string(), o, "--set", "frequency"}, "key=value"},
+      {{in.string(), o, "--block", "0"}, "--block"},
+      {{in.string(), o, "--block", "16385"}, "--block"},
+      {{in.string(), o, "--block", "many"}, "--block"},
+      {{floatIn.string(), (dir / "out.flac").string()}, "cannot hold"},
+      {{in.string(), in.string()}, "OUT is the input file"},
+      {{in.string(), (dir / "link.wav").string()}, "OUT is the input file"},
+      {{in.string(), (dir / "." / "in.wav").string()}, "OUT is the input file"},
+      {{in.string(), (dir / "file.txt" / "out.wav").string()}, "cannot write"},
+      {{in.string(), (dir / "no-such-folder" / "out.wav").string()}, "cannot write"},
+      {{three.string(), o}, "3 channels"},
+      {{in.string(), o, "--plugin", (dir / "file.txt").string()}, "cannot load the plug-in"},
+      {{in.string()}, "usage"},
+  };
+  for (const Case &c : cases) {
+    std::ofstream(out, std::ios::binary | std::ios::trunc) << existing;
+    const Result r = run(c.args);
+    EXPECT_NE(r.exitCode, 0) << c.problem;
+    EXPECT_EQ(lineCount(r.err), 1u) << c.problem << ": " << r.err;
+    EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << c.problem;
+    EXPECT_EQ(slurp(out), existing) << c.problem;
+    EXPECT_EQ(slurp(in).size(), fs::file_size(dir / "link.wav")) << c.problem;
+  }
+  for (const auto &entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+}
+
+TEST_F(RenderTest, AnInterruptedRenderLeavesNoHalfFileAndTheOldOutIntact) {
+  // Two minutes of audio one frame per call: long enough to interrupt.
+  const fs::path in = writeFile("long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 48000 * 120, bass);
+  const fs::path out = dir / "out.wav";
+  std::ofstream(out) << "old";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    execl(KIT_DUNLO, "dunlo", "render", in.c_str(), out.c_str(), "--block", "1", "--set", "hq=on",
+          "--plugin", KIT_DUNLO_CLAP, static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  // Wait until the temporary file exists, then interrupt.
+  bool started = false;
+  for (int i = 0; i < 200 && !started; ++i) {
+    usleep(20000);
+    for (const auto &entry : fs::directory_iterator(dir))
+      started |= entry.path().filename().string().find(".part") != std::string::npos;
+  }
+  EXPECT_TRUE(started);
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  EXPECT_EQ(slurp(out), "old");
+  for (const auto &entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+}
