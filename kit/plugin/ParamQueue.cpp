@@ -21,6 +21,7 @@ uint64_t ParamQueue::freeSlots() const {
 
 void ParamQueue::push(const QueuedParamEvent& event) {
   const uint64_t w = write_.load(std::memory_order_relaxed);
+  if ((w + 1) % slotCount == read_.load(std::memory_order_acquire)) return;  // never overrun the reader
   slots_[w] = event;
   write_.store((w + 1) % slotCount, std::memory_order_release);
 }

@@ -87,7 +87,7 @@ TEST_F(QueueFixture, ABeginWithoutRoomIsDroppedTogetherWithItsEnd) {
   drain();
   EXPECT_EQ(countOf(ParamEventKind::gestureBegin, qor::tone), 0u);
   EXPECT_EQ(countOf(ParamEventKind::gestureEnd, qor::tone), 0u);
-  ASSERT_FALSE(host.empty());
+  ASSERT_EQ(host.size(), 511u);  // the 510 queued values and the catch-up
   EXPECT_EQ(host.back().id, qor::tone);  // the value still arrives
   EXPECT_DOUBLE_EQ(host.back().value, 42.0);
   // The next gesture on the same parameter is whole again.

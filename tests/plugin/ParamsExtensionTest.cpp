@@ -1,0 +1,179 @@
+// The params extension and the editor's parameter operations of kit::Plugin, through
+// the CLAP record of the recording test product.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "tests/plugin/RecordingProduct.h"
+#include "tools/host/Events.h"
+#include "tools/host/Host.h"
+
+namespace {
+
+using kit::host::HostExtension;
+using kit::host::InputEvents;
+using kit::host::OutputEvents;
+using test::RecordingProduct;
+
+struct Params : ::testing::Test {
+  kit::host::Host host;
+  RecordingProduct* product = new RecordingProduct(host.clapHost());
+  const clap_plugin* plugin = product->clapPlugin();
+  const clap_plugin_params* params =
+      static_cast<const clap_plugin_params*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
+  OutputEvents out;
+
+  ~Params() override { plugin->destroy(plugin); }
+  void flush() { params->flush(plugin, InputEvents().list(), out.list()); }
+};
+
+TEST_F(Params, InfoFlagsAndBounds) {
+  EXPECT_EQ(params->count(plugin), 4u);
+  struct Case {
+    uint32_t index;
+    uint32_t flags;
+  } cases[] = {
+      {test::gain, CLAP_PARAM_IS_AUTOMATABLE},
+      {test::toggle, CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_STEPPED},
+      {test::mode, CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_ENUM},
+      {test::secret, CLAP_PARAM_IS_HIDDEN},
+  };
+  for (const Case& c : cases) {
+    clap_param_info info;
+    std::memset(&info, 0xAB, sizeof info);
+    ASSERT_TRUE(params->get_info(plugin, c.index, &info));
+    EXPECT_EQ(info.id, c.index);
+    EXPECT_EQ(info.flags, c.flags) << c.index;
+    EXPECT_EQ(info.cookie, nullptr);
+    EXPECT_STREQ(info.module, "");
+    EXPECT_STREQ(info.name, std::string(test::testParams[c.index].name).c_str());
+    EXPECT_EQ(info.default_value, test::testParams[c.index].def);
+  }
+  clap_param_info info{};
+  EXPECT_FALSE(params->get_info(plugin, 4, &info));
+  EXPECT_FALSE(params->get_info(plugin, 0, nullptr));
+}
+
+TEST_F(Params, ValuesAndTextsRefuseWhatTheyCannotAnswer) {
+  double value = -1;
+  EXPECT_FALSE(params->get_value(plugin, 42, &value));
+  EXPECT_FALSE(params->get_value(plugin, test::gain, nullptr));
+  ASSERT_TRUE(params->get_value(plugin, test::gain, &value));
+  EXPECT_EQ(value, 0.25);
+
+  char buffer[8];
+  EXPECT_FALSE(params->value_to_text(plugin, test::mode, 1, buffer, 0));
+  EXPECT_FALSE(params->value_to_text(plugin, test::mode, 1, nullptr, 8));
+  EXPECT_FALSE(params->value_to_text(plugin, 42, 1, buffer, 8));
+  EXPECT_FALSE(params->value_to_text(plugin, test::gain, std::nan(""), buffer, 8));
+  std::memset(buffer, 'x', sizeof buffer);
+  ASSERT_TRUE(params->value_to_text(plugin, test::mode, 1, buffer, 1));
+  EXPECT_STREQ(buffer, "");
+  ASSERT_TRUE(params->value_to_text(plugin, test::mode, 2, buffer, 3));
+  EXPECT_STREQ(buffer, "Fo");  // cut, terminated
+  ASSERT_TRUE(params->value_to_text(plugin, test::mode, 2, buffer, 8));
+  EXPECT_STREQ(buffer, "Fold");
+
+  value = -1;
+  EXPECT_FALSE(params->text_to_value(plugin, 42, "1", &value));
+  EXPECT_FALSE(params->text_to_value(plugin, test::gain, "loud", &value));
+  EXPECT_FALSE(params->text_to_value(plugin, test::gain, nullptr, &value));
+  EXPECT_FALSE(params->text_to_value(plugin, test::gain, "1", nullptr));
+  EXPECT_EQ(value, -1);
+  ASSERT_TRUE(params->text_to_value(plugin, test::mode, "hard", &value));
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(product->paramValue(test::mode), 0.0);  // read, not applied
+}
+
+TEST_F(Params, FlushAppliesValuesInOrderAndSkipsUnknownIds) {
+  InputEvents in;
+  in.paramValue(0, test::gain, 0.5);
+  in.paramValue(0, 77, 0.5);
+  in.paramValue(0, test::gain, 0.75);
+  in.paramValue(0, test::toggle, 0.6);
+  product->setParam(test::mode, 1);
+  params->flush(plugin, in.list(), out.list());
+  EXPECT_EQ(product->paramValue(test::gain), 0.75);
+  EXPECT_EQ(product->paramValue(test::toggle), 1.0);
+  EXPECT_EQ(out.size(), 1u);  // the editor's change; host changes are not echoed
+  params->flush(plugin, nullptr, nullptr);
+  params->flush(nullptr, nullptr, nullptr);
+}
+
+TEST_F(Params, EditorSetsQueueAndAskTheHost) {
+  product->setParam(test::toggle, 0.7);
+  EXPECT_EQ(product->paramValue(test::toggle), 1.0);
+  const auto rescans = host.callsNamed("params.rescan");
+  ASSERT_EQ(rescans.size(), 1u);
+  EXPECT_EQ(rescans[0].arg(0), CLAP_PARAM_RESCAN_TEXT);
+  product->setParam(test::gain, 1.5);
+  EXPECT_EQ(product->paramValue(test::gain), 1.0);
+  EXPECT_EQ(host.count("params.rescan"), 1u);  // only stepped parameters change texts
+  EXPECT_EQ(host.count("params.request_flush"), 2u);
+  product->setParam(test::gain, std::nan(""));
+  product->setParam(99, 1);
+  product->beginGesture(99);
+  product->endGesture(99);
+  EXPECT_EQ(host.count("params.request_flush"), 2u);
+  flush();
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out.as<clap_event_param_value>(0)->value, 1.0);
+  EXPECT_EQ(out.as<clap_event_param_value>(1)->value, 1.0);
+}
+
+TEST_F(Params, TextEntryIsOneGesture) {
+  EXPECT_FALSE(product->setParamFromText(test::gain, "much"));
+  EXPECT_FALSE(product->setParamFromText(99, "1"));
+  EXPECT_EQ(host.count("params.request_flush"), 0u);
+  EXPECT_TRUE(product->setParamFromText(test::mode, "Fold"));
+  EXPECT_EQ(product->paramValue(test::mode), 2.0);
+  EXPECT_EQ(product->changeDepth, 0u);  // its change bracket is closed
+  flush();
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out.header(0).type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+  EXPECT_EQ(out.header(1).type, CLAP_EVENT_PARAM_VALUE);
+  EXPECT_EQ(out.header(2).type, CLAP_EVENT_PARAM_GESTURE_END);
+  EXPECT_EQ(host.count("params.rescan"), 1u);
+}
+
+// Hosts that flush from inside request_flush, and read values inside rescan.
+TEST_F(Params, ReentrantHostsSeeCompleteEventsAndStoredValues) {
+  std::vector<double> seenInRescan;
+  host.onRequestFlush = [&] { flush(); };
+  host.onRescan = [&](uint32_t) {
+    double v = 0;
+    params->get_value(plugin, test::toggle, &v);
+    seenInRescan.push_back(v);
+  };
+  product->beginGesture(test::toggle);
+  product->setParam(test::toggle, 1);
+  product->endGesture(test::toggle);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out.header(0).type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+  EXPECT_EQ(out.as<clap_event_param_value>(1)->value, 1.0);
+  EXPECT_EQ(out.header(2).type, CLAP_EVENT_PARAM_GESTURE_END);
+  EXPECT_EQ(seenInRescan, std::vector<double>{1.0});
+}
+
+TEST_F(Params, AHostWithoutExtensionsIsNeverCalled) {
+  host.offerNone();
+  host.clearCalls();
+  product->beginGesture(test::toggle);
+  product->setParam(test::toggle, 1);
+  product->endGesture(test::toggle);
+  for (const auto& call : host.calls()) EXPECT_STREQ(call.name, "host.get_extension");
+  flush();
+  EXPECT_EQ(out.size(), 3u);  // still queued for the next drain
+}
+
+TEST_F(Params, RenderModes) {
+  const auto* render = static_cast<const clap_plugin_render*>(plugin->get_extension(plugin, CLAP_EXT_RENDER));
+  EXPECT_FALSE(render->has_hard_realtime_requirement(plugin));
+  EXPECT_TRUE(render->set(plugin, CLAP_RENDER_REALTIME));
+  EXPECT_TRUE(render->set(plugin, CLAP_RENDER_OFFLINE));
+  EXPECT_FALSE(render->set(plugin, 2));
+  EXPECT_FALSE(render->set(plugin, -1));
+}
+
+}  // namespace
