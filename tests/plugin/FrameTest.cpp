@@ -452,8 +452,7 @@ TEST_F(Frame, ExtensionsByExactId) {
   EXPECT_EQ(plugin->get_extension(plugin, nullptr), nullptr);
   EXPECT_EQ(plugin->get_extension(plugin, CLAP_EXT_GUI), nullptr);
   EXPECT_EQ(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT), nullptr);
-  EXPECT_EQ(plugin->get_extension(plugin, CLAP_EXT_STATE), nullptr);
-  for (const char* id : {CLAP_EXT_LATENCY, CLAP_EXT_RENDER, CLAP_EXT_PARAMS, CLAP_EXT_AUDIO_PORTS})
+  for (const char* id : {CLAP_EXT_LATENCY, CLAP_EXT_RENDER, CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_AUDIO_PORTS})
     EXPECT_NE(plugin->get_extension(plugin, id), nullptr) << id;
   make(kit::PluginKind::noteEffect);
   EXPECT_NE(plugin->get_extension(plugin, CLAP_EXT_NOTE_PORTS), nullptr);
