@@ -1,6 +1,7 @@
 // kit::Plugin: the full state text given to and taken from the host (main thread).
 #include <clap/ext/params.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,8 +24,9 @@ constexpr std::string_view kOtherKey = "kit.other";
 
 constexpr float kDefaultGlow = 0.5f;
 constexpr float kDefaultTrails = 0.2f;
-// Largest editor side in logical pixels a state may ask for: at the largest zoom (3)
-// the native size still fits the window system's 16-bit sizes.
+// Editor sides in logical pixels a state may ask for: at the largest zoom (3) the native
+// size still fits the window system's 16-bit sizes, and no side rounds to nothing.
+constexpr double kMinEditorSide = 1.0;
 constexpr double kMaxEditorSide = 16384.0;
 
 // The nearest of three levels, ties to the lower one; not a number gives the first.
@@ -94,7 +96,7 @@ void Plugin::applyExtraState(const std::vector<StateNumber>& numbers,
       if (usableSize(entry.value)) setZoom(entry.value);
     } else if (entry.key == kWidthKey || entry.key == kHeightKey) {
       if (!usableSize(entry.value)) continue;
-      const auto side = static_cast<float>(std::fmin(entry.value, kMaxEditorSide));
+      const auto side = static_cast<float>(std::clamp(entry.value, kMinEditorSide, kMaxEditorSide));
       (entry.key == kWidthKey ? size.width : size.height) = side;
       sizeGiven = true;
     } else if (entry.key == kGlowKey) {

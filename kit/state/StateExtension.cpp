@@ -33,7 +33,7 @@ bool load(const clap_plugin* clap, const clap_istream* stream) {
   if (!plugin || !stream || !stream->read) return false;
   try {
     std::string text;
-    char chunk[4096];
+    char chunk[4096] = {};  // a stream may claim bytes it never wrote
     for (;;) {
       const int64_t result = stream->read(stream, chunk, sizeof chunk);
       if (result == 0) break;

@@ -44,6 +44,7 @@ TEST(PluginState, EachFrameworkLineTakesEffectOrIsRefused) {
       {"ui.width=-inf", {}},
       {"ui.width=0", {}},
       {"ui.width=1e300", {.width = big}},
+      {"ui.width=4.9406564584124654e-324", {.width = 1.0f}},
       {"ui.glow=0.25", {.glow = 0.0f}},
       {"ui.glow=0.26", {.glow = 0.5f}},
       {"ui.glow=0.75", {.glow = 0.5f}},

@@ -1,0 +1,187 @@
+// "clap.state" of the built Dunlo.clap through the test host: the saved bytes against
+// golden files, streams that move a few bytes per call or fail, oversized states,
+// rescans, and hostile texts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "kit/state/StateText.h"
+#include "tests/state/DunloHost.h"
+#include "tests/state/TempFolder.h"
+
+namespace kit {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DunloInstance;
+
+const fs::path kGolden = KIT_STATE_GOLDEN_DIR;
+
+std::string readGolden(const std::string& name) { return test::fileText(kGolden / name); }
+
+// Each golden file and the host's actions that lead to it.
+struct GoldenCase {
+  const char* file;
+  void (*setUp)(DunloInstance&);
+};
+
+const GoldenCase kGoldenCases[] = {
+    {"fresh.txt", [](DunloInstance&) {}},
+    {"glow-trails.txt",
+     [](DunloInstance& d) { ASSERT_TRUE(d.load("kit-state 1\nui.glow=1\nui.trails=0\n")); }},
+    {"preset-name.txt",
+     [](DunloInstance& d) {
+       ASSERT_TRUE(d.load("kit-state 1\ntext.kit.preset=Warm Sub\nui.zoom=1.5\n"));
+       d.setByHost({{0, 80.5}, {3, -6}, {5, 1}, {4, -33.3}});
+     }},
+    {"b-playing.txt",
+     [](DunloInstance& d) {
+       const std::string other =
+           "kit-state 1\nfrequency=120\ntext.note=C:\\dir\\\nlast line ends in a backslash\\";
+       ASSERT_TRUE(d.load("kit-state 1\nfrequency=60\nkit.ab=1\ntext.kit.other=" +
+                          escapeStateValue(other) + "\n"));
+     }},
+};
+
+TEST(DunloState, SavedBytesMatchTheGoldenFilesAndSurviveLoadAndSave) {
+  for (const GoldenCase& c : kGoldenCases) {
+    DunloInstance plugin;
+    c.setUp(plugin);
+    const std::string saved = plugin.save();
+    if (std::getenv("KIT_UPDATE_GOLDEN")) std::ofstream(kGolden / c.file, std::ios::binary) << saved;
+    EXPECT_EQ(saved, readGolden(c.file)) << c.file;
+    EXPECT_EQ(plugin.save(), saved) << c.file << ": saving twice";
+    DunloInstance reloaded;
+    ASSERT_TRUE(reloaded.load(saved)) << c.file;
+    EXPECT_EQ(reloaded.save(), saved) << c.file << ": load and save again";
+  }
+}
+
+TEST(DunloState, StreamsOfAFewBytesPerCallMoveEveryByte) {
+  const std::string golden = readGolden("b-playing.txt");
+  for (uint64_t piece = 1; piece <= 7; ++piece) {
+    DunloInstance plugin;
+    ASSERT_TRUE(plugin.load(golden, {.piece = piece})) << piece;
+    EXPECT_EQ(plugin.save(), golden) << piece;
+    host::OutputStream out({.piece = piece});
+    ASSERT_TRUE(plugin->state()->save(plugin->plugin(), out.stream())) << piece;
+    EXPECT_EQ(out.data(), golden) << piece;
+    EXPECT_GE(out.writes(), golden.size() / piece);
+  }
+}
+
+TEST(DunloState, BrokenStreamsFailAndChangeNothing) {
+  DunloInstance plugin;
+  ASSERT_TRUE(plugin.load(readGolden("preset-name.txt")));
+  const std::string before = plugin.save();
+  const std::string other = readGolden("b-playing.txt");
+  plugin.host.clearCalls();
+  const host::StreamBehaviour broken[] = {
+      {.failAfter = 0},
+      {.piece = 5, .failAfter = 100},
+      {.failAfter = other.size() - 1},
+      {.overReport = 4097},  // more than the 4096 bytes offered
+      {.piece = 3, .overReport = 5000},
+  };
+  for (const host::StreamBehaviour& behaviour : broken) {
+    EXPECT_FALSE(plugin.load(other, behaviour));
+    EXPECT_EQ(plugin.save(), before) << "settings, preset name and A/B untouched";
+  }
+  EXPECT_EQ(plugin.host.count("params.rescan"), 0u);
+
+  const host::StreamBehaviour writeFailures[] = {
+      {.acceptNothing = true},
+      {.piece = 7, .failAfter = 20},
+      {.overReport = 1},
+  };
+  for (const host::StreamBehaviour& behaviour : writeFailures) {
+    host::OutputStream out(behaviour);
+    EXPECT_FALSE(plugin->state()->save(plugin->plugin(), out.stream()));
+  }
+  EXPECT_EQ(plugin.save(), before);
+}
+
+TEST(DunloState, StatesLongerThanSixteenMebibytesAreRefused) {
+  DunloInstance plugin;
+  const std::string header = "kit-state 1\nfrequency=60\n";
+  {
+    host::InputStream endless(header, {}, /*endless=*/true);
+    EXPECT_FALSE(plugin->state()->load(plugin->plugin(), endless.stream()));
+    EXPECT_EQ(endless.delivered(), kMaxStateBytes + 4096) << "stops at the limit";
+  }
+  std::string exact = header + "pad=";
+  exact.resize(kMaxStateBytes, 'x');
+  EXPECT_TRUE(plugin.load(exact));
+  EXPECT_EQ(plugin->paramValue(0), 60);
+  EXPECT_FALSE(plugin.load(exact + "\n"));
+}
+
+TEST(DunloState, AnAcceptedLoadAsksForOneValuesRescanAndQueuesNoEvents) {
+  DunloInstance plugin;
+  ASSERT_TRUE(plugin.load("kit-state 1\nfrequency=60\nhq=1\n"));
+  EXPECT_EQ(plugin.valueRescans(), 1u);
+  host::InputEvents in;
+  host::OutputEvents out;
+  plugin->flush(in, out);
+  EXPECT_EQ(out.size(), 0u) << "the host learns the values from the rescan";
+
+  plugin.host.clearCalls();
+  EXPECT_FALSE(plugin.load("kit-state"));
+  EXPECT_EQ(plugin.host.count("params.rescan"), 0u);
+
+  plugin.host.offer(host::HostExtension::params, false);
+  EXPECT_TRUE(plugin.load("kit-state 1\nfrequency=70\n"));
+  EXPECT_EQ(plugin.host.count("params.rescan"), 0u);
+  EXPECT_EQ(plugin->paramValue(0), 70);
+}
+
+// A state accepted from anywhere leaves finite values in range and saves stably.
+void expectSaneAfter(DunloInstance& plugin, const std::string& text, const std::string& context) {
+  const bool accepted = plugin.load(text);
+  plugin.expectSaneValues(context);
+  const std::string saved = plugin.save();
+  // Zoom and editor size as saved: usable by the window.
+  for (size_t at = saved.find("\nui."); at != std::string::npos; at = saved.find("\nui.", at + 1)) {
+    const size_t equals = saved.find('=', at);
+    const std::optional<double> value = parseStateNumber(std::string_view(saved).substr(equals + 1));
+    ASSERT_TRUE(value) << context;
+    EXPECT_TRUE(std::isfinite(*value)) << context;
+    EXPECT_GE(*value, 0.0) << context;
+    EXPECT_LE(*value, 16384.0) << context;
+  }
+  if (accepted) {
+    DunloInstance again;
+    ASSERT_TRUE(again.load(saved)) << context;
+    EXPECT_EQ(again.save(), saved) << context;
+  }
+}
+
+TEST(DunloState, HostileTextsNeverCrashOrStoreNonFiniteValues) {
+  DunloInstance plugin;
+  std::mt19937 random(20261222);
+  std::string noise(1 << 20, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random());
+  expectSaneAfter(plugin, noise, "1 MB of random bytes");
+  expectSaneAfter(plugin, "kit-state 1\n" + noise, "a header and 1 MB of random bytes");
+
+  const std::string golden = readGolden("b-playing.txt");
+  for (size_t length = 0; length <= golden.size(); ++length)
+    expectSaneAfter(plugin, golden.substr(0, length), "prefix " + std::to_string(length));
+
+  const char* texts[] = {
+      "kit-state 1\nfrequency=60\nfrequency=70\nfrequency=1e999\nfrequency=nan\n",
+      "kit-state 1\nfrequency=inf\namount=-inf\nsub=-1e308\ntone=1e308\nhq=0.5\nmix=nan\n",
+      "kit-state 1\nui.zoom=nan\nui.width=inf\nui.height=-5\nui.glow=inf\nui.trails=-nan\n",
+      "kit-state 1\nui.zoom=3\nui.width=1e308\nui.height=4.9406564584124654e-324\n",
+      "kit-state 1\nui.zoom=0.5\nui.width=1e-300\nui.height=0.4\n",
+      "kit-state 1\nkit.ab=nan\ntext.kit.other=\\\\\\\nkit.ab=1e999\ntext.kit.other=\n",
+      "kit-state 1\ntext.kit.other=kit-state 1\\nfrequency=nan\\nhq=inf\\n\nkit.ab=1\n",
+  };
+  for (const char* text : texts) expectSaneAfter(plugin, text, text);
+}
+
+}  // namespace
+}  // namespace kit
