@@ -6,6 +6,11 @@
 #include "bench/dsp/Lv2Peer.h"
 #include "product/dsp/BassEngine.h"
 #include "tests/dsp/FlushToZero.h"
+#include "tools/host/AudioBuffers.h"
+#include "tools/host/Events.h"
+#include "tools/host/Host.h"
+#include "tools/host/Module.h"
+#include "tools/host/PluginInstance.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +71,38 @@ void engineAmountZero(benchmark::State& s)
     qor::Controls c;
     c.amount = 0.0;
     runEngine(s, c);
+}
+
+// The same default setting through the built Dunlo.clap's process call (the frame sets
+// flush-to-zero itself).
+void pluginProcess(benchmark::State& state)
+{
+    std::string error;
+    kit::host::Host host;
+    auto module = kit::host::Module::load(KIT_DUNLO_CLAP, error);
+    auto instance = module ? kit::host::PluginInstance::create(*module, host.clapHost(), error) : nullptr;
+    if (!instance || !instance->activate(kRate, 1, kBlock) || !instance->startProcessing()) {
+        state.SkipWithError(("cannot run Dunlo.clap: " + error).c_str());
+        return;
+    }
+    const BenchSignal& signal = BenchSignal::get();
+    auto buffers = kit::host::AudioBuffers::stereo(kBlock);
+    kit::host::InputEvents in;
+    kit::host::OutputEvents out;
+    clap_process_t process = buffers.process(kBlock, in.list(), out.list());
+    std::size_t at = 0;
+    for (auto _ : state) {
+        // Point the input at the signal, as a host hands over its own buffers.
+        float* inputs[2] = {const_cast<float*>(signal.left.data() + at), const_cast<float*>(signal.right.data() + at)};
+        clap_audio_buffer_t input = process.audio_inputs[0];
+        input.data32 = inputs;
+        process.audio_inputs = &input;
+        instance->process(process);
+        benchmark::DoNotOptimize(buffers.output(0, 0));
+        at = (at + kBlock) % signal.frames();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
+    instance.reset();
 }
 
 void peer(benchmark::State& state)
@@ -130,6 +167,7 @@ BENCHMARK(engineHq)->Name("engine/hq");
 BENCHMARK(engineHqSmallSpeakerDelta)->Name("engine/hq_small_speaker_delta");
 BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
 BENCHMARK(engineAmountZero)->Name("engine/amount_0");
+BENCHMARK(pluginProcess)->Name("plugin/process");
 
 int main(int argc, char** argv)
 {

@@ -207,3 +207,40 @@ TEST(HarmonicGenerator, FastTanhStaysWithinOneMillionthOfFullScaleOfTheExactForm
     }
     EXPECT_LT(err, 1e-6);
 }
+
+// The Linkwitz-Riley band sum is an all-pass only as far as float coefficients allow: at
+// high rates a low crossover's sections have poles so close to 1 that rounding shifts
+// their gain. Prints the worst deviation from 0 dB (20 Hz .. min(20 kHz, 0.45 fs)) per
+// rate and Frequency, and holds it at the common rates.
+TEST(Biquad, BandSumErrorPerRate)
+{
+    auto response = [](const Biquad& s, double hz, double fs) {
+        const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * hz / fs);
+        return (double(s.b0) + double(s.b1) * z + double(s.b2) * z * z) / (1.0 + double(s.a1) * z + double(s.a2) * z * z);
+    };
+    for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
+        std::string line;
+        for (double f : {40.0, 100.0, 200.0}) {
+            const double fc = std::min(0.45 * fs, f);
+            Biquad lp, hp;
+            lp.designLowPass(fc, fs);
+            hp.designHighPass(fc, fs);
+            double worst = 0.0;
+            for (double hz = 20.0; hz <= std::min(20000.0, 0.45 * fs); hz *= 1.01) {
+                const auto l = response(lp, hz, fs), h = response(hp, hz, fs);
+                const double db = dsptest::dB(std::abs(l * l + h * h));
+                if (std::fabs(db) > std::fabs(worst))
+                    worst = db;
+            }
+            char text[64];
+            std::snprintf(text, sizeof text, " %3.0f Hz %+.3f dB", f, worst);
+            line += text;
+            if (fs <= 96000.0) {
+                EXPECT_LT(std::fabs(worst), 0.05) << fs << " " << f;
+            }
+            EXPECT_TRUE(std::isfinite(worst));
+        }
+        std::printf("band sum error at %6.0f Hz:%s\n", fs, line.c_str());
+        RecordProperty("fs" + std::to_string(static_cast<int>(fs)), line);
+    }
+}

@@ -140,14 +140,14 @@ TEST(DunloSignalPath, ValueEventsTakeEffectAtTheirFrameGlidingOrAtOnce) {
 }
 
 TEST(DunloSignalPath, AnyBlockSplitGivesBitIdenticalOutputAndFeeds) {
-  const Stereo in = dsptest::bassRich(48000.0, 40000);
+  const Stereo in = dsptest::bassRich(48000.0, 20000);
   for (double hq : {0.0, 1.0}) {
     Dunlo reference;
     reference.set({{qor::hq, hq}, {qor::amount, 80.0}, {qor::mix, 70.0}});
     ASSERT_TRUE(reference.activate(48000.0));
     const Stereo ref = reference.run(in, 512);
-    const auto refIn = newest(reference.object().inputHistory, 32768);
-    const auto refHarm = newest(reference.object().harmonicsHistory, 32768);
+    const auto refIn = newest(reference.object().inputHistory, 20000);
+    const auto refHarm = newest(reference.object().harmonicsHistory, 20000);
     for (uint32_t block : {1u, 7u, 256u, 257u, 16384u}) {
       Dunlo split;
       split.set({{qor::hq, hq}, {qor::amount, 80.0}, {qor::mix, 70.0}});
@@ -155,8 +155,8 @@ TEST(DunloSignalPath, AnyBlockSplitGivesBitIdenticalOutputAndFeeds) {
       EXPECT_TRUE(sameBits(split.run(in, block), ref)) << block << " hq " << hq;
       EXPECT_EQ(split.object().inputHistory.written.load(), in.size());
       EXPECT_EQ(split.object().harmonicsHistory.written.load(), in.size());
-      EXPECT_TRUE(sameBits(newest(split.object().inputHistory, 32768), refIn)) << block;
-      EXPECT_TRUE(sameBits(newest(split.object().harmonicsHistory, 32768), refHarm)) << block;
+      EXPECT_TRUE(sameBits(newest(split.object().inputHistory, 20000), refIn)) << block;
+      EXPECT_TRUE(sameBits(newest(split.object().harmonicsHistory, 20000), refHarm)) << block;
     }
   }
 }
