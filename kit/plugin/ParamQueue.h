@@ -77,7 +77,8 @@ void ParamQueue::drain(Push&& push) {
     r = (r + 1) % slotCount;
     read_.store(r, std::memory_order_release);
   }
-  if (!anyStale_.exchange(false, std::memory_order_acquire)) return;
+  if (!anyStale_.load(std::memory_order_relaxed) || !anyStale_.exchange(false, std::memory_order_acquire))
+    return;
   for (size_t i = 0; i < params_.count(); ++i) {
     if (!stale_[i].exchange(false, std::memory_order_acq_rel)) continue;
     const QueuedParamEvent current{ParamEventKind::value, params_.table()[i].id, params_.value(i)};

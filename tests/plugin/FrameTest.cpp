@@ -350,6 +350,27 @@ TEST_F(Frame, WithoutAHostNothingIsAsked) {
 
 // ---------------- host data that cannot be trusted
 
+// A host record whose functions are all null: every request is skipped.
+TEST_F(Frame, AHostWithNullFunctionsIsNeverCalled) {
+  clap_host bare{};
+  bare.clap_version = CLAP_VERSION;
+  bare.name = "bare";
+  plugin->destroy(plugin);
+  product = new RecordingProduct(&bare);
+  plugin = product->clapPlugin();
+  EXPECT_TRUE(plugin->activate(plugin, 48000.0, 1, 64));
+  product->beginGesture(test::toggle);
+  product->setParam(test::toggle, 1);
+  product->endGesture(test::toggle);
+  product->latencySamples = 9;
+  run(16);
+  EXPECT_TRUE(product->restartRequested);
+  EXPECT_EQ(out.size(), 3u);
+  product->timerId = 3;
+  plugin->destroy(plugin);
+  plugin = nullptr;
+}
+
 TEST_F(Frame, BrokenProcessRecordsAndEventsAreSkipped) {
   EXPECT_EQ(plugin->process(plugin, nullptr), CLAP_PROCESS_CONTINUE);
   clap_process process = buffers.process(16, nullptr, nullptr);

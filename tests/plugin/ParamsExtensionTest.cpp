@@ -47,7 +47,9 @@ TEST_F(Params, InfoFlagsAndBounds) {
     EXPECT_EQ(info.flags, c.flags) << c.index;
     EXPECT_EQ(info.cookie, nullptr);
     EXPECT_STREQ(info.module, "");
-    EXPECT_STREQ(info.name, std::string(test::testParams[c.index].name).c_str());
+    // At most 255 bytes, cut before a character that does not fit whole.
+    const std::string_view name = test::testParams[c.index].name;
+    EXPECT_EQ(std::string(info.name), name.substr(0, name.size() > 255 ? 254 : name.size()));
     EXPECT_EQ(info.default_value, test::testParams[c.index].def);
   }
   clap_param_info info{};

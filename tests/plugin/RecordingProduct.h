@@ -12,13 +12,20 @@ namespace test {
 
 enum TestParam : uint32_t { gain = 0, toggle = 1, mode = 2, secret = 3 };
 
+// 130 two-byte characters: longer than the host's 256-byte name field.
+inline constexpr std::string_view secretName =
+    "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+    "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+    "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+    "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+    "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9";
 inline constexpr std::string_view modeLabels[] = {"Soft", "Hard", "Fold"};
 inline constexpr kit::Param testParams[] = {
     {.id = gain, .key = "gain", .name = "Gain", .unit = kit::Unit::number, .min = 0, .max = 1, .def = 0.25},
     {.id = toggle, .key = "toggle", .name = "Toggle", .unit = kit::Unit::toggle, .min = 0, .max = 1, .def = 0},
     {.id = mode, .key = "mode", .name = "Mode", .unit = kit::Unit::choice, .min = 0, .max = 2, .def = 0,
      .labels = modeLabels},
-    {.id = secret, .key = "secret", .name = "Secret", .unit = kit::Unit::percent, .min = 0, .max = 100,
+    {.id = secret, .key = "secret", .name = secretName, .unit = kit::Unit::percent, .min = 0, .max = 100,
      .def = 0, .hidden = true},
 };
 
