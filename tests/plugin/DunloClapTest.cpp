@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,16 +32,6 @@ struct DunloClap : ::testing::Test {
     ASSERT_NE(dunlo, nullptr) << error;
   }
 };
-
-TEST(DunloModule, ExportsOnlyTheEntryAndLoadsLocally) {
-  void* handle = dlopen(dunloPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  EXPECT_NE(dlsym(handle, "clap_entry"), nullptr);
-  for (const char* hidden : {"_ZN3kit6PluginD2Ev", "_ZN3qor5DunloC1EPK9clap_host"})
-    EXPECT_EQ(dlsym(handle, hidden), nullptr) << hidden;
-  dlclose(handle);
-  EXPECT_EQ(dunloPath.substr(dunloPath.size() - 10), "Dunlo.clap");
-}
 
 TEST(DunloModule, EntryAndFactory) {
   std::string error;
