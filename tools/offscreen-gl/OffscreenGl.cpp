@@ -18,8 +18,6 @@ namespace {
 PuglStatus ignoreEvents(PuglView*, const PuglEvent*) { return PUGL_SUCCESS; }
 } // namespace
 
-// Leak reports of the GL driver name no module once it is unloaded at display close,
-// which no suppression can match: keep every loaded driver library for the process.
 void pinGlDriverLibraries() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {

@@ -42,5 +42,11 @@ private:
   bool ok_ = false;
 };
 
-// True when an X server is reachable (tests skip only when DISPLAY is unset).
+// True when DISPLAY is set (tests skip only when it is not).
 bool haveDisplay();
+
+// Keeps the GL driver's libraries loaded for the rest of the process. Mesa unloads its
+// driver when a display closes; LeakSanitizer then reports the driver's still-reachable
+// globals as leaks of an unknown module, which no suppression can match. Call after a
+// context has been made (OffscreenGl does).
+void pinGlDriverLibraries();
