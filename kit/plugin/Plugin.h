@@ -45,7 +45,6 @@ struct EditorSize {
   float height = 0.0f;
 };
 
-
 // The notes of one process call, sorted by time (stable). Fixed size: no allocation.
 struct NoteBuffer {
   static constexpr uint64_t capacity = 1024;

@@ -1,6 +1,7 @@
 // The host GUI and timer glue. Without an editor build the plug-in offers neither
 // "clap.gui" nor "clap.timer-support"; the editor build replaces this file.
 #include <algorithm>
+#include <cmath>
 
 #include "kit/plugin/Plugin.h"
 
@@ -10,7 +11,7 @@ const void* Plugin::guiExtension() { return nullptr; }
 const void* Plugin::timerExtension() { return nullptr; }
 
 void Plugin::setZoom(double z) {
-  if (!(z == z)) return;  // NaN never reaches the window
+  if (std::isnan(z)) return;  // NaN never reaches the window
   zoom = std::clamp(z, 0.5, 3.0);
 }
 
