@@ -3,6 +3,7 @@
 #include "kit/ui/Framebuffer.h"
 #include "kit/ui/GlLoader.h"
 #include "kit/ui/NanoVgGl.h"
+#include "kit/ui/View.h"
 
 using kit::ui::Framebuffer;
 
@@ -109,4 +110,31 @@ TEST_F(FramebufferGl, ContextsShareLoadedPointersAndOutliveEachOther) {
   EXPECT_TRUE(allPixels(OffscreenGl::readPixels(8, 8), 8, 8, opaqueRed));
   fb.unbind();
   fb.release();
+}
+
+TEST_F(FramebufferGl, ViewPoolHandsTheSameTargetsOutAfterAReset) {
+  kit::ui::View view;
+  view.reset(200, 100);
+  Framebuffer& first = view.framebuffer();
+  Framebuffer& second = view.framebuffer();
+  ASSERT_NE(&first, &second);
+  ASSERT_TRUE(first.ensure(vg, 32, 16));
+  ASSERT_TRUE(second.ensure(vg, 8, 8));
+  const int images[] = {first.image(), second.image()};
+
+  // A rebuild after a resize: the same records, in order, still holding their GL objects.
+  view.reset(300, 120);
+  Framebuffer& again = view.framebuffer();
+  EXPECT_EQ(&again, &first);
+  EXPECT_EQ(&view.framebuffer(), &second);
+  EXPECT_TRUE(again.ensure(vg, 32, 16));
+  EXPECT_EQ(again.image(), images[0]) << "the same size must reuse the GL objects";
+  EXPECT_EQ(second.image(), images[1]);
+
+  // Unrealize: the GL objects go, the records stay for the next context.
+  view.releaseFramebuffers();
+  EXPECT_EQ(first.image(), 0);
+  EXPECT_EQ(second.image(), 0);
+  view.reset(300, 120);
+  EXPECT_EQ(&view.framebuffer(), &first);
 }
