@@ -4,6 +4,7 @@
 
 #include "bench/dsp/BenchSignal.h"
 #include "bench/dsp/Lv2Peer.h"
+#include "kit/plugin/SignalHistory.h"
 #include "product/dsp/BassEngine.h"
 #include "tests/dsp/FlushToZero.h"
 #include "tools/host/AudioBuffers.h"
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,18 +29,27 @@ constexpr std::uint32_t kBlock = 512;
 const char* const kPeerUri = "http://calf.sourceforge.net/plugins/BassEnhancer";
 const char* const kPeerName = "peer/calf_bass_enhancer";
 
+// The engine's feeds go into two rings, as the plug-in's do.
+struct RingFeed final : qor::FeedSink {
+    virtual ~RingFeed() = default;
+    kit::SignalHistory inputRing, harmonicsRing;
+    void input(const float* mono, std::uint32_t n) override { inputRing.write(mono, n); }
+    void harmonics(const float* mono, std::uint32_t n) override { harmonicsRing.write(mono, n); }
+};
+
 void runEngine(benchmark::State& state, qor::Controls controls)
 {
     ScopedFlushToZero ftz;
     const BenchSignal& signal = BenchSignal::get();
     qor::BassEngine engine;
     engine.prepare(kRate, controls);
+    auto feed = std::make_unique<RingFeed>();
     std::vector<float> outL(kBlock), outR(kBlock);
     float* out[2] = {outL.data(), outR.data()};
     std::size_t at = 0;
     for (auto _ : state) {
         const float* in[2] = {signal.left.data() + at, signal.right.data() + at};
-        engine.process(in, out, kBlock, controls, nullptr);
+        engine.process(in, out, kBlock, controls, feed.get());
         benchmark::DoNotOptimize(outL.data());
         at = (at + kBlock) % signal.frames();
     }
@@ -131,11 +143,18 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
+            // Single runs report themselves; with repetitions, the median stands for them.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration) || run.iterations == 0)
                 continue;
+            const std::string name = run.run_name.str();
             const double secondsPerBlock = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            nsPerFrame[run.benchmark_name()] = secondsPerBlock * 1e9 / kBlock;
-            order.push_back(run.benchmark_name());
+            if (!nsPerFrame.contains(name))
+                order.push_back(name);
+            if (median || !medians.contains(name))
+                nsPerFrame[name] = secondsPerBlock * 1e9 / kBlock;
+            if (median)
+                medians.insert(name);
         }
     }
 
@@ -157,6 +176,7 @@ public:
 private:
     std::map<std::string, double> nsPerFrame;
     std::vector<std::string> order;
+    std::set<std::string> medians;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "product/dsp/BassEngine.h"
+#include "product/dsp/StereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,48 +14,13 @@ constexpr double kSmoothingMs = 20.0;
 float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 template <std::size_t N>
-float run(std::array<Biquad, N>& sections, float x)
-{
-    for (Biquad& s : sections)
-        x = s.step(x);
-    return x;
-}
-
-template <std::size_t N>
 void clearAll(std::array<Biquad, N>& sections)
 {
     for (Biquad& s : sections)
         s.clear();
 }
 
-template <std::size_t N>
-void settleAll(std::array<Biquad, N>& sections)
-{
-    for (Biquad& s : sections) {
-        if (std::fabs(s.z1) < ChannelState::kSettleFloor && std::fabs(s.z2) < ChannelState::kSettleFloor)
-            s.z1 = s.z2 = 0.0f;
-    }
-}
-
-void settle(float& state)
-{
-    if (std::fabs(state) < ChannelState::kSettleFloor)
-        state = 0.0f;
-}
-
 } // namespace
-
-void ChannelState::settleTinyStates(bool harmonicsRunning)
-{
-    settleAll(crossoverLow);
-    settleAll(crossoverHigh);
-    settleAll(smallSpeaker);
-    if (harmonicsRunning) {
-        settleAll(harmonicBand);
-        settle(toneState);
-        settle(generator.prevOut);
-    }
-}
 
 void ChannelState::clear()
 {
@@ -185,10 +151,27 @@ void BassEngine::process(const float* const in[2], float* const out[2], std::uin
 void BassEngine::processChunk(const float* const in[2], float* const out[2], std::uint32_t frames,
                               float tone, float* harmonicsFeed)
 {
+    using namespace lanes;
     const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
     const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
     const std::uint32_t subLead = hqActive ? hqLatency : 0;
     const std::uint32_t drySize = dryDelaySize;
+
+    // Both channels' states in the two lanes for this chunk; stored back at its end.
+    ChannelState& left = channels[0];
+    ChannelState& right = channels[1];
+    Sections<2> crossoverLow, crossoverHigh;
+    Sections<4> band, speaker;
+    crossoverLow.load(left.crossoverLow, right.crossoverLow);
+    crossoverHigh.load(left.crossoverHigh, right.crossoverHigh);
+    band.load(left.harmonicBand, right.harmonicBand);
+    speaker.load(left.smallSpeaker, right.smallSpeaker);
+    Generator generator;
+    generator.load(left.generator, right.generator);
+    F4 toneState = pair(left.toneState, right.toneState);
+    Oversampling oversampling; // about 5 KiB of stack; only loaded in HQ
+    if (hqActive)
+        oversampling.load(left.oversampler, right.oversampler);
 
     for (std::uint32_t i = 0; i < frames; ++i) {
         const float A = amount.step();
@@ -196,51 +179,75 @@ void BassEngine::processChunk(const float* const in[2], float* const out[2], std
         const float S = smallSpeaker.step();
         const float M = mix.step();
         const float K = deltaFactor.step();
-        dryDelayPosition = (dryDelayPosition + 1) % drySize;
+        // position = (position + 1) mod L; read at (L + position - length) mod L.
+        dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
         const auto dryWrite = static_cast<std::size_t>(dryDelayPosition);
-        const auto dryRead = static_cast<std::size_t>((drySize + dryDelayPosition - dryDelayLength) % drySize);
+        const auto dryRead = static_cast<std::size_t>(dryDelayPosition >= dryDelayLength
+                                                          ? dryDelayPosition - dryDelayLength
+                                                          : dryDelayPosition + drySize - dryDelayLength);
 
-        float hSum = 0.0f;
-        for (int c = 0; c < 2; ++c) {
-            ChannelState& ch = channels[static_cast<std::size_t>(c)];
-            const float x = finiteOrZero(in[c][i]);
-            const float low = run(ch.crossoverLow, x);
-            const float high = run(ch.crossoverHigh, x);
+        const F4 x = lanes::finiteOrZero(pair(in[0][i], in[1][i]));
+        const F4 low = crossoverLow.run(x);
+        const F4 high = crossoverHigh.run(x);
 
-            float h = 0.0f;
-            if (A > 0.0f) {
-                HarmonicGenerator& gen = ch.generator;
-                const float s = hqActive ? ch.oversampler.process(low, [&gen](float r) { return gen.step(r); })
-                                         : gen.step(low);
-                const float band = run(ch.harmonicBand, s);
-                const float lowPart = ch.toneState = band + (ch.toneState - band) * toneCoef;
-                const float highPart = band - lowPart;
-                h = (highPart * highWeight + lowPart * lowWeight) * A * 1.5f;
-            }
-            hSum += h;
-
-            auto& delayLine = subDelay[static_cast<std::size_t>(c)];
-            delayLine[(subDelayIndex + subLead) % subDelaySlots] = low * sub + high;
-            float y = h + delayLine[subDelayIndex % subDelaySlots];
-
-            auto& dry = dryDelay[static_cast<std::size_t>(c)];
-            dry[dryWrite] = low + high;
-            if (M != 1.0f || K != 1.0f) {
-                const float r = dry[dryRead];
-                y = (y - r) * M + K * r;
-            }
-            const float p = run(ch.smallSpeaker, y);
-            out[c][i] = y + (p - y) * S;
+        // Harmonics: skipped entirely, states untouched, while the smoothed Amount is 0.
+        F4 h{};
+        if (A > 0.0f) {
+            const F4 s = hqActive ? oversampling.process(low, generator) : generator.step(low);
+            const F4 limited = band.run(s);
+            const F4 lowPart = toneState = limited + (toneState - limited) * toneCoef;
+            const F4 highPart = limited - lowPart;
+            h = (highPart * highWeight + lowPart * lowWeight) * A * 1.5f;
         }
-        harmonicsFeed[i] = hSum * 0.5f;
+        harmonicsFeed[i] = (h[0] + h[1]) * 0.5f;
+
+        // Sub path, delayed like the harmonics in HQ.
+        const F4 subPath = low * sub + high;
+        const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
+        const std::uint32_t subRead = subDelayIndex % subDelaySlots;
+        subDelay[0][subWrite] = subPath[0];
+        subDelay[1][subWrite] = subPath[1];
+        F4 y = h + pair(subDelay[0][subRead], subDelay[1][subRead]);
+
+        // Mix and Delta against the dry band sum, delayed like the processed path.
+        const F4 dry = low + high;
+        dryDelay[0][dryWrite] = dry[0];
+        dryDelay[1][dryWrite] = dry[1];
+        if (M != 1.0f || K != 1.0f) {
+            const F4 r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
+            y = (y - r) * M + K * r;
+        }
+
+        // Small Speaker: always running, faded in by S.
+        const F4 p = speaker.run(y);
+        const F4 o = y + (p - y) * S;
+        out[0][i] = o[0];
+        out[1][i] = o[1];
         subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
+
         // Counted in frames since the reset, so any block split settles at the same frames.
         if (--settleCountdown == 0) {
             settleCountdown = chunkFrames;
-            for (ChannelState& ch : channels)
-                ch.settleTinyStates(A > 0.0f);
+            crossoverLow.settle();
+            crossoverHigh.settle();
+            speaker.settle();
+            if (A > 0.0f) {
+                band.settle();
+                toneState = settled(toneState);
+                generator.prevOut = settled(generator.prevOut);
+            }
         }
     }
+
+    crossoverLow.store(left.crossoverLow, right.crossoverLow);
+    crossoverHigh.store(left.crossoverHigh, right.crossoverHigh);
+    band.store(left.harmonicBand, right.harmonicBand);
+    speaker.store(left.smallSpeaker, right.smallSpeaker);
+    generator.store(left.generator, right.generator);
+    left.toneState = toneState[0];
+    right.toneState = toneState[1];
+    if (hqActive)
+        oversampling.store(left.oversampler, right.oversampler);
 }
 
 } // namespace qor

@@ -12,6 +12,7 @@
 
 namespace qor {
 
+
 // The state of one channel; both channels are processed identically and independently.
 struct ChannelState {
     std::array<Biquad, 2> crossoverLow;   // Linkwitz-Riley low-pass at fc
@@ -24,12 +25,12 @@ struct ChannelState {
 
     void clear();
 
-    // Zeros the recursive states that have decayed below kSettleFloor. Under flush-to-zero
-    // a decaying section does not always reach zero: once one state word flushes and the
-    // other does not, the recursion can bounce around 1e-38 for ever. Far below anything
-    // audible (-600 dBFS), this lets silence settle to exact zeros. The harmonics path
-    // is left alone while it is skipped (Amount 0), so it resumes where it stopped.
-    void settleTinyStates(bool harmonicsRunning);
+    // Every 256 frames the recursive states that have decayed below kSettleFloor are
+    // zeroed. Under flush-to-zero a decaying section does not always reach zero: once one
+    // state word flushes and the other does not, the recursion can bounce around 1e-38
+    // for ever. Far below anything audible (-600 dBFS), this lets silence settle to exact
+    // zeros. The harmonics path is left alone while it is skipped (Amount 0), so it
+    // resumes where it stopped.
     static constexpr float kSettleFloor = 1e-30f;
 };
 
@@ -92,7 +93,7 @@ private:
     std::uint32_t dryDelaySize = 1;    // L: 1 before prepare, 37 after
     std::uint32_t dryDelayLength = 0;  // 36 while HQ is latched, else 0
     std::uint64_t dryDelayPosition = 0;
-    std::uint32_t settleCountdown = chunkFrames; // frames until the next settleTinyStates
+    std::uint32_t settleCountdown = chunkFrames; // frames until tiny states are next zeroed
 };
 
 } // namespace qor

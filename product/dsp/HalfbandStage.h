@@ -47,6 +47,12 @@ public:
         return static_cast<float>(sum);
     }
 
+    // Raw access for the two-lane copy of the stage (StereoLanes.h).
+    std::uint64_t writePosition() const { return position; }
+    void setWritePosition(std::uint64_t p) { position = p; }
+    float historySample(std::size_t i) const { return history[i]; }
+    void setHistorySample(std::size_t i, float v) { history[i] = v; }
+
     void clear()
     {
         history.fill(0.0f);

@@ -22,6 +22,8 @@ struct Smoother {
 
     float step()
     {
+        if (current == target) // settled: the step below would leave it there
+            return current;
         current += (target - current) * coefficient;
         if (std::fabs(target - current) < 0.0001f)
             current = target;
