@@ -24,6 +24,10 @@ for preset in release debug tsan; do
   cmake --workflow --preset "$preset"
 done
 
+# The libFuzzer programs (clang), about a minute each.
+echo "== fuzz" >&2
+tools/fuzz.sh
+
 # The Windows x64 cross-build, its tests under Wine (headless prefix, removed afterwards).
 echo "== windows-release" >&2
 tools/test-windows.sh

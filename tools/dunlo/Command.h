@@ -26,5 +26,7 @@ std::span<const Command> commands();
 
 int runInfo(const ParsedOptions &options);
 int runRender(const ParsedOptions &options);
+int runState(const ParsedOptions &options);
+int runPresets(const ParsedOptions &options);
 
 } // namespace kit::dunlo

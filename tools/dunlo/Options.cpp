@@ -17,6 +17,8 @@ std::span<const OptionSpec> optionTable() {
       {"block", "frames", "frames per process call, 1 to 16384 (default 512)"},
       {"float", nullptr, "write 32-bit float samples instead of the input's format"},
       {"demo", nullptr, "render a built-in bass line; its dry version is written beside OUT"},
+      {"state", "file", "load this state text first, as a host restores a project"},
+      {"preset", "name|file", "then load a factory or user preset by name, or a preset file"},
   };
   return table;
 }

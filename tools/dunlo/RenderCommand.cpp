@@ -18,6 +18,7 @@
 #include "tools/dunlo/DemoBassLine.h"
 #include "tools/dunlo/LoadedPlugin.h"
 #include "tools/dunlo/PluginPath.h"
+#include "tools/dunlo/StateOptions.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
 
@@ -49,6 +50,7 @@ struct Settings {
   std::vector<std::string> sets; // "key=value"
   uint32_t block = kDefaultBlock;
   bool floatOutput = false;
+  ParsedOptions options;  // --state and --preset, loaded before --set
 };
 
 struct Summary {
@@ -182,6 +184,8 @@ Summary render(const fs::path &in, const fs::path &out, const Settings &settings
 
   auto loaded = loadPlugin(settings);
   host::PluginInstance &plugin = *loaded->instance;
+  if (std::string stateError; !applyStateOptions(plugin, settings.options, stateError))
+    throw Failure{stateError};
   applySettings(plugin, settings.sets);
   if (!plugin.activate(source.sampleRate, 1, settings.block))
     throw Failure{"the plug-in refused to run at " + std::to_string(source.sampleRate) + " Hz"};
@@ -289,6 +293,7 @@ Settings readSettings(const ParsedOptions &options) {
   settings.pluginId = options.value("plugin-id").value_or("");
   settings.sets = options.all("set");
   settings.floatOutput = options.has("float");
+  settings.options = options;
   std::string error;
   if (const auto block = options.number("block", error)) {
     if (*block < 1 || *block > kMaxBlock || *block != std::floor(*block))

@@ -1,0 +1,124 @@
+// The dunlo tool's preset and state commands, run as a user runs them, with the preset
+// folder moved into a temporary folder by KIT_PRESETS.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/state/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kit::test::fileText;
+using kit::test::writeFile;
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string quoted(const std::string& text) {
+  std::string q = "'";
+  for (const char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class DunloCli : public ::testing::Test {
+ protected:
+  kit::test::TempFolder temp;
+  fs::path presets = temp.path() / "root" / "audio.oskel.dunlo";
+
+  ToolRun dunlo(const std::string& args) const {
+    const fs::path out = temp.path() / "stdout", err = temp.path() / "stderr";
+    const std::string command = "KIT_PRESETS=" + quoted((temp.path() / "root").string()) + " " +
+                                quoted(KIT_DUNLO) + " " + args + " >" + quoted(out.string()) +
+                                " 2>" + quoted(err.string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(out), fileText(err)};
+  }
+};
+
+TEST_F(DunloCli, PresetsListsTheFolderFactoryAndUserPresetsWithStarsAndReasons) {
+  writeFile(presets / "Warm Sub.txt", "kit-state 1\nfrequency=70\n");
+  writeFile(presets / "Broken.txt", "frequency=70\n");
+  writeFile(presets / "favourites.list", "808 Phone\nWarm Sub\n");
+  const ToolRun run = dunlo("presets");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "folder " + presets.string());
+  EXPECT_NE(run.out.find("\n808\n  * 808 Phone\n    808 Growl\n    Deep Sub Lift\nSynth Bass\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\nMix\n    Low End Glue\n    Phone Rescue\n    Club And Phone\n"
+                         "User\n    Broken  (cannot load: no \"kit-state 1\" header)\n  * Warm Sub\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(DunloCli, StatePrintsWhatThePluginSavesAfterStatePresetAndValues) {
+  const ToolRun values = dunlo("state sub=-6 hq=on 'tone=-20 %' frequency=1e2");
+  ASSERT_EQ(values.exitCode, 0) << values.err;
+  EXPECT_EQ(values.out.substr(0, values.out.find("ui.zoom")),
+            "kit-state 1\nfrequency=100\namount=50\ncharacter=20\nsub=-6\ntone=-20\nhq=1\n"
+            "small_speaker=0\nmix=100\ndelta=0\n");
+
+  // The state first, then the preset: the preset's values win, the rest of the state stays.
+  writeFile(temp.path() / "project.txt", "kit-state 1\nfrequency=60\nhq=1\nui.zoom=2\n");
+  const ToolRun both = dunlo("state --state " + quoted((temp.path() / "project.txt").string()) +
+                         " --preset 'Phone Rescue' amount=10");
+  ASSERT_EQ(both.exitCode, 0) << both.err;
+  for (const char* line : {"\nfrequency=140\n", "\namount=10\n", "\nhq=1\n", "\nui.zoom=2\n",
+                           "\ntext.kit.preset=Phone Rescue\n"})
+    EXPECT_NE(both.out.find(line), std::string::npos) << line << " in\n" << both.out;
+
+  // The output is fit for --state.
+  writeFile(temp.path() / "saved.txt", both.out);
+  const ToolRun again = dunlo("state --state " + quoted((temp.path() / "saved.txt").string()));
+  EXPECT_EQ(again.out, both.out);
+
+  // User presets by name, preset files by path.
+  writeFile(presets / "Mine.txt", "kit-state 1\ncharacter=77\n");
+  writeFile(temp.path() / "loose.txt", "kit-state 1\ncharacter=66\n");
+  EXPECT_NE(dunlo("state --preset Mine").out.find("\ncharacter=77\n"), std::string::npos);
+  EXPECT_NE(dunlo("state --preset Mine").out.find("\ntext.kit.preset=Mine\n"), std::string::npos);
+  EXPECT_NE(dunlo("state --preset " + quoted((temp.path() / "loose.txt").string())).out.find("\ncharacter=66\n"),
+            std::string::npos);
+}
+
+TEST_F(DunloCli, UnknownPresetsRefusedTextsAndBadValuesFail) {
+  writeFile(temp.path() / "headless.txt", "frequency=60\n");
+  writeFile(presets / "Broken.txt", "frequency=70\n");
+  const struct {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"state --preset 'No Such Preset'", "unknown preset"},
+      {"state --preset Broken", "no \"kit-state 1\" header"},
+      {"state --state " + quoted((temp.path() / "headless.txt").string()), "refused"},
+      {"state --preset " + quoted((temp.path() / "headless.txt").string()), "refused"},
+      {"state --state " + quoted((temp.path() / "missing.txt").string()), "no such file"},
+      {"state nothing=1", "unknown parameter"},
+      {"state hq=maybe", "cannot read"},
+      {"state frequency", "key=value"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = dunlo(c.args);
+    EXPECT_NE(run.exitCode, 0) << c.args;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_TRUE(run.out.empty()) << c.args;
+  }
+}
+
+TEST_F(DunloCli, RenderTakesStateAndPresetThroughTheSameOptions) {
+  const std::string out = quoted((temp.path() / "out.wav").string());
+  const ToolRun bad = dunlo("render --demo " + out + " --preset 'No Such Preset'");
+  EXPECT_NE(bad.exitCode, 0);
+  EXPECT_NE(bad.err.find("unknown preset"), std::string::npos) << bad.err;
+  const ToolRun good = dunlo("render --demo " + out + " --preset 'Phone Rescue'");
+  EXPECT_EQ(good.exitCode, 0) << good.err;
+  EXPECT_TRUE(fs::exists(temp.path() / "out.wav"));
+}
+
+}  // namespace
