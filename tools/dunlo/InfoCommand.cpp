@@ -195,7 +195,8 @@ int runInfo(const ParsedOptions &options) {
   host::PluginInstance &plugin = *loaded->instance;
   std::printf("module          %s\n", loaded->path.c_str());
   std::printf("plug-ins        %u\n", loaded->module->pluginCount());
-  printDescriptor(*plugin.descriptor());
+  if (plugin.descriptor()) printDescriptor(*plugin.descriptor());
+  else std::printf("descriptor      (null)\n");
   printExtensions(plugin);
   printAudioPorts(plugin);
   printNotePorts(plugin);

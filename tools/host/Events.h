@@ -39,7 +39,8 @@ public:
   // A transport event; header fields of the given record are replaced.
   void transport(uint32_t time, const clap_event_transport_t &record);
 
-  // Any event record; header.size is set to sizeof(T). Returns the stored copy.
+  // Any event record; header.size is set to sizeof(T). Returns the stored copy,
+  // valid until the next event is added.
   template <typename T> T &add(const T &event) {
     T &stored = *static_cast<T *>(addBytes(&event, sizeof(T)));
     stored.header.size = sizeof(T);

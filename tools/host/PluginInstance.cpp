@@ -29,6 +29,13 @@ std::unique_ptr<PluginInstance> PluginInstance::create(const Module &module,
     error = module.path() + ": create_plugin(\"" + id + "\") answered null";
     return nullptr;
   }
+  if (!plugin->init || !plugin->destroy || !plugin->activate || !plugin->deactivate ||
+      !plugin->start_processing || !plugin->stop_processing || !plugin->process ||
+      !plugin->get_extension) {
+    error = module.path() + ": the clap_plugin record of \"" + id + "\" lacks functions";
+    if (plugin->destroy) plugin->destroy(plugin);
+    return nullptr;
+  }
   std::unique_ptr<PluginInstance> instance(new PluginInstance(plugin));
   if (!plugin->init(plugin)) {
     error = module.path() + ": init of \"" + id + "\" answered false";
