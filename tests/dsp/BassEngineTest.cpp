@@ -2,6 +2,8 @@
 
 #include "tests/dsp/EngineHarness.h"
 #include "tests/dsp/FlushToZero.h"
+#include "tests/dsp/ScalarReference.h"
+#include "product/dsp/Tanh.h"
 
 #include <gtest/gtest.h>
 
@@ -468,5 +470,53 @@ TEST_F(BassEngineTest, ResetAfterProcessingIsBitIdenticalToAFreshActivation)
         (void)dsptest::render(e, in, c);
         e.prepare(kFs, c);
         EXPECT_TRUE(sameBits(dsptest::render(e, in, c), fresh)) << hq;
+    }
+}
+
+// The engine against a plain per-sample reading of the same steps: the same bits with
+// the engine's tanh. With the library's tanhf instead (1 or 2 units in the last place
+// apart) the outputs stay within 1e-4: not the tanh's own error (bounded at 1e-6 at the
+// generator) but the float sections' rounding noise, which a low crossover amplifies
+// (about 1e-5 at 100 Hz and 48 kHz) and which any change of a last bit re-draws.
+TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath)
+{
+    struct Case {
+        const char* name;
+        double fs;
+        void (*change)(Controls&);
+    };
+    const Case cases[] = {
+        {"defaults", 48000.0, [](Controls&) {}},
+        {"hq", 48000.0, [](Controls& c) { c.hq = 1.0; }},
+        {"hq 44.1k all on", 44100.0, [](Controls& c) { c.hq = 1.0; c.smallSpeaker = 1.0; c.delta = 1.0; c.mix = 60.0; }},
+        {"dark, odd, low", 96000.0, [](Controls& c) { c.tone = -70.0; c.character = 90.0; c.frequency = 45.0; c.sub = -20.0; }},
+        {"bright, 8k", 8000.0, [](Controls& c) { c.tone = 40.0; c.amount = 100.0; c.frequency = 200.0; c.mix = 30.0; }},
+    };
+    for (const Case& k : cases) {
+        Controls c;
+        k.change(c);
+        const Stereo in = dsptest::bassRich(k.fs, 30000);
+        const Stereo out = freshRender(in, c, k.fs, 700);
+        for (bool exactTanh : {true, false}) {
+            dsptest::ScalarReference ref(exactTanh ? +[](float x) { return qor::tanhUpTo3(x); }
+                                                   : +[](float x) { return std::tanh(x); });
+            ref.prepare(k.fs, c);
+            Stereo expected(in.size());
+            for (std::size_t start = 0; start < in.size(); start += 700) {
+                const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(700, in.size() - start));
+                const float* i2[2] = {in.left.data() + start, in.right.data() + start};
+                float* o2[2] = {expected.left.data() + start, expected.right.data() + start};
+                ref.process(i2, o2, n, c);
+            }
+            double worst = 0.0;
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                worst = std::max(worst, static_cast<double>(std::fabs(out.left[i] - expected.left[i])));
+                worst = std::max(worst, static_cast<double>(std::fabs(out.right[i] - expected.right[i])));
+            }
+            if (exactTanh)
+                EXPECT_TRUE(sameBits(out, expected)) << k.name << " worst " << worst;
+            else
+                EXPECT_LT(worst, 1e-4) << k.name;
+        }
     }
 }
