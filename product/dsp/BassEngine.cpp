@@ -151,103 +151,122 @@ void BassEngine::process(const float* const in[2], float* const out[2], std::uin
 void BassEngine::processChunk(const float* const in[2], float* const out[2], std::uint32_t frames,
                               float tone, float* harmonicsFeed)
 {
+    // The chunk runs stage by stage (controls, crossover, harmonics, output), each over
+    // all its frames, so a stage's frames overlap in the processor instead of waiting on
+    // the whole chain of the frame before. Every value is computed exactly as frame by
+    // frame: the stages only exchange per-frame values.
     using namespace lanes;
-    const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
-    const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
-    const std::uint32_t subLead = hqActive ? hqLatency : 0;
-    const std::uint32_t drySize = dryDelaySize;
-
-    // Both channels' states in the two lanes for this chunk; stored back at its end.
     ChannelState& left = channels[0];
     ChannelState& right = channels[1];
-    Sections<2> crossoverLow, crossoverHigh;
-    Sections<4> band, speaker;
-    crossoverLow.load(left.crossoverLow, right.crossoverLow);
-    crossoverHigh.load(left.crossoverHigh, right.crossoverHigh);
-    band.load(left.harmonicBand, right.harmonicBand);
-    speaker.load(left.smallSpeaker, right.smallSpeaker);
-    Generator generator;
-    generator.load(left.generator, right.generator);
-    F4 toneState = pair(left.toneState, right.toneState);
-    Oversampling oversampling; // about 5 KiB of stack; only loaded in HQ
-    if (hqActive)
-        oversampling.load(left.oversampler, right.oversampler);
 
+    // Tiny states are zeroed after one frame in every 256 since the reset; a chunk holds
+    // at most one such frame.
+    const std::uint32_t settleFrame = settleCountdown <= frames ? settleCountdown - 1 : chunkFrames;
+    settleCountdown = settleCountdown <= frames ? settleCountdown - frames + chunkFrames : settleCountdown - frames;
+
+    // 1. The five smoothed controls of every frame, in their order.
+    float A[chunkFrames], sub[chunkFrames], S[chunkFrames], M[chunkFrames], K[chunkFrames];
     for (std::uint32_t i = 0; i < frames; ++i) {
-        const float A = amount.step();
-        const float sub = subGain.step();
-        const float S = smallSpeaker.step();
-        const float M = mix.step();
-        const float K = deltaFactor.step();
+        A[i] = amount.step();
+        sub[i] = subGain.step();
+        S[i] = smallSpeaker.step();
+        M[i] = mix.step();
+        K[i] = deltaFactor.step();
+    }
+
+    // 2. Crossover: low band in lanes 0, 1 and high band in lanes 2, 3.
+    F4 bands[chunkFrames];
+    {
+        Crossover crossover;
+        crossover.load(left, right);
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            bands[i] = crossover.run(lanes::finiteOrZero(pair(in[0][i], in[1][i])));
+            if (i == settleFrame)
+                crossover.sections.settle();
+        }
+        crossover.store(left, right);
+    }
+
+    // 3. Harmonics: skipped entirely, states untouched, in frames whose Amount is 0.
+    F4 h[chunkFrames];
+    {
+        const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
+        const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
+        Sections<4> band;
+        band.load(left.harmonicBand, right.harmonicBand);
+        Generator generator;
+        generator.load(left.generator, right.generator);
+        F4 toneState = pair(left.toneState, right.toneState);
+        Oversampling oversampling; // about 5 KiB of stack; only loaded in HQ
+        if (hqActive)
+            oversampling.load(left.oversampler, right.oversampler);
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            h[i] = F4{};
+            if (!(A[i] > 0.0f))
+                continue;
+            const F4 low = Crossover::low(bands[i]);
+            const F4 s = hqActive ? oversampling.process(low, generator) : generator.step(low);
+            const F4 limited = band.run(s);
+            const F4 lowPart = toneState = limited + (toneState - limited) * toneCoef;
+            const F4 highPart = limited - lowPart;
+            h[i] = (highPart * highWeight + lowPart * lowWeight) * A[i] * 1.5f;
+            if (i == settleFrame) {
+                band.settle();
+                toneState = settled(toneState);
+                generator.prevOut = settled(generator.prevOut);
+            }
+        }
+        band.store(left.harmonicBand, right.harmonicBand);
+        generator.store(left.generator, right.generator);
+        left.toneState = toneState[0];
+        right.toneState = toneState[1];
+        if (hqActive)
+            oversampling.store(left.oversampler, right.oversampler);
+    }
+
+    // 4. Sub path, Mix / Delta and Small Speaker, and the harmonics feed.
+    const std::uint32_t subLead = hqActive ? hqLatency : 0;
+    const std::uint32_t drySize = dryDelaySize;
+    Sections<4> speaker;
+    speaker.load(left.smallSpeaker, right.smallSpeaker);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        harmonicsFeed[i] = (h[i][0] + h[i][1]) * 0.5f;
+        const F4 low = Crossover::low(bands[i]);
+        const F4 high = Crossover::high(bands[i]);
+
+        // The sub path is delayed like the harmonics in HQ.
+        const F4 subPath = low * sub[i] + high;
+        const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
+        const std::uint32_t subRead = subDelayIndex % subDelaySlots;
+        subDelay[0][subWrite] = subPath[0];
+        subDelay[1][subWrite] = subPath[1];
+        F4 y = h[i] + pair(subDelay[0][subRead], subDelay[1][subRead]);
+        subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
+
+        // Mix and Delta against the dry band sum, delayed like the processed path:
         // position = (position + 1) mod L; read at (L + position - length) mod L.
         dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
         const auto dryWrite = static_cast<std::size_t>(dryDelayPosition);
         const auto dryRead = static_cast<std::size_t>(dryDelayPosition >= dryDelayLength
                                                           ? dryDelayPosition - dryDelayLength
                                                           : dryDelayPosition + drySize - dryDelayLength);
-
-        const F4 x = lanes::finiteOrZero(pair(in[0][i], in[1][i]));
-        const F4 low = crossoverLow.run(x);
-        const F4 high = crossoverHigh.run(x);
-
-        // Harmonics: skipped entirely, states untouched, while the smoothed Amount is 0.
-        F4 h{};
-        if (A > 0.0f) {
-            const F4 s = hqActive ? oversampling.process(low, generator) : generator.step(low);
-            const F4 limited = band.run(s);
-            const F4 lowPart = toneState = limited + (toneState - limited) * toneCoef;
-            const F4 highPart = limited - lowPart;
-            h = (highPart * highWeight + lowPart * lowWeight) * A * 1.5f;
-        }
-        harmonicsFeed[i] = (h[0] + h[1]) * 0.5f;
-
-        // Sub path, delayed like the harmonics in HQ.
-        const F4 subPath = low * sub + high;
-        const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
-        const std::uint32_t subRead = subDelayIndex % subDelaySlots;
-        subDelay[0][subWrite] = subPath[0];
-        subDelay[1][subWrite] = subPath[1];
-        F4 y = h + pair(subDelay[0][subRead], subDelay[1][subRead]);
-
-        // Mix and Delta against the dry band sum, delayed like the processed path.
         const F4 dry = low + high;
         dryDelay[0][dryWrite] = dry[0];
         dryDelay[1][dryWrite] = dry[1];
-        if (M != 1.0f || K != 1.0f) {
+        if (M[i] != 1.0f || K[i] != 1.0f) {
             const F4 r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
-            y = (y - r) * M + K * r;
+            y = (y - r) * M[i] + K[i] * r;
         }
 
         // Small Speaker: always running, faded in by S.
         const F4 p = speaker.run(y);
-        const F4 o = y + (p - y) * S;
+        const F4 o = y + (p - y) * S[i];
         out[0][i] = o[0];
         out[1][i] = o[1];
-        subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
-
-        // Counted in frames since the reset, so any block split settles at the same frames.
-        if (--settleCountdown == 0) {
-            settleCountdown = chunkFrames;
-            crossoverLow.settle();
-            crossoverHigh.settle();
+        if (i == settleFrame)
             speaker.settle();
-            if (A > 0.0f) {
-                band.settle();
-                toneState = settled(toneState);
-                generator.prevOut = settled(generator.prevOut);
-            }
-        }
     }
-
-    crossoverLow.store(left.crossoverLow, right.crossoverLow);
-    crossoverHigh.store(left.crossoverHigh, right.crossoverHigh);
-    band.store(left.harmonicBand, right.harmonicBand);
     speaker.store(left.smallSpeaker, right.smallSpeaker);
-    generator.store(left.generator, right.generator);
-    left.toneState = toneState[0];
-    right.toneState = toneState[1];
-    if (hqActive)
-        oversampling.store(left.oversampler, right.oversampler);
 }
 
 } // namespace qor

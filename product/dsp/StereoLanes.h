@@ -52,6 +52,28 @@ struct Section {
         l.z2 = z2[0];
         r.z2 = z2[1];
     }
+    // Four sections side by side: lanes 0 and 1 from a, lanes 2 and 3 from b.
+    void load(const Biquad& al, const Biquad& ar, const Biquad& bl, const Biquad& br)
+    {
+        b0 = F4{al.b0, ar.b0, bl.b0, br.b0};
+        b1 = F4{al.b1, ar.b1, bl.b1, br.b1};
+        b2 = F4{al.b2, ar.b2, bl.b2, br.b2};
+        a1 = F4{al.a1, ar.a1, bl.a1, br.a1};
+        a2 = F4{al.a2, ar.a2, bl.a2, br.a2};
+        z1 = F4{al.z1, ar.z1, bl.z1, br.z1};
+        z2 = F4{al.z2, ar.z2, bl.z2, br.z2};
+    }
+    void store(Biquad& al, Biquad& ar, Biquad& bl, Biquad& br) const
+    {
+        al.z1 = z1[0];
+        ar.z1 = z1[1];
+        bl.z1 = z1[2];
+        br.z1 = z1[3];
+        al.z2 = z2[0];
+        ar.z2 = z2[1];
+        bl.z2 = z2[2];
+        br.z2 = z2[3];
+    }
     F4 step(F4 x)
     {
         const F4 y = b0 * x + z1;
@@ -90,6 +112,26 @@ struct Sections {
             section.z2 = tiny ? F4{} : section.z2;
         }
     }
+};
+
+// The crossover: low-pass sections in lanes 0 and 1, high-pass in lanes 2 and 3, all fed
+// the same input, so one pass gives both bands.
+struct Crossover {
+    Sections<2> sections;
+    void load(const ChannelState& l, const ChannelState& r)
+    {
+        for (std::size_t i = 0; i < 2; ++i)
+            sections.s[i].load(l.crossoverLow[i], r.crossoverLow[i], l.crossoverHigh[i], r.crossoverHigh[i]);
+    }
+    void store(ChannelState& l, ChannelState& r) const
+    {
+        for (std::size_t i = 0; i < 2; ++i)
+            sections.s[i].store(l.crossoverLow[i], r.crossoverLow[i], l.crossoverHigh[i], r.crossoverHigh[i]);
+    }
+    // x in lanes 0 and 1; returns low in lanes 0, 1 and high in lanes 2, 3.
+    F4 run(F4 x) { return sections.run(__builtin_shufflevector(x, x, 0, 1, 0, 1)); }
+    static F4 low(F4 bands) { return __builtin_shufflevector(bands, F4{}, 0, 1, 4, 4); }
+    static F4 high(F4 bands) { return __builtin_shufflevector(bands, F4{}, 2, 3, 4, 4); }
 };
 
 inline F4 settled(F4 v) { return absolute(v) < ChannelState::kSettleFloor ? F4{} : v; }
