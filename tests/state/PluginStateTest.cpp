@@ -15,6 +15,11 @@ namespace {
 using test::TestProduct;
 
 struct Observed {
+  double frequency = 100;
+  const char* numberKey = nullptr;  // the one extra number the product receives, if any
+  double number = 0;
+  const char* stringKey = nullptr;  // the one text entry the product receives, if any
+  const char* string = "";
   double zoom = 1.0;
   float width = 0.0f;  // editorSize as stored
   float glow = 0.5f;
@@ -23,43 +28,48 @@ struct Observed {
   const char* presetName = "";
 };
 
-// One line after a valid header, read by the plug-in: what it does to the editor
-// settings, the stage levels, A/B and the preset name.
-TEST(PluginState, EachFrameworkLineTakesEffectOrIsRefused) {
+// One line after a valid header, read by the plug-in, with LF, CR LF or no line end and
+// after a plain or a continued header line.
+TEST(PluginState, EachSingleLineDoesWhatItSays) {
   const float big = 16384.0f;
   const struct {
     const char* line;
     Observed expected;
   } cases[] = {
-      {"ui.zoom=10", {.zoom = 3.0}},
-      {"ui.zoom=0.1", {.zoom = 0.5}},
-      {"ui.zoom=1.75", {.zoom = 1.75}},
-      {"ui.zoom=nan", {}},
-      {"ui.zoom=inf", {}},
-      {"ui.zoom=-2", {}},
-      {"ui.zoom=0", {}},
+      {"frequency= 80", {}},
+      {"frequency=+80", {}},
+      {"frequency=80Hz", {.frequency = 80}},
+      {"frequency=1e2", {.frequency = 100}},
+      {"frequency=65", {.frequency = 65}},
+      {"frequency", {}},
+      {"=5", {.numberKey = "", .number = 5}},
+      {"text.=x", {.stringKey = "", .string = "x"}},
+      {"textual=3", {.numberKey = "textual", .number = 3}},
+      {"ui.zoom=10", {.numberKey = "ui.zoom", .number = 10, .zoom = 3.0}},
+      {"ui.zoom=0.1", {.numberKey = "ui.zoom", .number = 0.1, .zoom = 0.5}},
+      {"ui.zoom=1.75", {.numberKey = "ui.zoom", .number = 1.75, .zoom = 1.75}},
+      {"ui.zoom=-2", {.numberKey = "ui.zoom", .number = -2}},
+      {"ui.zoom=0", {.numberKey = "ui.zoom", .number = 0}},
       {"ui.zoom=1e999", {}},
-      {"ui.width=500", {.width = 500.0f}},
-      {"ui.width=nan", {}},
-      {"ui.width=-inf", {}},
-      {"ui.width=0", {}},
-      {"ui.width=1e300", {.width = big}},
-      {"ui.width=4.9406564584124654e-324", {.width = 1.0f}},
-      {"ui.glow=0.25", {.glow = 0.0f}},
-      {"ui.glow=0.26", {.glow = 0.5f}},
-      {"ui.glow=0.75", {.glow = 0.5f}},
-      {"ui.glow=0.76", {.glow = 1.0f}},
-      {"ui.glow=1e300", {.glow = 0.0f}},  // as far from every level in 32 bits: the lowest
-      {"ui.glow=nan", {.glow = 0.0f}},
+      {"ui.width=500", {.numberKey = "ui.width", .number = 500, .width = 500.0f}},
+      {"ui.width=0", {.numberKey = "ui.width", .number = 0}},
+      {"ui.width=1e300", {.numberKey = "ui.width", .number = 1e300, .width = big}},
+      {"ui.width=4.9406564584124654e-324",
+       {.numberKey = "ui.width", .number = 4.9406564584124654e-324, .width = 1.0f}},
+      {"ui.glow=0.25", {.numberKey = "ui.glow", .number = 0.25, .glow = 0.0f}},
+      {"ui.glow=0.26", {.numberKey = "ui.glow", .number = 0.26, .glow = 0.5f}},
+      {"ui.glow=0.75", {.numberKey = "ui.glow", .number = 0.75, .glow = 0.5f}},
+      {"ui.glow=0.76", {.numberKey = "ui.glow", .number = 0.76, .glow = 1.0f}},
+      // As far from every level in 32 bits: the lowest.
+      {"ui.glow=1e300", {.numberKey = "ui.glow", .number = 1e300, .glow = 0.0f}},
       {"ui.glow=abc", {}},
-      {"ui.trails=0.45", {.trails = 0.2f}},
-      {"ui.trails=0.46", {.trails = 0.7f}},
-      {"kit.ab=1", {.playingB = true}},
-      {"kit.ab=nan", {.playingB = true}},
-      {"kit.ab=0", {}},
-      {"text.kit.preset=Warm Sub", {.presetName = "Warm Sub"}},
-      {"text.kit.preset=Tab\there", {}},
-      {"text.kit.presets=x", {}},
+      {"ui.trails=0.45", {.numberKey = "ui.trails", .number = 0.45, .trails = 0.2f}},
+      {"ui.trails=0.46", {.numberKey = "ui.trails", .number = 0.46, .trails = 0.7f}},
+      {"kit.ab=1", {.numberKey = "kit.ab", .number = 1, .playingB = true}},
+      {"kit.ab=0", {.numberKey = "kit.ab", .number = 0}},
+      {"text.kit.preset=Warm Sub", {.stringKey = "kit.preset", .string = "Warm Sub", .presetName = "Warm Sub"}},
+      {"text.kit.preset=Tab\there", {.stringKey = "kit.preset", .string = "Tab\there"}},
+      {"text.kit.presets=x", {.stringKey = "kit.presets", .string = "x"}},
   };
   host::Host host;
   for (const char* header : {"kit-state 1\n", "kit-state 12 continued\r\n"}) {
@@ -68,19 +78,48 @@ TEST(PluginState, EachFrameworkLineTakesEffectOrIsRefused) {
         TestProduct plugin(host.clapHost());
         ASSERT_TRUE(plugin.loadState(std::string(header) + c.line + lineEnd)) << c.line;
         const Observed& e = c.expected;
-        EXPECT_EQ(plugin.zoom, e.zoom) << c.line;
-        EXPECT_EQ(plugin.editorSize.width, e.width) << c.line;
+        const std::string context = std::string(c.line) + " after " + header;
+        EXPECT_EQ(plugin.paramValue(0), e.frequency) << context;
+        for (size_t i = 1; i < plugin.params.count(); ++i)
+          EXPECT_EQ(plugin.params.value(i), plugin.params.table()[i].def) << context;
+        ASSERT_EQ(plugin.extraNumbers.size(), e.numberKey ? 1u : 0u) << context;
+        if (e.numberKey) {
+          EXPECT_EQ(plugin.extraNumbers[0].key, e.numberKey) << context;
+          EXPECT_EQ(plugin.extraNumbers[0].value, e.number) << context;
+        }
+        ASSERT_EQ(plugin.loadedStrings.size(), e.stringKey ? 1u : 0u) << context;
+        if (e.stringKey) {
+          EXPECT_EQ(plugin.loadedStrings[0].key, e.stringKey) << context;
+          EXPECT_EQ(plugin.loadedStrings[0].value, e.string) << context;
+        }
+        EXPECT_EQ(plugin.zoom, e.zoom) << context;
+        EXPECT_EQ(plugin.editorSize.width, e.width) << context;
         EXPECT_EQ(plugin.editorSize.height, e.width > 0 ? 300.0f : 0.0f)
-            << c.line << ": the other side comes from the default size";
-        EXPECT_EQ(plugin.glow, e.glow) << c.line;
-        EXPECT_EQ(plugin.trails, e.trails) << c.line;
-        EXPECT_EQ(plugin.playingB, e.playingB) << c.line;
-        EXPECT_EQ(plugin.presetName, e.presetName) << c.line;
-        for (size_t i = 0; i < plugin.params.count(); ++i)
-          EXPECT_EQ(plugin.params.value(i), plugin.params.table()[i].def) << c.line;
+            << context << ": the other side comes from the default size";
+        EXPECT_EQ(plugin.glow, e.glow) << context;
+        EXPECT_EQ(plugin.trails, e.trails) << context;
+        EXPECT_EQ(plugin.playingB, e.playingB) << context;
+        EXPECT_EQ(plugin.presetName, e.presetName) << context;
       }
     }
   }
+}
+
+// Values that are not numbers: a zoom or size is refused, a level becomes the lowest,
+// "kit.ab" counts as B.
+TEST(PluginState, NotANumberNeverReachesTheEditorSettings) {
+  host::Host host;
+  TestProduct plugin(host.clapHost());
+  ASSERT_TRUE(plugin.loadState("kit-state 1\nui.zoom=2\nui.width=500\nui.height=400\n"));
+  ASSERT_TRUE(plugin.loadState("kit-state 1\nui.zoom=nan\nui.zoom=inf\nui.width=nan\n"
+                               "ui.height=-inf\nui.glow=nan\nui.trails=nan\nkit.ab=nan\nfrequency=nan\n"));
+  EXPECT_EQ(plugin.zoom, 2.0);
+  EXPECT_EQ(plugin.editorSize.width, 500.0f);
+  EXPECT_EQ(plugin.editorSize.height, 400.0f);
+  EXPECT_EQ(plugin.glow, 0.0f);
+  EXPECT_EQ(plugin.trails, 0.0f);
+  EXPECT_TRUE(plugin.playingB);
+  EXPECT_EQ(plugin.paramValue(0), 100);
 }
 
 TEST(PluginState, SavesTheFrameworkEntriesOnlyWhenTheyDifferFromTheirDefaults) {

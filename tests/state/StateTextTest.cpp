@@ -106,7 +106,8 @@ TEST(StateText, WritesHeaderParametersNumbersThenStrings) {
             "ui.zoom=1.25\n=5\ntext.kit.preset=Warm = Sub\ntext.=x\n");
 }
 
-// One line after a valid header, and what it does to the table's parameters and lists.
+// Lines beyond the plug-in's table of single lines (PluginStateTest): numbers out of
+// range or not numbers, keys that only look like others, "=" inside values.
 TEST(StateText, ReadsEachKindOfLine) {
   const struct {
     const char* line;
@@ -116,26 +117,17 @@ TEST(StateText, ReadsEachKindOfLine) {
     const char* stringKey;            // the one text entry expected, or null
     const char* string;
   } cases[] = {
-      {"frequency= 80", 100, nullptr, 0, nullptr, nullptr},
-      {"frequency=+80", 100, nullptr, 0, nullptr, nullptr},
-      {"frequency=80Hz", 80, nullptr, 0, nullptr, nullptr},
-      {"frequency=1e2", 100, nullptr, 0, nullptr, nullptr},
       {"frequency=1e999", 100, nullptr, 0, nullptr, nullptr},
       {"frequency=nan", 100, nullptr, 0, nullptr, nullptr},
       {"frequency=inf", 200, nullptr, 0, nullptr, nullptr},
       {"frequency=-inf", 40, nullptr, 0, nullptr, nullptr},
       {"frequency=5000", 200, nullptr, 0, nullptr, nullptr},
       {"frequency=60\r", 60, nullptr, 0, nullptr, nullptr},
-      {"frequency", 100, nullptr, 0, nullptr, nullptr},
       {"Frequency=60", 100, "Frequency", 60, nullptr, nullptr},
       {"frequency2=60", 100, "frequency2", 60, nullptr, nullptr},
-      {"=5", 100, "", 5, nullptr, nullptr},
-      {"textual=3", 100, "textual", 3, nullptr, nullptr},
       {"text=3", 100, "text", 3, nullptr, nullptr},
-      {"text.=x", 100, nullptr, 0, "", "x"},
       {"text.a=b=c\r", 100, nullptr, 0, "a", "b=c"},
       {"text.frequency=60", 100, nullptr, 0, "frequency", "60"},
-      {"ui.glow=abc", 100, nullptr, 0, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     ParamSet params(test::kTestParams);

@@ -44,6 +44,7 @@ class TestProduct : public Plugin {
   }
   void loadExtraStrings(const std::vector<StateString>& strings) override {
     ++stringLoads;
+    loadedStrings = strings;
     patch.clear();  // an absent entry means no patch text
     for (const StateString& entry : strings)
       if (entry.key == "patch") patch = entry.value;
@@ -68,6 +69,7 @@ class TestProduct : public Plugin {
   Hooks hooks;
   std::string patch;
   int stringLoads = 0;
+  std::vector<StateString> loadedStrings;
   std::vector<StateNumber> extraNumbers;
   std::vector<uint32_t> seeds;
 };
