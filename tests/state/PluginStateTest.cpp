@@ -8,6 +8,7 @@
 #include "tests/state/TempFolder.h"
 #include "tests/state/TestProduct.h"
 #include "tools/host/Host.h"
+#include "tools/host/Streams.h"
 
 namespace kit {
 namespace {
@@ -216,6 +217,12 @@ TEST_F(PluginStateLoad, ARefusedTextChangesNothingAndAHeaderAloneClearsTheHistor
   host.clearCalls();
   for (const char* refused : {"", "kit-stat", "garbage\nkit-state 1\n", "KIT-STATE 1\n"})
     EXPECT_FALSE(plugin.loadState(refused));
+  // A host stream that fails part-way through a valid text.
+  const clap_plugin* clap = plugin.clapPlugin();
+  const auto* state = static_cast<const clap_plugin_state*>(clap->get_extension(clap, CLAP_EXT_STATE));
+  ASSERT_NE(state, nullptr);
+  host::InputStream failing("kit-state 1\nfrequency=42\n", {.piece = 4, .failAfter = 16});
+  EXPECT_FALSE(state->load(clap, failing.stream()));
   EXPECT_EQ(plugin.saveState(), before);
   EXPECT_EQ(plugin.history.undoSteps().size(), 1u);
   EXPECT_EQ(plugin.otherHistory.undoSteps().size(), 1u);

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -79,6 +80,7 @@ TEST_F(PresetFolderTest, AFileThatCannotBeLoadedFailsAloneWithItsReason) {
   ASSERT_TRUE(library.writeUserPreset("good", kText));
   writeFile(folder / "headless.txt", "frequency=60\n");
   fs::create_directory(folder / "dir.txt");
+  ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);  // opening it would block
   writeFile(folder / "huge.txt", "kit-state 1\n");
   fs::resize_file(folder / "huge.txt", kMaxStateBytes + 1);  // sparse: cheap to make
   writeFile(folder / "limit.txt", "kit-state 1\n");
@@ -92,6 +94,7 @@ TEST_F(PresetFolderTest, AFileThatCannotBeLoadedFailsAloneWithItsReason) {
       {"Good?", PresetFileError::missing},
       {"headless", PresetFileError::notStateText},
       {"dir", PresetFileError::unreadable},
+      {"pipe", PresetFileError::unreadable},
       {"huge", PresetFileError::tooLarge},
       {"limit", PresetFileError::none},
       {"nothing", PresetFileError::missing},
@@ -106,6 +109,8 @@ TEST_F(PresetFolderTest, AFileThatCannotBeLoadedFailsAloneWithItsReason) {
   }
   EXPECT_EQ(library.readUserPreset("good"), kText);
   EXPECT_EQ(library.readUserPreset("../good"), kText) << "read by its stem";
+  EXPECT_EQ(library.listUserPresets(), (std::vector<std::string>{"good", "headless", "huge", "limit"}))
+      << "regular files only; the unloadable ones fail when loaded";
 }
 
 TEST_F(PresetFolderTest, WritesReplaceTheOldFileOrLeaveItWhole) {
