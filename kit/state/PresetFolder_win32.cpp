@@ -3,23 +3,23 @@
 #endif
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "kit/state/PresetFolder.h"
 
 namespace kit {
 
-// Narrow environment values as the process's code page gives them, turned into a path
-// by the platform's narrow-string conversion (the active code page).
+// Read as UTF-16, so a folder name outside the active code page survives exactly (the
+// narrow route would give the same path for every name the code page can spell).
 std::filesystem::path processEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value) return {};
-  try {
-    return std::filesystem::path(value);
-  } catch (...) {
-    return {};  // a value the code page cannot convert counts as unset
-  }
+  const std::wstring wideName(name, name + std::char_traits<char>::length(name));  // ASCII names
+  const DWORD length = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (length == 0) return {};
+  std::wstring value(length, L'\0');
+  const DWORD written = GetEnvironmentVariableW(wideName.c_str(), value.data(), length);
+  if (written == 0 || written >= length) return {};
+  value.resize(written);
+  return std::filesystem::path(value);
 }
 
 std::filesystem::path userDataFolder(const EnvironmentLookup& environment) {

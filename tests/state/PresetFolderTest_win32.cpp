@@ -50,6 +50,15 @@ TEST(PresetFolderWindows, FollowsKitPresetsThenAppDataThenTheTemporaryFolder) {
         << c.folder.string();
 }
 
+// A folder name outside the active code page reaches the path exactly.
+TEST(PresetFolderWindows, ReadsTheEnvironmentAsUnicode) {
+  const std::wstring folder = L"C:\\\u0416\u4e2d";
+  ASSERT_TRUE(SetEnvironmentVariableW(L"KIT_PRESETS", folder.c_str()));
+  EXPECT_EQ(presetFolder("com.example.dunlo", "Oskel").wstring(), folder + L"\\com.example.dunlo");
+  SetEnvironmentVariableW(L"KIT_PRESETS", nullptr);
+  EXPECT_TRUE(processEnvironment("KIT_PRESETS").empty());
+}
+
 TEST(PresetFilesWindows, AtomicWritesReplaceTheFileAndLeaveNothingElse) {
   const fs::path folder = fs::temp_directory_path() / ("kit-state-win-" + std::to_string(GetCurrentProcessId()));
   fs::remove_all(folder);
