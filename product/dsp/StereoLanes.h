@@ -228,6 +228,23 @@ struct Halfband {
             sum += coefficient[k] * *(newest - k);
         return narrow(sum);
     }
+    // fir(a) of an interpolating stage, whose history alternates samples and inserted
+    // zeros: with the newest sample a real one only the centre tap meets a sample
+    // (firCentre), with the newest a zero only the odd taps do (firOdd). The terms left
+    // out are exact zeros, so the sums are the same bits as fir's.
+    F4 firCentre(std::size_t a) const
+    {
+        const D2* newest = &history[position + length - a];
+        return narrow(D2{} + coefficient[centre] * *(newest - centre));
+    }
+    F4 firOdd(std::size_t a) const
+    {
+        const D2* newest = &history[position + length - a];
+        D2 sum{};
+        for (std::size_t k = 1; k < N; k += 2)
+            sum += coefficient[k] * *(newest - k);
+        return narrow(sum);
+    }
 };
 
 // Oversampler::process on both lanes.
@@ -254,16 +271,16 @@ struct Oversampling {
     {
         up1.push(x);
         up1.pushZero();
-        const F4 u0 = 2.0f * up1.fir(1);
-        const F4 u1 = 2.0f * up1.fir(0);
+        const F4 u0 = 2.0f * up1.firCentre(1);
+        const F4 u1 = 2.0f * up1.firOdd(0);
         up2.push(u0);
         up2.pushZero();
-        const F4 r0 = 2.0f * up2.fir(1);
-        const F4 r1 = 2.0f * up2.fir(0);
+        const F4 r0 = 2.0f * up2.firCentre(1);
+        const F4 r1 = 2.0f * up2.firOdd(0);
         up2.push(u1);
         up2.pushZero();
-        const F4 r2 = 2.0f * up2.fir(1);
-        const F4 r3 = 2.0f * up2.fir(0);
+        const F4 r2 = 2.0f * up2.firCentre(1);
+        const F4 r3 = 2.0f * up2.firOdd(0);
         const F4 g0 = generator.step(r0);
         const F4 g1 = generator.step(r1);
         const F4 g2 = generator.step(r2);
