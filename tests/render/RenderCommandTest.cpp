@@ -307,3 +307,22 @@ TEST_F(RenderTest, AnInterruptedRenderLeavesNoHalfFileAndTheOldOutIntact) {
   for (const auto &entry : fs::directory_iterator(dir))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 }
+
+TEST_F(RenderTest, ShowsAProgressBarOnlyOnATerminal) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) for a terminal";
+  const fs::path in = writeFile("in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 48000, bass);
+  const fs::path log = dir / "terminal.log";
+  const std::string command = "script -qec " +
+                              quote(quote(KIT_DUNLO) + " render " + quote(in.string()) + " " +
+                                    quote((dir / "out.wav").string()) + " --block 64 --plugin " +
+                                    quote(KIT_DUNLO_CLAP)) +
+                              " /dev/null >" + quote(log.string()) + " </dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string seen = slurp(log);
+  EXPECT_NE(seen.find("\rrendering ["), std::string::npos) << seen;
+  EXPECT_NE(seen.find("100%"), std::string::npos);
+  EXPECT_NE(seen.find("\r\033[K"), std::string::npos); // the bar is cleared before the summary
+  EXPECT_NE(seen.find("samples clipped"), std::string::npos);
+  // Without a terminal (every other test) standard error stays empty.
+  EXPECT_EQ(run({in.string(), (dir / "quiet.wav").string()}).err, "");
+}
