@@ -10,6 +10,17 @@ build=build/$preset
 cmake --preset $preset >/dev/null
 cmake --build --preset $preset
 
+# Windows need an X server under Wine; start a private Xvfb when none is given.
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 141 190); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+  done
+  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+fi
+
 # A fresh prefix per run: nothing from the user's ~/.wine, no installer dialogs.
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/dunlo-wine.XXXXXX")
 export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
@@ -18,6 +29,7 @@ stop_wine() {
   WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
   WINEPREFIX=$WINEPREFIX wineserver -w 2>/dev/null || true
   rm -rf "$WINEPREFIX"
+  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
 }
 trap stop_wine EXIT
 

@@ -1,0 +1,49 @@
+#pragma once
+// The editor's exchanges with the rest of the desktop: files dropped onto the editor,
+// clipboard text for pasting, and a modal open-file dialog. One implementation file per
+// platform; all of it runs on the host's user-interface thread.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit::ui {
+
+using PathList = std::vector<std::filesystem::path>;
+
+// Bound to the editor window. x, y are client coordinates in native pixels.
+struct DropCallbacks {
+  std::function<bool(double x, double y, const PathList& paths)> filesOver;
+  std::function<void()> filesLeave;
+  std::function<bool(double x, double y, const PathList& paths)> filesDrop;
+};
+
+// Makes a native window accept dropped files for as long as the object lives; the
+// destructor undoes every step of the registration.
+class DropRegistration {
+ public:
+  DropRegistration(void* nativeWindow, DropCallbacks callbacks);
+  ~DropRegistration();
+  DropRegistration(const DropRegistration&) = delete;
+  DropRegistration& operator=(const DropRegistration&) = delete;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl;
+};
+
+// The clipboard's text as UTF-8; empty when there is none or it cannot be read.
+std::string clipboardText();
+
+// Runs the system's modal open-file dialog over the editor's top-level window, offering
+// one file type (filterName as shown, filterSpec such as "*.wav;*.flac", both UTF-8).
+// Returns the chosen path, or nothing when cancelled or unavailable.
+std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow,
+                                                    std::string_view filterName,
+                                                    std::string_view filterSpec);
+
+}  // namespace kit::ui

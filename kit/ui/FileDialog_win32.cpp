@@ -1,0 +1,42 @@
+#include "kit/plugin/Utf16_win32.h"
+#include "kit/ui/DesktopBridge.h"
+
+#include <objbase.h>
+#include <shobjidl.h>
+
+namespace kit::ui {
+
+std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow,
+                                                    std::string_view filterName,
+                                                    std::string_view filterSpec) {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  std::optional<std::filesystem::path> result;
+  IFileOpenDialog* dialog = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog)))) {
+    const std::wstring name = utf8ToWide(filterName);
+    const std::wstring spec = utf8ToWide(filterSpec);
+    const COMDLG_FILTERSPEC filter{name.c_str(), spec.c_str()};
+    dialog->SetFileTypes(1, &filter);
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST);
+    HWND owner = GetAncestor(static_cast<HWND>(ownerNativeWindow), GA_ROOT);
+    if (SUCCEEDED(dialog->Show(owner))) {
+      IShellItem* item = nullptr;
+      if (SUCCEEDED(dialog->GetResult(&item)) && item) {
+        PWSTR path = nullptr;
+        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
+          result = std::filesystem::path(std::wstring(path));
+          CoTaskMemFree(path);
+        }
+        item->Release();
+      }
+    }
+    dialog->Release();
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return result;
+}
+
+}  // namespace kit::ui

@@ -1,0 +1,247 @@
+// Dropped files through both paths (OLE drop target, WM_DROPFILES subclass), the
+// registration's set-up and tear-down, and the clipboard, on real Win32 windows.
+#include "kit/plugin/Utf16_win32.h"
+#include "kit/ui/DropTarget_win32.h"
+
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using kit::ui::DropCallbacks;
+using kit::ui::DropRegistration;
+using kit::ui::DropTarget;
+using kit::ui::PathList;
+
+// A plain top-level window at a known place on the screen.
+struct TestWindow {
+  HWND hwnd = nullptr;
+  TestWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KitDropTestWindow";
+    RegisterClassW(&wc);  // fails harmlessly when already registered
+    hwnd = CreateWindowExW(0, wc.lpszClassName, L"drop test", WS_OVERLAPPEDWINDOW, 40, 30, 400, 300,
+                           nullptr, nullptr, wc.hInstance, nullptr);
+  }
+  ~TestWindow() { DestroyWindow(hwnd); }
+  POINTL screenPoint(int x, int y) const {
+    POINT p{x, y};
+    ClientToScreen(hwnd, &p);
+    return {p.x, p.y};
+  }
+};
+
+// What the callbacks saw.
+struct Recorder {
+  bool accept = true;
+  int overs = 0, leaves = 0, drops = 0;
+  double x = -1, y = -1;
+  PathList paths;
+  DropCallbacks callbacks() {
+    return {[this](double px, double py, const PathList& p) { ++overs; x = px; y = py; paths = p; return accept; },
+            [this] { ++leaves; },
+            [this](double px, double py, const PathList& p) { ++drops; x = px; y = py; paths = p; return accept; }};
+  }
+};
+
+// A shell drop handle (DROPFILES followed by zero-separated wide paths) as Explorer makes.
+HGLOBAL makeDropHandle(const std::vector<std::wstring>& files, POINT point) {
+  size_t chars = 2;  // the list ends with an empty string
+  for (const auto& f : files) chars += f.size() + 1;
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->pt = point;
+  header->fNC = FALSE;
+  header->fWide = TRUE;
+  auto* text = reinterpret_cast<wchar_t*>(header + 1);
+  for (const auto& f : files) {
+    std::memcpy(text, f.c_str(), (f.size() + 1) * sizeof(wchar_t));
+    text += f.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return memory;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// An OLE data object offering files as CF_HDROP, or nothing at all.
+class FileData final : public IDataObject {
+ public:
+  explicit FileData(std::vector<std::wstring> files_) : files(std::move(files_)) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
+      *out = this;
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (files.empty() || format->cfFormat != CF_HDROP || !(format->tymed & TYMED_HGLOBAL))
+      return DV_E_FORMATETC;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = makeDropHandle(files, {0, 0});
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+ private:
+  std::vector<std::wstring> files;
+};
+#pragma GCC diagnostic pop
+
+const std::vector<std::wstring> kFiles = {L"C:\\users\\J\u00F6rg\\Bass \u4F4E\u97F3.wav",
+                                          L"D:\\kick.flac"};
+
+PathList asPaths(const std::vector<std::wstring>& files) { return PathList(files.begin(), files.end()); }
+
+TEST(FileDrop, MessagePathDeliversFilesAtTheDropPoint) {
+  TestWindow window;
+  ASSERT_NE(window.hwnd, nullptr);
+  Recorder seen;
+  DropRegistration registration(window.hwnd, seen.callbacks());
+  EXPECT_TRUE(GetWindowLongW(window.hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+
+  const HGLOBAL drop = makeDropHandle(kFiles, {17, 42});
+  EXPECT_EQ(SendMessageW(window.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0), 0);
+  EXPECT_EQ(seen.drops, 1);
+  EXPECT_EQ(seen.overs, 0);
+  EXPECT_EQ(seen.x, 17);
+  EXPECT_EQ(seen.y, 42);
+  EXPECT_EQ(seen.paths, asPaths(kFiles));
+  EXPECT_EQ(kit::wideToUtf8(seen.paths[0].wstring()),
+            "C:\\users\\J\xC3\xB6rg\\Bass \xE4\xBD\x8E\xE9\x9F\xB3.wav");
+}
+
+TEST(FileDrop, DropTargetGivesHoverFeedbackAndDrops) {
+  TestWindow window;
+  ASSERT_NE(window.hwnd, nullptr);
+  Recorder seen;
+  const DropCallbacks callbacks = seen.callbacks();
+  auto* target = new DropTarget(window.hwnd, &callbacks);
+  FileData files(kFiles), nothing({});
+  DWORD effect = 0;
+
+  // Over a widget that takes files: copy, at client coordinates.
+  EXPECT_EQ(target->DragEnter(&files, 0, window.screenPoint(30, 60), &effect), S_OK);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(seen.x, 30);
+  EXPECT_EQ(seen.y, 60);
+  EXPECT_EQ(seen.paths, asPaths(kFiles));
+
+  // Over one that does not: no drop effect; leaving tells the window.
+  seen.accept = false;
+  target->DragOver(0, window.screenPoint(200, 100), &effect);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_EQ(seen.x, 200);
+  target->DragLeave();
+  EXPECT_EQ(seen.leaves, 1);
+
+  // Dropping reads the files again from the data object.
+  seen.accept = true;
+  target->DragEnter(&files, 0, window.screenPoint(5, 6), &effect);
+  EXPECT_EQ(target->Drop(&files, 0, window.screenPoint(7, 8), &effect), S_OK);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(seen.drops, 1);
+  EXPECT_EQ(seen.x, 7);
+  EXPECT_EQ(seen.y, 8);
+
+  // Data without files is never offered to the widgets.
+  const int oversBefore = seen.overs;
+  target->DragEnter(&nothing, 0, window.screenPoint(5, 6), &effect);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+  target->Drop(&nothing, 0, window.screenPoint(5, 6), &effect);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_EQ(seen.overs, oversBefore);
+  EXPECT_EQ(seen.drops, 1);
+
+  // Once detached (the window went away while OLE still holds it): nothing reaches it.
+  target->detach();
+  target->DragEnter(&files, 0, window.screenPoint(5, 6), &effect);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+  target->Drop(&files, 0, window.screenPoint(5, 6), &effect);
+  EXPECT_EQ(seen.drops, 1);
+
+  void* unknown = nullptr;
+  EXPECT_EQ(target->QueryInterface(IID_IDropTarget, &unknown), S_OK);
+  EXPECT_EQ(unknown, static_cast<IDropTarget*>(target));
+  EXPECT_EQ(target->QueryInterface(IID_IDataObject, &unknown), E_NOINTERFACE);
+  EXPECT_EQ(unknown, nullptr);
+  EXPECT_EQ(target->Release(), 1u);
+  EXPECT_EQ(target->Release(), 0u);
+}
+
+TEST(FileDrop, RegistrationIsUndoneCompletelyAndCanBeRepeated) {
+  TestWindow window;
+  ASSERT_NE(window.hwnd, nullptr);
+  Recorder seen;
+  for (int round = 0; round < 2; ++round) {  // a second realize registers afresh
+    DropRegistration registration(window.hwnd, seen.callbacks());
+    FileData files(kFiles);
+    auto* other = new DropTarget(window.hwnd, nullptr);
+    EXPECT_EQ(RegisterDragDrop(window.hwnd, other), DRAGDROP_E_ALREADYREGISTERED) << round;
+    other->Release();
+  }
+  EXPECT_EQ(RevokeDragDrop(window.hwnd), DRAGDROP_E_NOTREGISTERED);
+  EXPECT_FALSE(GetWindowLongW(window.hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  SendMessageW(window.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(makeDropHandle(kFiles, {1, 1})), 0);
+  EXPECT_EQ(seen.drops, 0);  // the subclass is gone too
+}
+
+TEST(FileDrop, WithoutOleTheMessagePathStillWorks) {
+  // A host thread in a multi-threaded apartment: OleInitialize fails there.
+  std::thread host([] {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+    {
+      TestWindow window;
+      ASSERT_NE(window.hwnd, nullptr);
+      Recorder seen;
+      DropRegistration registration(window.hwnd, seen.callbacks());
+      EXPECT_EQ(RevokeDragDrop(window.hwnd), DRAGDROP_E_NOTREGISTERED);
+      SendMessageW(window.hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(makeDropHandle(kFiles, {3, 4})), 0);
+      EXPECT_EQ(seen.drops, 1);
+      EXPECT_EQ(seen.paths, asPaths(kFiles));
+    }
+    CoUninitialize();
+  });
+  host.join();
+}
+
+void putOnClipboard(const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+TEST(Clipboard, ReadsUnicodeTextAsUtf8) {
+  putOnClipboard(L"-3,5 dB \u00E9\u4F4E");
+  EXPECT_EQ(kit::ui::clipboardText(), "-3,5 dB \xC3\xA9\xE4\xBD\x8E");  // every character kept
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_EQ(kit::ui::clipboardText(), "");
+}
+
+}  // namespace
