@@ -2,6 +2,7 @@
 
 #include "kit/ui/GlLoader.h"
 #include "kit/ui/NanoVgGl.h"
+#include "kit/ui/WindowPlatform.h"
 
 #include "kit/ui/Pugl.h"
 
@@ -11,29 +12,9 @@
 #include <chrono>
 #include <thread>
 
-#include <dlfcn.h>
-#include <link.h>
-
 namespace {
 PuglStatus ignoreEvents(PuglView*, const PuglEvent*) { return PUGL_SUCCESS; }
 } // namespace
-
-void pinGlDriverLibraries() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const char* name = info->dlpi_name;
-        if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libGLX_mesa") ||
-                     std::strstr(name, "libLLVM") || std::strstr(name, "libgallium")))
-          dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
-
-bool haveDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display && *display;
-}
 
 OffscreenGl::OffscreenGl(int width, int height) {
   if (!haveDisplay()) return;
@@ -46,7 +27,7 @@ OffscreenGl::OffscreenGl(int width, int height) {
   if (!world_) return;
   view_ = puglNewView(world_);
   PuglView* view = view_;
-  puglSetBackend(view, puglGlBackend());
+  puglSetBackend(view, kit::ui::glBackend());
   puglSetEventFunc(view, ignoreEvents);
   puglSetSizeHint(view, PUGL_DEFAULT_SIZE, static_cast<PuglSpan>(width), static_cast<PuglSpan>(height));
   puglSetViewHint(view, PUGL_USE_COMPAT_PROFILE, PUGL_FALSE);

@@ -42,11 +42,12 @@ private:
   bool ok_ = false;
 };
 
-// True when DISPLAY is set (tests skip only when it is not).
+// True when a display is reachable: on X11 when DISPLAY is set (tests skip only
+// when it is not), always on Windows (OffscreenGl_<platform>.cpp).
 bool haveDisplay();
 
 // Keeps the GL driver's libraries loaded for the rest of the process. Mesa unloads its
 // driver when a display closes; LeakSanitizer then reports the driver's still-reachable
 // globals as leaks of an unknown module, which no suppression can match. Call after a
-// context has been made (OffscreenGl does).
+// context has been made (OffscreenGl does). Nothing to do on Windows.
 void pinGlDriverLibraries();
