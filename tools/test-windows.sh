@@ -5,7 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=windows-release
-build=build/$preset
 
 cmake --preset $preset >/dev/null
 cmake --build --preset $preset
@@ -35,15 +34,15 @@ trap stop_wine EXIT
 
 started=$(date +%s)
 "$wine" wineboot -i >/dev/null 2>&1
-wineserver -p 60 2>/dev/null || true   # the server stays between the many short runs
+# wineboot leaves work running (the font cache among it) that stalls every window
+# created meanwhile for seconds: wait until it is done. Then one server and its
+# services stay up for all the short runs; the services start here, with their output
+# to /dev/null, or they would hold a test's output pipe (and CTest) open.
+wineserver -w
+wineserver -p
+"$wine" wineboot >/dev/null 2>&1
 echo "== wine prefix ready in $(( $(date +%s) - started )) s" >&2
 
 ctest --preset $preset
 
-dunlo=$build/tools/dunlo/dunlo.exe
-plugin=$build/Dunlo.clap
-if [ -f "$dunlo" ] && [ -f "$plugin" ]; then
-  echo "== dunlo.exe info" >&2
-  "$wine" "$dunlo" info "$(winepath -w "$plugin" 2>/dev/null || echo "$plugin")"
-fi
 echo "== windows tests done in $(( $(date +%s) - started )) s" >&2

@@ -7,6 +7,9 @@
 // Include this before any header that calls GL (nanovg_gl.h, nanovg_gl_utils.h).
 #ifdef _WIN32
 #include <windows.h>
+// windef.h's 16-bit era near/far macros would swallow ordinary names.
+#undef near
+#undef far
 #endif
 #include <GL/gl.h>
 #include <GL/glext.h>
