@@ -23,6 +23,12 @@ endif()
 
 include(GoogleTest)
 
+# The suites' few POSIX calls (setenv, unsetenv, mkdtemp) on Windows.
+if(WIN32)
+  add_compile_options(
+    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/tests/windows/PosixCompat_win32.h>")
+endif()
+
 # Every test program runs through Wine, whose start-up costs far more than a test case.
 # So each program is one CTest test that runs all its cases in one process (failures
 # print every failed case), instead of one Wine start per case at discovery and at run.

@@ -37,7 +37,7 @@ struct Png {
 Png load(const fs::path& path) {
   Png png;
   int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &png.w, &png.h, &channels, 4);
+  unsigned char* data = stbi_load(path.string().c_str(), &png.w, &png.h, &channels, 4);
   if (data) {
     png.rgba.assign(data, data + static_cast<size_t>(png.w) * static_cast<size_t>(png.h) * 4U);
     stbi_image_free(data);
@@ -106,7 +106,7 @@ TEST_F(CaptureFiles, ScreenshotsAreTopDownAndOpaque) {
   nvgFillColor(vg, nvgRGB(255, 0, 0));
   nvgFill(vg);
   nvgEndFrame(vg);
-  kit::shot::captureWindow(file.c_str(), 40, 20);
+  kit::shot::captureWindow(file.string().c_str(), 40, 20);
   target.unbind();
 
   const Png png = load(file);
