@@ -1,6 +1,9 @@
 // Cost of the signal path per stereo frame at 48 kHz in 512-frame blocks on a bass-rich
 // signal, beside a peer bass enhancer (LV2) timed on the same signal in the same run.
-// Every figure is printed as nanoseconds per frame and as a ratio to the peer.
+// Every figure is printed as nanoseconds per frame and as a ratio to the peer. On a busy
+// machine run it as: dunlo_dsp_bench --benchmark_repetitions=15
+//   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+// (the ratios then come from the medians).
 
 #include "bench/dsp/BenchSignal.h"
 #include "bench/dsp/Lv2Peer.h"

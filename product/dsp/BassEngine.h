@@ -12,8 +12,9 @@
 
 namespace qor {
 
-
 // The state of one channel; both channels are processed identically and independently.
+// Between chunks it is kept here; during a chunk the two channels run side by side in
+// SIMD lanes (StereoLanes.h).
 struct ChannelState {
     std::array<Biquad, 2> crossoverLow;   // Linkwitz-Riley low-pass at fc
     std::array<Biquad, 2> crossoverHigh;  // Linkwitz-Riley high-pass at fc
@@ -38,7 +39,8 @@ struct ChannelState {
 // in HQ), band limit, Tone, Amount, Sub, then Mix / Delta and Small Speaker. Plain C++ in
 // 32-bit floats with coefficients designed in double; no allocation anywhere, so every
 // operation may run on the audio thread except prepare (main thread, inactive instance).
-// Expects flush-to-zero to be on while processing, as the plug-in frame sets it.
+// Expects flush-to-zero to be on while processing, as the plug-in frame sets it. process
+// uses about 20 KiB of stack for its per-chunk buffers.
 class BassEngine {
 public:
     static constexpr std::uint32_t chunkFrames = 256;  // feed and stack-buffer granularity
@@ -62,7 +64,7 @@ public:
     std::uint32_t latency() const { return hqActive ? hqLatency : 0; }
 
     // Read-only views for tests and displays.
-    const ChannelState& channel(int index) const { return channels[index]; }
+    const ChannelState& channel(int index) const { return channels[static_cast<std::size_t>(index)]; }
     float toneCoefficient() const { return toneCoef; }
     const Smoother& amountSmoother() const { return amount; }
     const Smoother& subGainSmoother() const { return subGain; }
