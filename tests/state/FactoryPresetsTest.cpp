@@ -73,6 +73,7 @@ TEST(FactoryPresets, LoadingOneKeepsHqAndTheLatency) {
   EXPECT_EQ(plugin.presetName, "Phone Rescue");
   EXPECT_EQ(plugin.history.undoSteps().size(), 1u);
   EXPECT_EQ(plugin.presetNames().size(), 15u);
+  EXPECT_FALSE(plugin.canRandomize()) << "this product offers no Dice or Mutate";
   EXPECT_EQ(kit::presetCategories(plugin.presetEntries()),
             (std::vector<std::string>{"808", "Synth Bass", "Bass Guitar", "Kick", "Mix"}));
 }
