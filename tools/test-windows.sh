@@ -45,4 +45,17 @@ echo "== wine prefix ready in $(( $(date +%s) - started )) s" >&2
 
 ctest --preset $preset
 
+# The same cases through the Linux and the Windows Dunlo.clap: equal within a few
+# float ulps (the comparison says whether they are bit-exact).
+echo "== Windows vs Linux audio" >&2
+[ -f build/release/CMakeCache.txt ] || cmake --preset release >/dev/null
+cmake --build --preset release --target cross_render dunlo_clap >/dev/null
+renders=$(mktemp -d "${TMPDIR:-/tmp}/dunlo-renders.XXXXXX")
+build/release/tests/windows/cross_render build/release/Dunlo.clap "$renders/linux.f32" >/dev/null
+"$wine" build/$preset/tests/windows/cross_render.exe build/$preset/Dunlo.clap "$renders/windows.f32" >/dev/null
+status=0
+build/release/tests/windows/cross_render --compare "$renders/linux.f32" "$renders/windows.f32" 4 || status=$?
+rm -rf "$renders"
+[ $status -eq 0 ] || { echo "Windows and Linux audio differ" >&2; exit 1; }
+
 echo "== windows tests done in $(( $(date +%s) - started )) s" >&2
