@@ -82,7 +82,7 @@ std::string iconSvg(glyph::Glyph icon, const Theme& theme) {
 void exportIcon(NVGcontext* vg, const std::string& stem, glyph::Glyph icon, const Theme& theme) {
   if (icon.empty()) return;
   // Text mode: line breaks follow the platform's convention.
-  if (std::FILE* file = std::fopen((stem + ".svg").c_str(), "wb")) {
+  if (std::FILE* file = std::fopen((stem + ".svg").c_str(), "w")) {
     const std::string svg = iconSvg(icon, theme);
     std::fputs(svg.c_str(), file);
     std::fclose(file);

@@ -45,8 +45,10 @@ Png load(const fs::path& path) {
   return png;
 }
 
+// Read in text mode: the SVG is written as text, so its line breaks are the
+// platform's (CR LF on Windows) and read back as "\n".
 std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
