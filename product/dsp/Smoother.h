@@ -7,7 +7,9 @@ namespace qor {
 // One-pole glide of a control value towards its target, one step per frame. The
 // coefficient is 1 - exp(-1000 / (fs * ms)) for a time constant of ms milliseconds; once
 // the value is within 0.0001 of the target it lands on it exactly, so a settled value
-// compares equal to its target (the output stage relies on that).
+// compares equal to its target (the output stage relies on that). Above about 150 kHz the
+// step near 1 rounds away before the value is that close (at 192 kHz a glide to 1 would
+// stop at 0.99989): a step that no longer moves the value lands it on the target too.
 struct Smoother {
     float coefficient = 1.0f;
     float current = 0.0f;
@@ -24,8 +26,9 @@ struct Smoother {
     {
         if (current == target) // settled: the step below would leave it there
             return current;
+        const float before = current;
         current += (target - current) * coefficient;
-        if (std::fabs(target - current) < 0.0001f)
+        if (std::fabs(target - current) < 0.0001f || current == before)
             current = target;
         return current;
     }

@@ -79,6 +79,22 @@ TEST(Smoother, GlidesWith20msCoefficientAndSnapsWithinOneTenThousandth)
     }
     // 20 ms time constant: ln(1e4) = 9.2 constants to get within 0.0001.
     EXPECT_NEAR(steps, 9.21 * 960, 30);
+
+    // At high rates a step near 1 rounds away before the value is within 0.0001; the
+    // glide still lands on its target, in about the same time.
+    for (double fs : {96000.0, 176400.0, 192000.0, 384000.0, 768000.0}) {
+        for (float from : {0.0f, 0.5f}) {
+            Smoother g;
+            g.setTime(20.0, fs);
+            g.snap(from);
+            g.target = 1.0f;
+            long n = 0;
+            while (g.current != 1.0f && n < static_cast<long>(fs))
+                (void)g.step(), ++n;
+            EXPECT_EQ(g.current, 1.0f) << fs;
+            EXPECT_LT(static_cast<double>(n), 0.2 * fs) << fs; // within 200 ms
+        }
+    }
 }
 
 TEST(HalfbandStage, KaiserDesignIsSymmetricNormalisedWithExactZerosAtEvenDistances)
