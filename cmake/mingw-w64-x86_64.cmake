@@ -21,6 +21,10 @@ set(kit_mingw_link "-static -static-libgcc -static-libstdc++")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${kit_mingw_link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${kit_mingw_link}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "${kit_mingw_link}")
+# Release binaries ship without their symbol table (about half the plug-in's size).
+foreach(kind EXE SHARED MODULE)
+  set(CMAKE_${kind}_LINKER_FLAGS_RELEASE_INIT "-s")
+endforeach()
 
 # Test programs (and GoogleTest's discovery) run through Wine.
 find_program(KIT_WINE NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
