@@ -1,0 +1,435 @@
+// The editor window: Pugl set-up, sizes, the frame loop (tick and render) and the
+// translation of Pugl events into View operations.
+#include "kit/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <nanovg.h>
+
+#include "kit/plugin/Plugin.h"
+#include "kit/ui/Fonts.h"
+#include "kit/ui/GlFunctions.h"
+#include "kit/ui/GlLoader.h"
+#include "kit/ui/Header.h"
+#include "kit/ui/Palette.h"
+#include "kit/ui/Pugl.h"
+#include "kit/ui/Theme.h"
+#include "kit/ui/Draw.h"
+#include "kit/ui/WindowPlatform.h"
+
+namespace kit::ui {
+namespace {
+
+constexpr double doubleClickSeconds = 0.35;
+constexpr float gripSize = 16.0F;
+
+// The logical side that still fits maxNativeSide at the largest zoom.
+constexpr float maxLogicalSide = static_cast<float>(Window::maxNativeSide / 3);
+
+double saneZoom(double z) { return std::isfinite(z) ? std::clamp(z, 0.5, Window::maxZoom) : 1.0; }
+
+// A remembered or default logical side, within minimum and maximum; an unusable
+// number (NaN, infinite, zero or negative) gives the fallback.
+float saneSide(float side, float fallback, float minimum) {
+  if (!std::isfinite(side) || side <= 0.0F) side = fallback;
+  return std::clamp(side, std::min(minimum, maxLogicalSide), maxLogicalSide);
+}
+
+bool fineMods(uint32_t mods) { return (mods & (PUGL_MOD_SHIFT | PUGL_MOD_CTRL)) != 0; }
+
+}  // namespace
+
+struct WindowEvents {
+  static PuglStatus onEvent(PuglView* view, const PuglEvent* event) {
+    auto* window = static_cast<Window*>(puglGetHandle(view));
+    if (window && event) dispatch(*window, *event);
+    return PUGL_SUCCESS;
+  }
+  static void dispatch(Window& w, const PuglEvent& e);
+};
+
+uint32_t Window::nativeSide(float logical, double zoom) {
+  return static_cast<uint32_t>(std::lround(static_cast<double>(logical) * zoom));
+}
+
+Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zoom)) {
+  const EditorSize def = plugin.defaultEditorSize();
+  const EditorSize min = plugin.minEditorSize();
+  const bool remembered = plugin.editorSize.width > 0.0F;
+  logicalWidth_ = saneSide(remembered ? plugin.editorSize.width : def.width, def.width, min.width);
+  logicalHeight_ = saneSide(remembered ? plugin.editorSize.height : def.height, def.height, min.height);
+  paramCache_.assign(plugin.params.count(), std::numeric_limits<double>::quiet_NaN());
+  frameCapture_ = std::getenv("KIT_SHOT_FRAMES") != nullptr;
+
+  const clap_plugin_descriptor* desc = plugin.clapPlugin()->desc;
+  view_.helpTexts.name = desc && desc->name ? desc->name : "";
+  view_.helpTexts.description = std::string(plugin.description());
+  view_.helpTexts.version = desc && desc->version ? desc->version : "";
+  view_.helpTexts.brand = "";
+  view_.reset(logicalWidth_, logicalHeight_);
+  build();
+
+  world_ = puglNewWorld(PUGL_MODULE, 0);
+  if (!world_) return;
+  puglView_ = puglNewView(world_);
+  if (!puglView_) return;
+  puglSetHandle(puglView_, this);
+  puglSetBackend(puglView_, glBackend());
+  puglSetEventFunc(puglView_, &WindowEvents::onEvent);
+  puglSetWindowTitle(puglView_, view_.helpTexts.name.c_str());
+  puglSetSizeHint(puglView_, PUGL_DEFAULT_SIZE, static_cast<PuglSpan>(nativeWidth()),
+                  static_cast<PuglSpan>(nativeHeight()));
+  puglSetSize(puglView_, nativeWidth(), nativeHeight());
+  puglSetViewHint(puglView_, PUGL_RESIZABLE, PUGL_FALSE);
+  puglSetViewHint(puglView_, PUGL_DOUBLE_BUFFER, PUGL_TRUE);
+  puglSetViewHint(puglView_, PUGL_SWAP_INTERVAL, 0);
+  puglSetViewHint(puglView_, PUGL_STENCIL_BITS, 8);
+  puglSetViewHint(puglView_, PUGL_CONTEXT_VERSION_MAJOR, 3);
+  puglSetViewHint(puglView_, PUGL_CONTEXT_VERSION_MINOR, 3);
+  puglSetViewHint(puglView_, PUGL_USE_COMPAT_PROFILE, PUGL_FALSE);
+}
+
+Window::~Window() {
+  releaseInput();
+  // Closing with the keyboard focus would leave the host with none.
+  if (realized_ && embedding_.hasFocus(puglView_)) embedding_.focusHost(puglView_);
+  realized_ = false;
+  keyboardFocusTaken_ = false;
+  if (puglView_) {
+    // The destroy event frees the framebuffers' GL objects and the NanoVG context
+    // while the GL context is current.
+    if (world_)
+      embedding_.freeView(world_, puglView_);
+    else
+      puglFreeView(puglView_);
+    puglView_ = nullptr;
+  }
+  if (world_) puglFreeWorld(world_);
+  world_ = nullptr;
+  // The View and its widgets go with the members.
+}
+
+void Window::releaseInput() {
+  const bool pressHeld = view_.captured() != nullptr;
+  resizing_ = false;
+  view_.endEdit(false);
+  view_.closeMenu();
+  view_.mouseUp();  // the held widget ends its gesture
+  if (pressHeld) plugin_.endAllChanges();
+}
+
+void Window::build() {
+  viewRevision_ = plugin_.viewRevision();
+  view_.add(std::make_unique<Header>(plugin_, view_, Rect{0.0F, 0.0F, view_.width(), 48.0F}));
+  // The preset bar and the preset browser join here once the plug-in has factory presets.
+  plugin_.buildView(view_);
+}
+
+uint32_t Window::nativeWidth() const { return nativeSide(logicalWidth_, zoom_); }
+uint32_t Window::nativeHeight() const { return nativeSide(logicalHeight_, zoom_); }
+
+void Window::adjustSize(uint32_t& width, uint32_t& height) const {
+  if (!plugin_.resizable()) {
+    width = nativeWidth();
+    height = nativeHeight();
+    return;
+  }
+  const EditorSize min = plugin_.minEditorSize();
+  const uint32_t largest = nativeSide(maxLogicalSide, zoom_);
+  width = std::clamp(width, std::min(nativeSide(min.width, zoom_), largest), largest);
+  height = std::clamp(height, std::min(nativeSide(min.height, zoom_), largest), largest);
+}
+
+bool Window::setSize(uint32_t width, uint32_t height) {
+  uint32_t w = width;
+  uint32_t h = height;
+  adjustSize(w, h);
+  if (w != width || h != height) return false;
+  if (width == nativeWidth() && height == nativeHeight()) return true;
+  logicalWidth_ = static_cast<float>(width / zoom_);
+  logicalHeight_ = static_cast<float>(height / zoom_);
+  plugin_.editorSize = {logicalWidth_, logicalHeight_};
+  resizing_ = false;
+  view_.reset(logicalWidth_, logicalHeight_);
+  build();
+  redrawRequested_ = true;
+  if (puglView_) puglSetSize(puglView_, width, height);
+  embedding_.resize(width, height);
+  return true;
+}
+
+void Window::setScale(double zoom) {
+  zoom_ = saneZoom(zoom);
+  redrawRequested_ = true;
+  if (puglView_) puglSetSize(puglView_, nativeWidth(), nativeHeight());
+  embedding_.resize(nativeWidth(), nativeHeight());
+}
+
+bool Window::setParent(uintptr_t parent) {
+  if (parentTried_) return realized_ && parent == embedding_.hostParent();
+  parentTried_ = true;
+  if (!world_ || !puglView_) return false;
+  realized_ = embedding_.realize(world_, puglView_, parent, nativeWidth(), nativeHeight());
+  return realized_;
+}
+
+void Window::show() {
+  if (realized_) showPassive(puglView_);  // visible without taking the focus
+}
+
+void Window::hide() {
+  if (realized_) puglHide(puglView_);
+}
+
+bool Window::anyParameterChanged() const {
+  const auto table = plugin_.params.table();
+  for (size_t i = 0; i < table.size(); ++i) {
+    const double now = plugin_.paramValue(table[i].id);
+    if (std::isnan(now) || std::isnan(paramCache_[i]) || now != paramCache_[i]) return true;
+  }
+  return false;
+}
+
+void Window::tick() {
+  if (!world_) return;
+  puglUpdate(world_, 0.0);
+  // Pugl's X11 back end never reports focus changes: notice the loss here.
+  if (realized_ && hadFocus_ && !embedding_.hasFocus(puglView_)) focusLost();
+  ++tickCount_;
+  if (plugin_.viewRevision() != viewRevision_) {
+    view_.reset(logicalWidth_, logicalHeight_);
+    build();
+    redrawRequested_ = true;
+  }
+  if (!realized_ || !puglGetVisible(puglView_)) return;
+  const bool draw = redrawRequested_ || frameCapture_ ||
+                    (view_.animating() && tickCount_ % ticksPerFrame_ == 0) || anyParameterChanged();
+  if (draw) puglPostRedisplay(puglView_);
+}
+
+void Window::render() {
+  redrawRequested_ = false;
+  const auto table = plugin_.params.table();
+  for (size_t i = 0; i < table.size(); ++i) paramCache_[i] = plugin_.paramValue(table[i].id);
+
+  const double now = puglGetTime(world_);
+  const double dt = lastFrameTime_ > 0.0 && !frameCapture_ ? now - lastFrameTime_ : 1.0 / 60.0;
+  lastFrameTime_ = now;
+  if (now - secondStart_ >= 1.0) {
+    secondStart_ = now;
+    framesThisSecond_ = 0;
+  }
+  ++framesThisSecond_;
+  busiestSecond_ = std::max(busiestSecond_, framesThisSecond_);
+  setCurrentTheme(plugin_.theme);
+
+  const auto w = static_cast<GLsizei>(nativeWidth());
+  const auto h = static_cast<GLsizei>(nativeHeight());
+  const auto scale = static_cast<float>(zoom_);
+  if (vg_) view_.renderOffscreen(vg_, scale, dt);
+  glViewport(0, 0, w, h);
+  glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (vg_) {
+    nvgBeginFrame(vg_, logicalWidth_, logicalHeight_, scale);
+    view_.draw(vg_, dt);
+    if (plugin_.resizable()) {
+      nvgStrokeColor(vg_, colour(palette::grip));
+      nvgStrokeWidth(vg_, 1.0F);
+      for (int i = 1; i <= 3; ++i) {
+        const auto d = static_cast<float>(4 * i);
+        nvgBeginPath(vg_);
+        nvgMoveTo(vg_, logicalWidth_ - d, logicalHeight_ - 2.0F);
+        nvgLineTo(vg_, logicalWidth_ - 2.0F, logicalHeight_ - d);
+        nvgStroke(vg_);
+      }
+    }
+    nvgEndFrame(vg_);
+  }
+
+  double r = puglGetTime(world_) - now;
+  if (renderTimeValid_) r = renderTime_ + (r - renderTime_) * 0.1;
+  renderTime_ = r;
+  renderTimeValid_ = true;
+  if (r > 0.006)
+    ticksPerFrame_ = 2;
+  else if (r < 0.003)
+    ticksPerFrame_ = 1;
+  ++frameCount_;
+}
+
+void Window::takeFocus() {
+  if (keyboardFocusTaken_ || !realized_) return;
+  puglGrabFocus(puglView_);
+  keyboardFocusTaken_ = true;
+  hadFocus_ = embedding_.hasFocus(puglView_);
+}
+
+void Window::focusLost() {
+  hadFocus_ = false;
+  keyboardFocusTaken_ = false;  // a later press takes it again
+  redrawRequested_ = true;
+  view_.endEdit(true);
+}
+
+void Window::releaseFocusIfUnneeded() {
+  if (!keyboardFocusTaken_ || view_.editing() || view_.menuOpen() || view_.keyWidget()) return;
+  keyboardFocusTaken_ = false;
+  if (realized_ && embedding_.hasFocus(puglView_)) embedding_.focusHost(puglView_);
+  hadFocus_ = false;
+}
+
+void Window::pressLeft(Point p, bool fine) {
+  const double now = puglGetTime(world_);
+  if (plugin_.resizable() && p.x >= logicalWidth_ - gripSize && p.x < logicalWidth_ &&
+      p.y >= logicalHeight_ - gripSize && p.y < logicalHeight_) {
+    resizing_ = true;
+    grabOffset_ = {logicalWidth_ - p.x, logicalHeight_ - p.y};
+    return;
+  }
+  const bool isDouble = now - lastClickTime_ < doubleClickSeconds && std::fabs(p.x - lastClick_.x) < 4.0F &&
+                        std::fabs(p.y - lastClick_.y) < 4.0F;
+  lastClickTime_ = isDouble ? -1.0 : now;
+  lastClick_ = p;
+  plugin_.beginChange();
+  view_.mouseDown(p, fine, isDouble);
+  if (view_.editing() || view_.keyWidget()) takeFocus();
+}
+
+void Window::releaseButton(uint32_t button, Point p, bool fine) {
+  if (button == 0) {
+    if (resizing_) {
+      resizing_ = false;
+      return;
+    }
+    view_.mouseUp();
+    plugin_.endAllChanges();
+  } else if (button == 1) {
+    view_.closeMenu();
+    view_.mouseMove(p, fine);
+    // The parameter context menu opens here once the menu widget exists.
+    (void)view_.paramAt(p);
+  }
+}
+
+void Window::requestPaste() {
+  if (realized_) puglPaste(puglView_);  // the text arrives later as a data event
+}
+
+void Window::keyPress(uint32_t key, uint32_t mods) {
+  if (mods & PUGL_MOD_CTRL) {
+    const uint32_t c = key | 0x20U;
+    if (view_.editing() && c == 'v') {
+      requestPaste();
+      return;
+    }
+    if (!view_.editing()) {
+      if (c == 'z' && !(mods & PUGL_MOD_SHIFT))
+        plugin_.undo();
+      else if (c == 'z' || c == 'y')
+        plugin_.redo();
+      return;
+    }
+  }
+  if (key == PUGL_KEY_ESCAPE && !view_.editing() && (view_.menuOpen() || view_.helpMode())) {
+    view_.closeOverlays();
+    return;
+  }
+  if (!view_.editing() && !view_.keyWidget()) return;
+  KeyCommand k{};
+  switch (key) {
+    case '\r':
+    case '\n': k = KeyCommand::Enter; break;
+    case '\t': k = KeyCommand::Tab; break;
+    case PUGL_KEY_ESCAPE: k = KeyCommand::Escape; break;
+    case PUGL_KEY_BACKSPACE: k = KeyCommand::Backspace; break;
+    case PUGL_KEY_UP: k = KeyCommand::Up; break;
+    case PUGL_KEY_DOWN: k = KeyCommand::Down; break;
+    default: return;
+  }
+  view_.keyCommand(k);
+}
+
+void WindowEvents::dispatch(Window& w, const PuglEvent& e) {
+  const auto at = [&w](double x, double y) {
+    return Point{static_cast<float>(x / w.zoom_), static_cast<float>(y / w.zoom_)};
+  };
+  switch (e.type) {
+    case PUGL_CREATE:
+      w.vg_ = createVg();
+      if (w.vg_) fonts::loadFonts(w.vg_);
+      break;
+    case PUGL_DESTROY:
+      w.view_.releaseFramebuffers();
+      deleteVg(w.vg_);
+      w.vg_ = nullptr;
+      break;
+    case PUGL_EXPOSE: w.render(); break;
+    case PUGL_FOCUS_OUT: w.focusLost(); break;
+    case PUGL_KEY_PRESS:
+      w.redrawRequested_ = true;
+      w.keyPress(e.key.key, e.key.state);
+      break;
+    case PUGL_TEXT:
+      w.redrawRequested_ = true;
+      w.view_.textInput(e.text.string);
+      break;
+    case PUGL_POINTER_IN: w.redrawRequested_ = true; break;
+    case PUGL_POINTER_OUT:
+      w.redrawRequested_ = true;
+      w.view_.pointerLeave();
+      break;
+    case PUGL_BUTTON_PRESS:
+      w.redrawRequested_ = true;
+      if (e.button.button == 0) w.pressLeft(at(e.button.x, e.button.y), fineMods(e.button.state));
+      break;
+    case PUGL_BUTTON_RELEASE:
+      w.redrawRequested_ = true;
+      w.releaseButton(e.button.button, at(e.button.x, e.button.y), fineMods(e.button.state));
+      break;
+    case PUGL_MOTION: {
+      w.redrawRequested_ = true;
+      const Point p = at(e.motion.x, e.motion.y);
+      if (w.resizing_)
+        w.plugin_.requestEditorSize(Window::nativeSide(p.x + w.grabOffset_.x, w.zoom_),
+                                    Window::nativeSide(p.y + w.grabOffset_.y, w.zoom_));
+      else
+        w.view_.mouseMove(p, fineMods(e.motion.state));
+      break;
+    }
+    case PUGL_SCROLL:
+      w.redrawRequested_ = true;
+      w.view_.wheel(at(e.scroll.x, e.scroll.y), static_cast<float>(e.scroll.dy), fineMods(e.scroll.state));
+      break;
+    case PUGL_DATA_OFFER: {
+      // Only plain text, and only while an edit runs.
+      if (!w.view_.editing()) break;
+      const uint32_t types = puglGetNumClipboardTypes(w.puglView_);
+      for (uint32_t i = 0; i < types; ++i) {
+        const char* type = puglGetClipboardType(w.puglView_, i);
+        if (type && std::strcmp(type, "text/plain") == 0) {
+          puglAcceptOffer(w.puglView_, &e.offer, i);
+          break;
+        }
+      }
+      break;
+    }
+    case PUGL_DATA: {
+      size_t length = 0;
+      const void* data = puglGetClipboard(w.puglView_, e.data.typeIndex, &length);
+      // The paste goes to the edit running when the data arrives, else nowhere.
+      if (data && w.view_.editing()) {
+        w.view_.textInput(std::string_view(static_cast<const char*>(data), length));
+        w.redrawRequested_ = true;
+      }
+      break;
+    }
+    default: break;
+  }
+  w.releaseFocusIfUnneeded();
+}
+
+}  // namespace kit::ui

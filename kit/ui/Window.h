@@ -1,0 +1,120 @@
+#pragma once
+// kit::ui::Window: the plug-in's editor. One native child window in the host's window
+// (through Pugl), a GL 3.3 context with a NanoVG context, the View with all widgets,
+// and the frame loop: the host's 16 ms timer calls tick, which draws only when input,
+// an animation or a changed parameter asks for it. Widgets work in logical pixels; the
+// window scales by the zoom. Main (user-interface) thread only.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kit/ui/View.h"
+#include "kit/ui/WindowEmbedding.h"
+
+struct NVGcontext;
+
+namespace kit {
+class Plugin;
+}
+
+namespace kit::ui {
+
+class Window {
+public:
+  // Native sizes never exceed this on either side (within what X11, Win32 and GL
+  // viewports hold, and Pugl's 16-bit geometry); logical sizes are kept so small that
+  // the largest zoom still fits.
+  static constexpr uint32_t maxNativeSide = 16384;
+  static constexpr double maxZoom = 3.0;
+
+  // Builds the view; no native window exists until setParent. zoom outside 0.5..3.0
+  // (or NaN) is brought into that range.
+  Window(Plugin& plugin, double zoom);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Native pixels.
+  uint32_t nativeWidth() const;
+  uint32_t nativeHeight() const;
+  // Raises each side to the minimum and lowers it to the largest size (resizable), or
+  // replaces both by the current size.
+  void adjustSize(uint32_t& width, uint32_t& height) const;
+  // Takes a size that adjustSize leaves unchanged; a new size rebuilds the widgets.
+  bool setSize(uint32_t width, uint32_t height);
+  // Creates the native window in the host's; once per window (a second call answers
+  // whether the first succeeded for the same parent, and realizes nothing).
+  bool setParent(uintptr_t parent);
+  void show();
+  void hide();
+  // Rescales without rebuilding.
+  void setScale(double zoom);
+  // Every host timer tick.
+  void tick();
+
+  // Ends a held press, a grip drag and a running edit (the edit is dropped) so that
+  // nothing is left open when the editor closes mid-gesture.
+  void releaseInput();
+
+  View& view() { return view_; }
+  double zoom() const { return zoom_; }
+  bool realized() const { return realized_; }
+  bool hasVg() const { return vg_ != nullptr; }
+  float logicalWidth() const { return logicalWidth_; }
+  float logicalHeight() const { return logicalHeight_; }
+  uint32_t frameCount() const { return frameCount_; }
+  uint32_t tickCount() const { return tickCount_; }
+  int busiestSecond() const { return busiestSecond_; }
+  unsigned ticksPerFrame() const { return ticksPerFrame_; }
+  bool keyboardFocusTaken() const { return keyboardFocusTaken_; }
+  PuglView* puglView() const { return puglView_; }
+
+  // The window of a logical size and zoom, as adjustSize would leave it.
+  static uint32_t nativeSide(float logical, double zoom);
+
+private:
+  friend struct WindowEvents;  // Pugl's event callback (Window.cpp)
+  void build();
+  void render();
+  void pressLeft(Point p, bool fine);
+  void releaseButton(uint32_t button, Point p, bool fine);
+  void keyPress(uint32_t key, uint32_t mods);
+  void focusLost();
+  void releaseFocusIfUnneeded();
+  void takeFocus();
+  void requestPaste();
+  bool anyParameterChanged() const;
+
+  Plugin& plugin_;
+  View view_;
+  double zoom_ = 1.0;
+  float logicalWidth_ = 0.0F;
+  float logicalHeight_ = 0.0F;
+  PuglWorld* world_ = nullptr;
+  PuglView* puglView_ = nullptr;
+  NVGcontext* vg_ = nullptr;
+  NativeEmbedding embedding_;
+  bool realized_ = false;
+  bool parentTried_ = false;
+  double lastFrameTime_ = 0.0;
+  double lastClickTime_ = -1.0;
+  Point lastClick_;
+  uint32_t frameCount_ = 0;
+  uint32_t tickCount_ = 0;
+  double renderTime_ = 0.0;
+  bool renderTimeValid_ = false;
+  unsigned ticksPerFrame_ = 1;
+  double secondStart_ = 0.0;
+  int framesThisSecond_ = 0;
+  int busiestSecond_ = 0;
+  int32_t viewRevision_ = 0;
+  bool frameCapture_ = false;  // KIT_SHOT_FRAMES set: every tick draws
+  bool redrawRequested_ = true;
+  bool resizing_ = false;
+  Point grabOffset_;
+  bool keyboardFocusTaken_ = false;
+  bool hadFocus_ = false;  // the native window held the focus at the last check
+  std::vector<double> paramCache_;
+};
+
+}  // namespace kit::ui
