@@ -1,4 +1,4 @@
-// The product's editor layout: the widgets buildView places on the framework's view.
+// The product without the editor: buildView is never called (DunloEditor.cpp has the layout).
 #include "product/Dunlo.h"
 
 namespace qor {

@@ -4,8 +4,13 @@ add_library(dunlo_product STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Dunlo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DunloParams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DunloProcess.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DunloView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FactoryPresets.cpp)
+# The editor layout needs kit_ui; without the editor an empty buildView stands in.
+if(DUNLO_EDITOR)
+  target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloEditor.cpp)
+else()
+  target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloView.cpp)
+endif()
 target_link_libraries(dunlo_product PUBLIC kit)
 if(TARGET dunlo_dsp)
   target_link_libraries(dunlo_product PUBLIC dunlo_dsp)

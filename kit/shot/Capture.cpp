@@ -63,7 +63,7 @@ void Capture::oneShotHook(int& counter, std::initializer_list<int> at, const cha
 }
 
 void Capture::afterFrame(const FrameFacts& frame) {
-  if (frame.frameCount == 75) shoot("KIT_SHOT", frame);
+  if (frame.frameCount == shotFrame) shoot("KIT_SHOT", frame);
   if (frameFolder_) {
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05u.png", static_cast<unsigned>(frame.frameCount));

@@ -23,6 +23,9 @@ struct NVGcontext;
 
 namespace kit::shot {
 
+// The frame KIT_SHOT photographs (the window keeps drawing until it is reached).
+inline constexpr uint32_t shotFrame = 75;
+
 // Screenshot of the frame just drawn (the bound framebuffer, normally the window's
 // back buffer before the swap): w x h native pixels, written opaque. Failures are ignored.
 void captureWindow(const char* path, int w, int h);

@@ -62,7 +62,6 @@ Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zo
   logicalWidth_ = saneSide(remembered ? plugin.editorSize.width : def.width, def.width, min.width);
   logicalHeight_ = saneSide(remembered ? plugin.editorSize.height : def.height, def.height, min.height);
   paramCache_.assign(plugin.params.count(), std::numeric_limits<double>::quiet_NaN());
-  frameCapture_ = std::getenv("KIT_SHOT_FRAMES") != nullptr;
 
   const clap_plugin_descriptor* desc = plugin.clapPlugin()->desc;
   view_.helpTexts.name = desc && desc->name ? desc->name : "";
@@ -93,6 +92,7 @@ Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zo
 }
 
 Window::~Window() {
+  capture_.report(ticksPerFrame_, renderTime_);
   releaseInput();
   // Closing with the keyboard focus would leave the host with none.
   if (realized_ && embedding_.hasFocus(puglView_)) embedding_.focusHost(puglView_);
@@ -156,6 +156,7 @@ bool Window::setSize(uint32_t width, uint32_t height) {
   view_.reset(logicalWidth_, logicalHeight_);
   build();
   redrawRequested_ = true;
+  capture_.sizeChanged();
   if (puglView_) puglSetSize(puglView_, width, height);
   embedding_.resize(width, height);
   return true;
@@ -203,28 +204,34 @@ void Window::tick() {
     view_.reset(logicalWidth_, logicalHeight_);
     build();
     redrawRequested_ = true;
+    capture_.layoutRebuilt();
   }
   if (!realized_ || !puglGetVisible(puglView_)) return;
-  const bool draw = redrawRequested_ || frameCapture_ ||
+  // A screenshot run keeps drawing until its frame is reached; otherwise an idle
+  // editor would draw once.
+  const bool shotPending = frameCount_ < shot::shotFrame && std::getenv("KIT_SHOT") != nullptr;
+  const bool draw = redrawRequested_ || capture_.framesOn() || shotPending ||
                     (view_.animating() && tickCount_ % ticksPerFrame_ == 0) || anyParameterChanged();
-  if (draw) puglPostRedisplay(puglView_);
+  // An expose lost on the way (the window was unmapped meanwhile) is posted again.
+  constexpr uint32_t exposeWaitTicks = 8;
+  if (!draw || (redisplayPending_ && tickCount_ - redisplayPostedAt_ < exposeWaitTicks)) return;
+  puglPostRedisplay(puglView_);
+  redisplayPending_ = true;
+  redisplayPostedAt_ = tickCount_;
 }
 
 void Window::render() {
   redrawRequested_ = false;
+  redisplayPending_ = false;
   const auto table = plugin_.params.table();
   for (size_t i = 0; i < table.size(); ++i) paramCache_[i] = plugin_.paramValue(table[i].id);
 
   const double now = puglGetTime(world_);
-  const double dt = lastFrameTime_ > 0.0 && !frameCapture_ ? now - lastFrameTime_ : 1.0 / 60.0;
+  const double dt = lastFrameTime_ > 0.0 && !capture_.framesOn() ? now - lastFrameTime_ : 1.0 / 60.0;
   lastFrameTime_ = now;
-  if (now - secondStart_ >= 1.0) {
-    secondStart_ = now;
-    framesThisSecond_ = 0;
-  }
-  ++framesThisSecond_;
-  busiestSecond_ = std::max(busiestSecond_, framesThisSecond_);
+  capture_.countFrame(now);
   setCurrentTheme(plugin_.theme);
+  if (vg_) capture_.exportLogoOnce(vg_, plugin_.icon, currentTheme());
 
   const auto w = static_cast<GLsizei>(nativeWidth());
   const auto h = static_cast<GLsizei>(nativeHeight());
@@ -259,6 +266,14 @@ void Window::render() {
   else if (r < 0.003)
     ticksPerFrame_ = 1;
   ++frameCount_;
+  shot::FrameFacts facts;
+  facts.frameCount = frameCount_;
+  facts.nativeWidth = static_cast<int>(w);
+  facts.nativeHeight = static_cast<int>(h);
+  facts.menuOpen = view_.menuOpen();
+  facts.helpOn = view_.helpMode();
+  facts.editing = view_.editing();
+  capture_.afterFrame(facts);  // reads the back buffer before Pugl swaps it
 }
 
 void Window::takeFocus() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "kit/shot/Capture.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WindowEmbedding.h"
 
@@ -64,7 +65,7 @@ public:
   float logicalHeight() const { return logicalHeight_; }
   uint32_t frameCount() const { return frameCount_; }
   uint32_t tickCount() const { return tickCount_; }
-  int busiestSecond() const { return busiestSecond_; }
+  int busiestSecond() const { return capture_.busiestSecond(); }
   unsigned ticksPerFrame() const { return ticksPerFrame_; }
   bool keyboardFocusTaken() const { return keyboardFocusTaken_; }
   PuglView* puglView() const { return puglView_; }
@@ -104,12 +105,13 @@ private:
   double renderTime_ = 0.0;
   bool renderTimeValid_ = false;
   unsigned ticksPerFrame_ = 1;
-  double secondStart_ = 0.0;
-  int framesThisSecond_ = 0;
-  int busiestSecond_ = 0;
   int32_t viewRevision_ = 0;
-  bool frameCapture_ = false;  // KIT_SHOT_FRAMES set: every tick draws
+  shot::Capture capture_;  // frame statistics and the KIT_SHOT hooks
   bool redrawRequested_ = true;
+  // A redisplay was posted and has not been drawn yet: posting again would draw twice
+  // (the expose comes back from the window system a tick or two later).
+  bool redisplayPending_ = false;
+  uint32_t redisplayPostedAt_ = 0;  // tick count
   bool resizing_ = false;
   Point grabOffset_;
   bool keyboardFocusTaken_ = false;

@@ -30,6 +30,8 @@ public:
   // destroy, when open.
   void close();
   bool isOpen() const { return open_; }
+  // The plug-in went away with its editor (the host destroyed it): nothing to close.
+  void forget() { open_ = false; }
 
   // The host's loop for that long (ms): pump, timers (when timersRun), set_size.
   void run(int milliseconds);

@@ -15,13 +15,15 @@ namespace kit::host {
 
 struct Pixel {
   uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(Pixel, Pixel) = default;
 };
 
 class ParentWindow {
 public:
-  // depth 0: the screen's default. Null when there is no X server (DISPLAY unset or
-  // unreachable) or no visual of that depth.
-  static std::unique_ptr<ParentWindow> open(uint32_t width, uint32_t height, int depth = 0);
+  // depth 0: the screen's default; x, y: where on the screen. Null when there is no X
+  // server (DISPLAY unset or unreachable) or no visual of that depth.
+  static std::unique_ptr<ParentWindow> open(uint32_t width, uint32_t height, int depth = 0, int x = 0,
+                                            int y = 0);
   ~ParentWindow();
   ParentWindow(const ParentWindow &) = delete;
   ParentWindow &operator=(const ParentWindow &) = delete;

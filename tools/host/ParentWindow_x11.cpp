@@ -4,7 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace kit::host {
 
@@ -49,10 +51,14 @@ struct ParentWindow::Impl {
   }
 };
 
-std::unique_ptr<ParentWindow> ParentWindow::open(uint32_t width, uint32_t height, int depth) {
+std::unique_ptr<ParentWindow> ParentWindow::open(uint32_t width, uint32_t height, int depth, int x, int y) {
   if (!std::getenv("DISPLAY")) return nullptr;
   auto impl = std::make_unique<Impl>();
-  impl->display = XOpenDisplay(nullptr);
+  // A server whose last client just left resets and refuses connections for a moment.
+  for (int attempt = 0; attempt < 100 && !impl->display; ++attempt) {
+    impl->display = XOpenDisplay(nullptr);
+    if (!impl->display) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   if (!impl->display) return nullptr;
   Display *d = impl->display;
   const int screen = DefaultScreen(d);
@@ -70,7 +76,7 @@ std::unique_ptr<ParentWindow> ParentWindow::open(uint32_t width, uint32_t height
   attr.border_pixel = 0;
   attr.background_pixel = 0;
   attr.event_mask = StructureNotifyMask | PropertyChangeMask;
-  impl->window = XCreateWindow(d, RootWindow(d, screen), 0, 0, width, height, 0, chosenDepth, InputOutput,
+  impl->window = XCreateWindow(d, RootWindow(d, screen), x, y, width, height, 0, chosenDepth, InputOutput,
                                visual, CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attr);
   impl->depth = chosenDepth;
   impl->clipboardAtom = XInternAtom(d, "CLIPBOARD", False);

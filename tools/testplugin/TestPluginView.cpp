@@ -1,4 +1,4 @@
-// The test plug-in's editor: nothing yet; widgets for editor tests go here.
+// The test plug-in without the editor: no widgets (TestPluginEditor.cpp has them).
 #include "tools/testplugin/TestPlugin.h"
 
 namespace kit::testplugin {

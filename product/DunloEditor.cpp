@@ -1,0 +1,41 @@
+// The product's editor layout, below the framework's header: the "Spectrum" card with
+// the stage, and a row of three cards, "Bass", "Output" and "Listen", with the knobs and
+// toggles. Computed from the view's size at each build (logical pixels).
+#include "kit/ui/Field.h"
+#include "kit/ui/Toggles.h"
+#include "kit/ui/View.h"
+#include "product/Dunlo.h"
+
+namespace qor {
+
+void Dunlo::buildView(kit::ui::View& view) {
+  using kit::ui::Field;
+  using kit::ui::Rect;
+  using kit::ui::Toggle;
+  const float W = view.width();
+  const float H = view.height();
+  const float A = W - 32.0F;   // the full-width card
+  const float B = H - 200.0F;  // top of the bottom row
+  const float C = W - 416.0F;  // the Bass card: 16 + C + 16 + 120 + 16 + 232 + 16 = W
+
+  // 1, 2: the Spectrum card; the stage with its two traces, the frequency lines and the
+  // stage buttons (3, 4) go on its content rectangle, in that order, once they exist.
+  view.add(std::make_unique<Field>(Rect{16.0F, 64.0F, A, H - 280.0F}, 1, "Spectrum"));
+
+  // 5, 6: the Bass card; its four compact knobs (amount, character, tone, sub) sit
+  // bottom-aligned in its content rectangle once the knob exists.
+  view.add(std::make_unique<Field>(Rect{16.0F, B, C, 184.0F}, 2, "Bass"));
+
+  // 7: the Output card: Delta over the Mix knob (the knob joins with the knob widget).
+  Field& output = view.add(std::make_unique<Field>(Rect{C + 32.0F, B, 120.0F, 184.0F}, 3, "Output"));
+  const Rect o = output.contentRect();
+  view.add(std::make_unique<Toggle>(*this, delta, Rect{o.x, o.y, o.w, 32.0F}));
+
+  // 8 to 10: the Listen card with Small Speaker and HQ.
+  Field& listen = view.add(std::make_unique<Field>(Rect{C + 168.0F, B, 232.0F, 184.0F}, 4, "Listen"));
+  const Rect l = listen.contentRect();
+  view.add(std::make_unique<Toggle>(*this, smallSpeaker, Rect{l.x, l.y, 216.0F, 32.0F}));
+  view.add(std::make_unique<Toggle>(*this, hq, Rect{l.x, l.y + 40.0F, 216.0F, 32.0F}));
+}
+
+}  // namespace qor

@@ -1,0 +1,70 @@
+#pragma once
+// An in-process test plug-in (tools/testplugin) with its editor embedded in a real X11
+// parent window, the host's loop and XTest input: the rig the editor tests share.
+#include <gtest/gtest.h>
+
+#include <clap/clap.h>
+
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+
+#include "kit/ui/Window.h"
+#include "tools/host/EditorSession.h"
+#include "tools/host/Host.h"
+#include "tools/host/ParentWindow.h"
+#include "tools/host/SyntheticInput.h"
+#include "tools/testplugin/Probe.h"
+#include "tools/testplugin/TestPlugin.h"
+
+namespace kit::host {
+inline void PrintTo(const Pixel& p, std::ostream* os) {
+  *os << "rgb(" << int(p.r) << ", " << int(p.g) << ", " << int(p.b) << ")";
+}
+}  // namespace kit::host
+
+namespace kit::editortest {
+
+inline bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
+
+#define KIT_NEED_DISPLAY() \
+  if (!::kit::editortest::haveDisplay()) GTEST_SKIP() << "no X server (DISPLAY unset)"
+
+inline testplugin::TestPlugin* newTestPlugin(const clap_host* host) {
+  auto* p = new testplugin::TestPlugin(host, &testplugin::TestPlugin::noteEffectDescriptor, PluginKind::noteEffect);
+  p->clapPlugin()->init(p->clapPlugin());
+  return p;
+}
+
+struct EditorRig {
+  explicit EditorRig(int parentDepth = 0, int x = 0) {
+    plugin = newTestPlugin(host.clapHost());
+    parent = host::ParentWindow::open(400, 300, parentDepth, x);
+    session = std::make_unique<host::EditorSession>(host, plugin->clapPlugin());
+    session->onStep = [this] {
+      if (parent) parent->pump();
+    };
+    session->onAcceptedResize = [this](uint32_t w, uint32_t h) {
+      if (parent) parent->resize(w, h);
+    };
+    if (parent) input = std::make_unique<host::SyntheticInput>(*parent);
+  }
+  ~EditorRig() {
+    session.reset();
+    if (plugin) plugin->clapPlugin()->destroy(plugin->clapPlugin());
+  }
+
+  bool open() { return parent && session->open(parent->handle()); }
+  ui::Window& window() { return *plugin->window; }
+  const clap_plugin_gui* gui() { return session->gui(); }
+  // The host's loop for that long, then one more tick so that what was posted is drawn.
+  void run(int ms = 60) { session->run(ms); }
+
+  host::Host host;
+  testplugin::TestPlugin* plugin = nullptr;  // owned through the CLAP record
+  std::unique_ptr<host::ParentWindow> parent;
+  std::unique_ptr<host::EditorSession> session;
+  std::unique_ptr<host::SyntheticInput> input;
+};
+
+}  // namespace kit::editortest

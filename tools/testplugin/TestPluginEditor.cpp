@@ -1,0 +1,83 @@
+#include "tools/testplugin/TestPluginEditor.h"
+
+#include <nanovg.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "kit/plugin/Plugin.h"
+#include "kit/ui/Draw.h"
+#include "kit/ui/Palette.h"
+#include "kit/ui/Toggles.h"
+#include "kit/ui/View.h"
+#include "tools/testplugin/Probe.h"
+#include "tools/testplugin/TestPlugin.h"
+
+namespace kit::testplugin {
+
+LevelEntry::LevelEntry(Plugin &plugin, ui::View &view, ui::Rect r)
+    : Widget(r), plugin_(plugin), view_(view) {}
+
+std::string LevelEntry::editText() const {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", plugin_.paramValue(level));
+  return text;
+}
+
+void LevelEntry::mouseDown(ui::Point, bool) {
+  if (wantsKeys()) view_.beginEdit(*this);
+}
+
+void LevelEntry::commitText(std::string_view text) { plugin_.setParamFromText(level, text); }
+
+bool LevelEntry::wantsKeys() const { return plugin_.paramValue(mode) > 0.5; }
+
+void LevelEntry::keyCommand(ui::KeyCommand k) {
+  if (k != ui::KeyCommand::Up && k != ui::KeyCommand::Down) return;
+  const double step = k == ui::KeyCommand::Up ? 1.0 : -1.0;
+  plugin_.beginGesture(level);
+  plugin_.setParam(level, plugin_.paramValue(level) + step);
+  plugin_.endGesture(level);
+}
+
+std::optional<ui::Help> LevelEntry::help() const {
+  return ui::Help{"Level", "Double-click to type a level."};
+}
+
+std::optional<uint32_t> LevelEntry::paramAt() const { return level; }
+
+void LevelEntry::draw(NVGcontext *vg) {
+  ui::drawPanel(vg, bounds, ui::colour(editBuffer ? ui::palette::keyFaceHover : ui::palette::keyFace));
+  const std::string shown = editBuffer ? *editBuffer + "_" : editText();
+  ui::drawLabel(vg, bounds.x + 8, bounds.y + bounds.h / 2, shown, ui::colour(ui::palette::brightText),
+                NVG_ALIGN_LEFT | NVG_ALIGN_MIDDLE);
+}
+
+double LevelPad::levelAt(ui::Point p) const {
+  return std::clamp((p.x - bounds.x) / bounds.w, 0.0F, 1.0F) * 100.0F;
+}
+
+void LevelPad::mouseDown(ui::Point p, bool) {
+  plugin_.beginGesture(level);
+  plugin_.setParam(level, levelAt(p));
+}
+
+void LevelPad::mouseDrag(ui::Point p, bool) { plugin_.setParam(level, levelAt(p)); }
+
+void LevelPad::mouseUp() { plugin_.endGesture(level); }
+
+void LevelPad::draw(NVGcontext *vg) {
+  ui::roundedRect(vg, bounds, 4);
+  nvgFillColor(vg, ui::colour(pressed ? 0x3A6EA5 : 0x24476B));
+  nvgFill(vg);
+}
+
+void buildTestEditor(Plugin &plugin, ui::View &view) {
+  view.add(std::make_unique<LevelEntry>(plugin, view, levelEntryRect));
+  view.add(std::make_unique<ui::Toggle>(plugin, mode, modeToggleRect));
+  view.add(std::make_unique<LevelPad>(plugin, levelPadRect));
+}
+
+void TestPlugin::buildView(ui::View &view) { buildTestEditor(*this, view); }
+
+} // namespace kit::testplugin
