@@ -127,8 +127,13 @@ TEST_F(DunloClap, PortsLatencyAndRender) {
   }
   EXPECT_EQ(dunlo->notePortCount(true), 0u);
   EXPECT_EQ(dunlo->notePorts(), nullptr);
+#ifdef KIT_EDITOR
+  EXPECT_NE(dunlo->gui(), nullptr);
+  EXPECT_NE(dunlo->timerSupport(), nullptr);
+#else
   EXPECT_EQ(dunlo->gui(), nullptr);
   EXPECT_EQ(dunlo->timerSupport(), nullptr);
+#endif
   ASSERT_NE(dunlo->render(), nullptr);
   EXPECT_FALSE(dunlo->render()->set(dunlo->plugin(), 7));
 }

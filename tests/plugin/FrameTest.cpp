@@ -471,8 +471,13 @@ TEST_F(Frame, ExtensionsByExactId) {
   EXPECT_EQ(plugin->get_extension(plugin, "clap.params2"), nullptr);
   EXPECT_EQ(plugin->get_extension(plugin, "clap.param"), nullptr);
   EXPECT_EQ(plugin->get_extension(plugin, nullptr), nullptr);
+#ifdef KIT_EDITOR
+  EXPECT_NE(plugin->get_extension(plugin, CLAP_EXT_GUI), nullptr);
+  EXPECT_NE(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT), nullptr);
+#else
   EXPECT_EQ(plugin->get_extension(plugin, CLAP_EXT_GUI), nullptr);
   EXPECT_EQ(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT), nullptr);
+#endif
   for (const char* id : {CLAP_EXT_LATENCY, CLAP_EXT_RENDER, CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_AUDIO_PORTS})
     EXPECT_NE(plugin->get_extension(plugin, id), nullptr) << id;
   make(kit::PluginKind::noteEffect);
