@@ -113,6 +113,7 @@ protected:
     session->onAcceptedResize = [this](uint32_t w, uint32_t h) { parent->resize(w, h); };
     input = std::make_unique<host::SyntheticInput>(*parent);
     ASSERT_TRUE(session->open(parent->handle()));
+    pinGlDriverLibraries();
     parent->takeFocus();
     session->run(300);
   }

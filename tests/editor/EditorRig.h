@@ -14,6 +14,7 @@
 #include "tools/host/Host.h"
 #include "tools/host/ParentWindow.h"
 #include "tools/host/SyntheticInput.h"
+#include "tools/offscreen-gl/OffscreenGl.h"
 #include "tools/testplugin/Probe.h"
 #include "tools/testplugin/TestPlugin.h"
 
@@ -54,7 +55,12 @@ struct EditorRig {
     if (plugin) plugin->clapPlugin()->destroy(plugin->clapPlugin());
   }
 
-  bool open() { return parent && session->open(parent->handle()); }
+  bool open() {
+    const bool opened = parent && session->open(parent->handle());
+    // Keep Mesa's driver loaded so that LeakSanitizer can name what it keeps.
+    if (opened) pinGlDriverLibraries();
+    return opened;
+  }
   ui::Window& window() { return *plugin->window; }
   const clap_plugin_gui* gui() { return session->gui(); }
   // The host's loop for that long, then one more tick so that what was posted is drawn.

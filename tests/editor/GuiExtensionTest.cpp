@@ -198,6 +198,7 @@ TEST(GuiExtension, ParentsOnceAndOnlyOfOurApi) {
   clap_window_t window{CLAP_WINDOW_API_X11, {}};
   window.x11 = parent->handle();
   EXPECT_TRUE(d.gui->set_parent(d.p(), &window));
+  pinGlDriverLibraries();
   EXPECT_TRUE(d.gui->set_parent(d.p(), &window)) << "the same parent again: still embedded";
   EXPECT_EQ(parent->children().size(), 1U) << "realized once";
   window.x11 = other->handle();
