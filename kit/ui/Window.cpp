@@ -331,7 +331,11 @@ void Window::releaseButton(uint32_t button, Point p, bool fine) {
 }
 
 void Window::requestPaste() {
-  if (realized_) puglPaste(puglView_);  // the text arrives later as a data event
+  if (!realized_) return;
+  if (std::optional<std::string> text = embedding_.clipboardTextNow())
+    view_.textInput(*text);
+  else
+    puglPaste(puglView_);  // the text arrives later as a data event
 }
 
 void Window::keyPress(uint32_t key, uint32_t mods) {

@@ -3,7 +3,12 @@
 // depth, hosts without a timer, and an editor whose GL entry points are missing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "kit/ui/GlLoader.h"
 #include "kit/ui/View.h"
@@ -169,6 +174,61 @@ TEST(EditorLifecycle, WithoutEveryGlEntryPointTheEditorIsBlackButWorks) {
   rig.input->click(100, 128);
   rig.run();
   EXPECT_DOUBLE_EQ(rig.plugin->paramValue(testplugin::mode), 1.0) << "input still reaches the widgets";
+}
+
+}  // namespace
+}  // namespace kit::editortest
+
+namespace kit::editortest {
+namespace {
+
+TEST(EditorFrames, AScreenshotRunDrawsUntilItsFrameThenIdles) {
+  KIT_NEED_DISPLAY();
+  const std::string path = ::testing::TempDir() + "editor-shot.png";
+  std::remove(path.c_str());
+  setenv("KIT_SHOT", path.c_str(), 1);
+  std::string report;
+  {
+    EditorRig rig;
+    ASSERT_TRUE(rig.open());
+    for (int i = 0; i < 400 && rig.window().frameCount() < shot::shotFrame; ++i) rig.run(16);
+    rig.run(300);
+    EXPECT_EQ(rig.window().frameCount(), shot::shotFrame) << "drawn up to the shot, then idle";
+    ::testing::internal::CaptureStdout();
+    rig.session->close();
+    report = ::testing::internal::GetCapturedStdout();
+  }
+  unsetenv("KIT_SHOT");
+  EXPECT_FALSE(report.empty()) << "the close report";
+  FILE* shotFile = std::fopen(path.c_str(), "rb");
+  EXPECT_NE(shotFile, nullptr) << path;
+  if (shotFile) std::fclose(shotFile);
+}
+
+// Animates for ever and costs costMs per frame.
+struct SlowAnimation : ui::Widget {
+  explicit SlowAnimation(int& costMs) : Widget({0, 290, 10, 10}), cost(costMs) {}
+  void draw(NVGcontext*) override { std::this_thread::sleep_for(std::chrono::milliseconds(cost)); }
+  bool animating() const override { return true; }
+  int& cost;
+};
+
+TEST(EditorFrames, FramesCostingOver6MsAreDrawnEverySecondTick) {
+  KIT_NEED_DISPLAY();
+  EditorRig rig;
+  ASSERT_TRUE(rig.open());
+  rig.run(100);
+  int cost = 7;
+  rig.window().view().add(std::make_unique<SlowAnimation>(cost));
+  rig.run(600);  // the smoothed render time climbs past 6 ms
+  EXPECT_EQ(rig.window().ticksPerFrame(), 2U);
+  const uint32_t frames = rig.window().frameCount();
+  const uint32_t ticks = rig.window().tickCount();
+  rig.run(800);
+  const double perTick =
+      double(rig.window().frameCount() - frames) / double(rig.window().tickCount() - ticks);
+  EXPECT_NEAR(perTick, 0.5, 0.1);
+  cost = 0;
 }
 
 }  // namespace
