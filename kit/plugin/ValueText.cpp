@@ -38,6 +38,16 @@ Text& fixed(Text& out, double v, int decimals, bool plusSign = false) {
   return out << number;
 }
 
+// Whether v, shown with one decimal, reads as the minimum: a value a hair above a
+// silent minimum shows as silence too, so that its text reads back to what it shows.
+bool showsAsMinimum(double v, double min) {
+  if (v <= min) return true;
+  Text shown, minimum;
+  fixed(shown, v, 1);
+  fixed(minimum, min, 1);
+  return shown.view() == minimum.view();
+}
+
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -93,7 +103,7 @@ std::string formatValue(const Param& param, double value) {
   Text text;
   switch (param.unit) {
     case Unit::decibels:
-      if (param.infAtMin && v <= param.min) text << "-inf dB";
+      if (param.infAtMin && showsAsMinimum(v, param.min)) text << "-inf dB";
       else if (std::fabs(v) < 0.05) text << "0.0 dB";
       else fixed(text, v, 1, true) << " dB";
       break;

@@ -42,6 +42,8 @@ const FormatCase formatCases[] = {
     {hertz, 999.5, "1.00 kHz"},  // the unit follows the rounded value
     {hertz, 1500, "1.50 kHz"},
     {dunlo(qor::sub), -60, "-inf dB"},
+    {dunlo(qor::sub), -59.96, "-inf dB"},  // shown as the minimum: it reads back as one
+    {dunlo(qor::sub), -59.94, "-59.9 dB"},
     {dunlo(qor::sub), -0.04, "0.0 dB"},
     {dunlo(qor::sub), -0.05, "-0.1 dB"},
     {dunlo(qor::sub), -12, "-12.0 dB"},
