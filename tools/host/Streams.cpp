@@ -9,9 +9,10 @@ namespace {
 
 // Bytes a call may move: the request, cut to the piece size and to what is left
 // before the failure point.
-uint64_t allowance(const StreamBehaviour &b, uint64_t requested, uint64_t passed) {
+uint64_t allowance(const StreamBehaviour &b, std::minstd_rand &pieces, uint64_t requested,
+                   uint64_t passed) {
   uint64_t n = requested;
-  if (b.piece > 0) n = std::min(n, b.piece);
+  if (b.piece > 0) n = std::min(n, b.randomPieces ? 1 + pieces() % b.piece : b.piece);
   if (b.failAfter != UINT64_MAX) n = std::min(n, b.failAfter - passed);
   return n;
 }
@@ -23,7 +24,8 @@ bool failing(const StreamBehaviour &b, uint64_t passed) {
 } // namespace
 
 InputStream::InputStream(std::string data, StreamBehaviour behaviour, bool endless)
-    : data_(std::move(data)), behaviour_(behaviour), endless_(endless && !data_.empty()) {
+    : data_(std::move(data)), behaviour_(behaviour), pieces_(behaviour.randomPieces),
+      endless_(endless && !data_.empty()) {
   stream_.ctx = this;
   stream_.read = read;
 }
@@ -32,7 +34,7 @@ int64_t InputStream::read(const clap_istream_t *stream, void *buffer, uint64_t s
   auto &self = *static_cast<InputStream *>(stream->ctx);
   ++self.reads_;
   if (failing(self.behaviour_, self.delivered_) || (!buffer && size > 0)) return -1;
-  uint64_t n = allowance(self.behaviour_, size, self.delivered_);
+  uint64_t n = allowance(self.behaviour_, self.pieces_, size, self.delivered_);
   auto *out = static_cast<char *>(buffer);
   uint64_t copied = 0;
   while (copied < n) {
@@ -49,7 +51,8 @@ int64_t InputStream::read(const clap_istream_t *stream, void *buffer, uint64_t s
   return int64_t(copied + (copied > 0 ? self.behaviour_.overReport : 0));
 }
 
-OutputStream::OutputStream(StreamBehaviour behaviour) : behaviour_(behaviour) {
+OutputStream::OutputStream(StreamBehaviour behaviour)
+    : behaviour_(behaviour), pieces_(behaviour.randomPieces) {
   stream_.ctx = this;
   stream_.write = write;
 }
@@ -59,7 +62,7 @@ int64_t OutputStream::write(const clap_ostream_t *stream, const void *buffer, ui
   ++self.writes_;
   if (self.behaviour_.acceptNothing) return 0;
   if (failing(self.behaviour_, self.data_.size()) || (!buffer && size > 0)) return -1;
-  const uint64_t n = allowance(self.behaviour_, size, self.data_.size());
+  const uint64_t n = allowance(self.behaviour_, self.pieces_, size, self.data_.size());
   self.data_.append(static_cast<const char *>(buffer), n);
   return int64_t(n + (n > 0 ? self.behaviour_.overReport : 0));
 }

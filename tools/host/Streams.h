@@ -7,6 +7,7 @@
 #include <clap/clap.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 
 namespace kit::host {
@@ -14,6 +15,9 @@ namespace kit::host {
 struct StreamBehaviour {
   // At most this many bytes per call (0: no limit).
   uint64_t piece = 0;
+  // When not 0 (and piece is set): each call moves a random 1..piece bytes, drawn from
+  // a generator seeded with this value, as a host with an uneven buffer does.
+  uint32_t randomPieces = 0;
   // After this many bytes have passed, every call answers -1 (UINT64_MAX: never).
   uint64_t failAfter = UINT64_MAX;
   // Answer this many bytes more than were actually moved (a misbehaving host; the
@@ -39,6 +43,7 @@ private:
   clap_istream_t stream_{};
   std::string data_;
   StreamBehaviour behaviour_;
+  std::minstd_rand pieces_;
   bool endless_;
   uint64_t position_ = 0;
   uint64_t reads_ = 0;
@@ -59,6 +64,7 @@ private:
 
   clap_ostream_t stream_{};
   StreamBehaviour behaviour_;
+  std::minstd_rand pieces_;
   std::string data_;
   uint64_t writes_ = 0;
 };
