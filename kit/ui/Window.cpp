@@ -10,6 +10,7 @@
 #include <nanovg.h>
 
 #include "kit/plugin/Plugin.h"
+#include "kit/ui/Draw.h"
 #include "kit/ui/Fonts.h"
 #include "kit/ui/GlFunctions.h"
 #include "kit/ui/GlLoader.h"
@@ -17,7 +18,6 @@
 #include "kit/ui/Palette.h"
 #include "kit/ui/Pugl.h"
 #include "kit/ui/Theme.h"
-#include "kit/ui/Draw.h"
 #include "kit/ui/WindowPlatform.h"
 
 namespace kit::ui {
@@ -67,7 +67,7 @@ Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zo
   view_.helpTexts.name = desc && desc->name ? desc->name : "";
   view_.helpTexts.description = std::string(plugin.description());
   view_.helpTexts.version = desc && desc->version ? desc->version : "";
-  view_.helpTexts.brand = "";
+  view_.helpTexts.brand = desc && desc->vendor ? desc->vendor : "";
   view_.reset(logicalWidth_, logicalHeight_);
   build();
 

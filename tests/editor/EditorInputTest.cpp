@@ -154,7 +154,7 @@ TEST_F(EditorInput, DragFollowsThePointerBeyondTheWindowAndWheelReachesTheWidget
   EXPECT_EQ(rig->plugin->changeDepth, 0U);
 }
 
-TEST_F(EditorInput, HelpButtonAndEscape) {
+TEST_F(EditorInput, EscapeLeavesHelpModeOrEndsAnEdit) {
   rig->input->click(400 - 100, 24);
   rig->run();
   EXPECT_TRUE(view().helpMode());
@@ -164,10 +164,18 @@ TEST_F(EditorInput, HelpButtonAndEscape) {
   rig->input->key("Escape");
   rig->run();
   EXPECT_FALSE(view().helpMode());
-  const uint32_t frames = rig->window().frameCount();
-  rig->input->key("z", true);  // undo: no history yet, but nothing breaks
+
+  rig->run(400);
+  doubleClick(cx(levelEntryRect), cy(levelEntryRect));
+  rig->input->type("8");
+  rig->input->key("z", true);  // Ctrl+Z inside an edit is no undo and no text
   rig->run();
-  EXPECT_GE(rig->window().frameCount(), frames);
+  EXPECT_TRUE(view().editing());
+  EXPECT_EQ(view().editText(), "8");
+  rig->input->key("Escape");  // ends the edit without committing
+  rig->run();
+  EXPECT_FALSE(view().editing());
+  EXPECT_DOUBLE_EQ(rig->plugin->paramValue(level), 50.0);
 }
 
 }  // namespace

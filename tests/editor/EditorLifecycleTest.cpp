@@ -233,3 +233,33 @@ TEST(EditorFrames, FramesCostingOver6MsAreDrawnEverySecondTick) {
 
 }  // namespace
 }  // namespace kit::editortest
+
+namespace kit::editortest {
+namespace {
+
+TEST(EditorLifecycle, TheHostsWindowGoingFirstLeavesTheHostRunning) {
+  KIT_NEED_DISPLAY();
+  EditorRig rig;
+  ASSERT_TRUE(rig.open());
+  rig.run(100);
+  rig.input.reset();
+  rig.parent.reset();  // the host closes its window before destroying the editor
+  rig.run(50);
+  rig.session->close();
+  EXPECT_EQ(rig.plugin->window, nullptr);
+}
+
+TEST(EditorFrames, ThreeQuickPressesAreSingleDoubleSingle) {
+  KIT_NEED_DISPLAY();
+  EditorRig rig;
+  ASSERT_TRUE(rig.open());
+  rig.run(100);
+  const int x = static_cast<int>(levelPadRect.x + 20), y = static_cast<int>(levelPadRect.y + 20);
+  for (int i = 0; i < 3; ++i) rig.input->click(x, y);
+  rig.run();
+  // The pad opens a gesture on a single press only; its double click does nothing.
+  EXPECT_EQ(drainGestures(*rig.plugin), std::make_pair(2, 2));
+}
+
+}  // namespace
+}  // namespace kit::editortest
