@@ -35,7 +35,7 @@ TEST(ConformanceDescriptor, FactoryAndInstanceAgreeAndFeaturesAreKnownAndUnique)
   const clap_plugin_entry& entry = module.entry();
   EXPECT_TRUE(clap_version_is_compatible(entry.clap_version));
   // Hosts may initialise a module more than once, and with its folder as the path.
-  EXPECT_TRUE(entry.init(std::filesystem::path(KIT_DUNLO_CLAP).parent_path().c_str()));
+  EXPECT_TRUE(entry.init(std::filesystem::path(KIT_DUNLO_CLAP).parent_path().string().c_str()));
   entry.deinit();
 
   const clap_plugin_factory* factory = module.factory();
