@@ -130,7 +130,8 @@ TEST(AudioThreadHeap, CountingSeesAllocations) {
 }
 
 // The built Dunlo.clap, with every kind of host event, including a latency change that
-// makes it ask for a restart from the audio thread.
+// makes it ask for a restart from the audio thread; and the other audio-thread calls:
+// reset, stop and start processing, and the params flush of an active instance.
 TEST(AudioThreadHeap, DunloClapProcessesWithoutAllocating) {
   Host host;
   std::string error;
@@ -145,8 +146,16 @@ TEST(AudioThreadHeap, DunloClapProcessesWithoutAllocating) {
   addEveryKindOfEvent(in);
   OutputEvents out;
   const clap_process process = buffers.process(256, in.list(), out.list());
+  const clap_plugin* plugin = dunlo->plugin();
+  const clap_plugin_params* params = dunlo->params();
   EXPECT_EQ(allocationsDuring([&] {
-              for (int i = 0; i < 8; ++i) dunlo->process(process);
+              for (int i = 0; i < 8; ++i) {
+                dunlo->process(process);
+                params->flush(plugin, in.list(), out.list());
+                plugin->reset(plugin);
+                plugin->stop_processing(plugin);
+                plugin->start_processing(plugin);
+              }
             }),
             0u);
   EXPECT_EQ(host.count("host.request_restart"), 1u);  // "hq" went on
