@@ -1,0 +1,200 @@
+// The capture tool inside the real editor: Dunlo.clap loaded through clap_entry, its
+// editor embedded in a host window under X, driven by the host's 16 ms timer. The
+// KIT_SHOT variables are set in this process before the editor is made, as a user
+// would set them for the host.
+#include "OffscreenGl.h"
+#include "tools/host/EditorSession.h"
+#include "tools/host/Host.h"
+#include "tools/host/Module.h"
+#include "tools/host/ParentWindow.h"
+#include "tools/host/PluginInstance.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const variables[] = {"KIT_SHOT", "KIT_SHOT_FRAMES", "KIT_SHOT_LOGO", "KIT_SHOT_MENU",
+                                 "KIT_SHOT_HELP", "KIT_SHOT_EDIT", "KIT_SHOT_BROWSER", "KIT_SHOT_RESIZED",
+                                 "KIT_SHOT_LAYOUT", "KIT_SHOT_DROP"};
+
+struct Png {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  // 0xRRGGBBAA
+  uint32_t at(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4U;
+    return (uint32_t{rgba[i]} << 24) | (uint32_t{rgba[i + 1]} << 16) | (uint32_t{rgba[i + 2]} << 8) | rgba[i + 3];
+  }
+  bool opaque() const {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+      if (rgba[i] != 255) return false;
+    return !rgba.empty();
+  }
+};
+
+Png load(const fs::path& path) {
+  Png png;
+  int channels = 0;
+  if (unsigned char* data = stbi_load(path.c_str(), &png.w, &png.h, &channels, 4)) {
+    png.rgba.assign(data, data + static_cast<size_t>(png.w) * static_cast<size_t>(png.h) * 4U);
+    stbi_image_free(data);
+  }
+  return png;
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CaptureWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* name : variables) unsetenv(name);
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server: DISPLAY is not set";
+    std::string pattern = (fs::temp_directory_path() / "kit-shot-window-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    // One load per process, as a host keeps a plug-in's module while it runs.
+    static std::string error;
+    static const std::unique_ptr<kit::host::Module> loaded = kit::host::Module::load(KIT_DUNLO_CLAP, error);
+    ASSERT_TRUE(loaded) << error;
+    module = loaded.get();
+  }
+
+  void TearDown() override {
+    closeEditor();
+    instance.reset();
+    for (const char* name : variables) unsetenv(name);
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
+
+  // Creates the plug-in and opens its editor in an 880 x 600 host window.
+  void openEditor() {
+    std::string error;
+    instance = kit::host::PluginInstance::create(*module, host.clapHost(), error);
+    ASSERT_TRUE(instance) << error;
+    parent = kit::host::ParentWindow::open(880, 600);
+    ASSERT_TRUE(parent) << "no host window on DISPLAY";
+    session = std::make_unique<kit::host::EditorSession>(host, instance->plugin());
+    session->onStep = [this] { parent->pump(); };
+    ASSERT_TRUE(session->open(parent->handle()));
+    pinGlDriverLibraries(); // leak reports stay attributable after the editor closes
+  }
+
+  void closeEditor() {
+    if (session) session->close();
+    session.reset();
+    parent.reset();
+  }
+
+  fs::path folder;
+  kit::host::Host host;
+  const kit::host::Module* module = nullptr;
+  std::unique_ptr<kit::host::PluginInstance> instance;
+  std::unique_ptr<kit::host::ParentWindow> parent;
+  std::unique_ptr<kit::host::EditorSession> session;
+};
+} // namespace
+
+TEST_F(CaptureWindow, AnIdleEditorIsPhotographedOnceAtItsSeventyFifthFrameAndReportsOnClose) {
+  const fs::path shot = folder / "editor.png";
+  setenv("KIT_SHOT", shot.c_str(), 1);
+  openEditor();
+  // 75 frames at one per 16 ms tick (two ticks per frame when frames are slow).
+  for (int waited = 0; waited < 6000 && !fs::exists(shot); waited += 100) session->run(100);
+  ASSERT_TRUE(fs::exists(shot)) << "the settled editor was never photographed";
+  const auto written = fs::last_write_time(shot);
+  session->run(300);
+  EXPECT_EQ(fs::last_write_time(shot), written) << "one screenshot per window";
+
+  const Png png = load(shot);
+  ASSERT_EQ(png.w, 880);
+  ASSERT_EQ(png.h, 600);
+  EXPECT_TRUE(png.opaque()) << "screenshots are written opaque";
+  // Rows top-down: the help key's face near the top right, plain background below,
+  // the resize grip's diagonals in the bottom-right corner.
+  EXPECT_EQ(png.at(772, 12), 0x2A2724FFU) << "help key face";
+  EXPECT_EQ(png.at(772, 599 - 12), 0x121110FFU) << "background (a flipped image has the key here)";
+  EXPECT_EQ(png.at(8, 300), 0x121110FFU) << "background left of the cards";
+  int gripInk = 0;
+  for (int y = 584; y < 600; ++y)
+    for (int x = 864; x < 880; ++x) gripInk += png.at(x, y) != 0x121110FFU;
+  EXPECT_GT(gripInk, 8) << "resize grip";
+
+  testing::internal::CaptureStdout();
+  closeEditor();
+  const std::string report = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(report.rfind("   frames: ", 0), 0U) << report;
+  EXPECT_NE(report.find(" in the busiest second, a frame every "), std::string::npos) << report;
+  EXPECT_NE(report.find(" ms each\n"), std::string::npos) << report;
+}
+
+TEST_F(CaptureWindow, TheLogoIsExportedInTheProductsAccent) {
+  const fs::path stem = folder / "logo";
+  setenv("KIT_SHOT_LOGO", stem.c_str(), 1);
+  openEditor();
+  session->run(200);
+  const std::string svg = readText(stem.string() + ".svg");
+  EXPECT_NE(svg.find("stroke=\"#edb793\""), std::string::npos);
+  size_t paths = 0;
+  for (size_t at = svg.find("<path "); at != std::string::npos; at = svg.find("<path ", at + 1)) ++paths;
+  EXPECT_EQ(paths, 17U);
+  const Png light = load(stem.string() + ".png");
+  const Png dark = load(stem.string() + "-dark.png");
+  ASSERT_EQ(light.w, 256);
+  ASSERT_EQ(dark.w, 256);
+  EXPECT_EQ(light.at(0, 0) & 0xFF, 0U) << "transparent background";
+  EXPECT_EQ(dark.at(0, 0), 0x050505FFU) << "near-black background";
+}
+
+TEST_F(CaptureWindow, FrameSequencesWriteOneNumberedFilePerTick) {
+  setenv("KIT_SHOT_FRAMES", folder.c_str(), 1);
+  openEditor();
+  // Encoding a PNG per frame is slower than a tick: wait for five frames.
+  const auto count = [&] { return std::distance(fs::directory_iterator(folder), fs::directory_iterator{}); };
+  for (int waited = 0; waited < 5000 && count() < 5; waited += 100) session->run(100);
+  closeEditor();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_GE(names.size(), 5U) << "frames keep coming although nothing changes";
+  for (size_t i = 0; i < names.size(); ++i) {
+    char want[32];
+    std::snprintf(want, sizeof want, "frame-%05zu.png", i + 1);
+    EXPECT_EQ(names[i], want);
+  }
+  EXPECT_TRUE(load(folder / names.back()).opaque());
+}
+
+TEST_F(CaptureWindow, AResizeIsPhotographedOnItsFirstFrameAtTheNewSize) {
+  const fs::path shot = folder / "resized.png";
+  setenv("KIT_SHOT_RESIZED", shot.c_str(), 1);
+  openEditor();
+  session->run(200);
+  EXPECT_FALSE(fs::exists(shot));
+  parent->resize(1000, 640);
+  ASSERT_TRUE(session->gui()->set_size(instance->plugin(), 1000, 640));
+  session->run(300);
+  const Png png = load(shot);
+  EXPECT_EQ(png.w, 1000);
+  EXPECT_EQ(png.h, 640);
+  EXPECT_TRUE(png.opaque());
+}
