@@ -46,7 +46,12 @@ bool CLAP_ABI getPreferredApi(const clap_plugin*, const char** api, bool* isFloa
 bool CLAP_ABI create(const clap_plugin* p, const char* api, bool isFloating) {
   Plugin* self = Plugin::from(p);
   if (!self || !supported(api, isFloating)) return false;
-  auto* created = new ui::Window(*self, self->zoom);
+  ui::Window* created = nullptr;
+  try {
+    created = new ui::Window(*self, self->zoom);
+  } catch (...) {
+    return false;  // out of memory: no editor, the previous one stays
+  }
   ui::Window* previous = self->window;
   self->window = created;
   delete previous;  // after the new one exists

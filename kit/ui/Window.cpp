@@ -152,7 +152,6 @@ bool Window::setSize(uint32_t width, uint32_t height) {
   logicalWidth_ = static_cast<float>(width / zoom_);
   logicalHeight_ = static_cast<float>(height / zoom_);
   plugin_.editorSize = {logicalWidth_, logicalHeight_};
-  resizing_ = false;
   view_.reset(logicalWidth_, logicalHeight_);
   build();
   redrawRequested_ = true;

@@ -120,6 +120,7 @@ protected:
   void TearDown() override {
     session.reset();
     instance.reset();
+    EXPECT_EQ(host::ParentWindow::unexpectedXErrors(), 0) << "an X error escaped the editor";
   }
   std::pair<uint32_t, uint32_t> size() {
     uint32_t w = 0, h = 0;
@@ -220,6 +221,9 @@ TEST_F(DunloModule, GripDragResizesWhenTheHostAgreesOnly) {
   session->run(50);
   EXPECT_EQ(size(), std::make_pair(880U, 600U)) << "refused";
   session->acceptResize = true;
+  input->move(935, 635);  // every step of one drag is a request
+  session->run(100);
+  EXPECT_EQ(size(), std::make_pair(940U, 640U));
   input->move(975, 655);
   session->run(100);
   input->release();

@@ -53,6 +53,7 @@ struct EditorRig {
   ~EditorRig() {
     session.reset();
     if (plugin) plugin->clapPlugin()->destroy(plugin->clapPlugin());
+    EXPECT_EQ(host::ParentWindow::unexpectedXErrors(), 0) << "an X error escaped the editor";
   }
 
   bool open() {

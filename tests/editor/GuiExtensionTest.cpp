@@ -211,6 +211,8 @@ TEST(GuiExtension, ParentsOnceAndOnlyOfOurApi) {
   window.x11 = 0x7FFFFFF0;  // no such window: refused, and the host survives
   EXPECT_FALSE(d.gui->set_parent(d.p(), &window));
   EXPECT_FALSE(d.plugin->window->realized());
+  d.gui->destroy(d.p());
+  EXPECT_EQ(host::ParentWindow::unexpectedXErrors(), 0) << "an X error escaped the editor";
 }
 
 }  // namespace

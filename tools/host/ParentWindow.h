@@ -49,6 +49,10 @@ public:
   // Pixels of the window's content at x, y (window pixels), editor included.
   Pixel pixel(int x, int y) const;
 
+  // X errors of other connections (the plug-in's) since the first window opened: each
+  // would have ended a host that keeps Xlib's default handler.
+  static int unexpectedXErrors();
+
   // For SyntheticInput.
   void *display() const;
   // Root coordinates of a point of this window.

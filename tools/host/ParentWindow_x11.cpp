@@ -6,9 +6,26 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <vector>
 #include <thread>
 
 namespace kit::host {
+namespace {
+// Like many hosts, this one installs its own X error handler. A failed request of its
+// own (reading pixels outside a window that has just shrunk) reads as black; an error
+// of any other connection (the plug-in's) would have ended a host with Xlib's default
+// handler, so it is counted for the tests to see.
+std::vector<Display *> ownDisplays;
+int unexpectedErrors = 0;
+int hostErrorHandler(Display *display, XErrorEvent *) {
+  for (Display *own : ownDisplays)
+    if (own == display) return 0;
+  ++unexpectedErrors;
+  return 0;
+}
+} // namespace
+
+int ParentWindow::unexpectedXErrors() { return unexpectedErrors; }
 
 struct ParentWindow::Impl {
   Display *display = nullptr;
@@ -23,6 +40,7 @@ struct ParentWindow::Impl {
     if (window) XDestroyWindow(display, window);
     if (colormap) XFreeColormap(display, colormap);
     XCloseDisplay(display);
+    std::erase(ownDisplays, display);
   }
 
   void answer(const XSelectionRequestEvent &request) {
@@ -60,6 +78,8 @@ std::unique_ptr<ParentWindow> ParentWindow::open(uint32_t width, uint32_t height
     if (!impl->display) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (!impl->display) return nullptr;
+  XSetErrorHandler(&hostErrorHandler);
+  ownDisplays.push_back(impl->display);
   Display *d = impl->display;
   const int screen = DefaultScreen(d);
   XVisualInfo info{};
