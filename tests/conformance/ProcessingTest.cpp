@@ -289,6 +289,9 @@ TEST(ConformanceLifecycle, HostOrdersThreadsAndHostsWithoutExtensions) {
       if (name == "params.request_flush") {
         EXPECT_FALSE(audioThreads.count(call.thread)) << name;
       }
+      if (name == "params.rescan") {  // what may change while active: values and texts
+        EXPECT_EQ(call.arg(0) & ~int64_t(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT), 0);
+      }
       if (!offerAll && name != "host.get_extension" && name.rfind("host.", 0) != 0) ++notOffered;
     }
     EXPECT_EQ(notOffered, 0u) << "calls to extensions the host does not offer";
