@@ -39,6 +39,25 @@ TEST(Streams, InputStreamBehaviours) {
     EXPECT_EQ(pieces.reads(), 3335u); // ceil(10000 / 3) pieces and the final 0
   }
   {
+    // Random pieces of 1 to 7 bytes: every byte arrives, in more calls than pieces of 7
+    // and fewer than pieces of 1.
+    InputStream uneven(data, {.piece = 7, .randomPieces = 5});
+    auto [text, last] = readAll(uneven.stream(), 4096);
+    EXPECT_EQ(text, data);
+    EXPECT_GT(uneven.reads(), 10000u / 7 + 1);
+    EXPECT_LT(uneven.reads(), 10000u / 2);
+    OutputStream written({.piece = 7, .randomPieces = 5});
+    uint64_t offered = 0;
+    while (offered < data.size()) {
+      const int64_t n = written.stream()->write(written.stream(), data.data() + offered, data.size() - offered);
+      ASSERT_GE(n, 1);
+      ASSERT_LE(n, 7);
+      offered += uint64_t(n);
+    }
+    EXPECT_EQ(written.data(), data);
+    EXPECT_EQ(written.writes(), uneven.reads() - 1) << "the same seed gives the same pieces";
+  }
+  {
     InputStream failing(data, {.failAfter = 5000});
     auto [text, last] = readAll(failing.stream(), 4096);
     EXPECT_EQ(text.size(), 5000u);
