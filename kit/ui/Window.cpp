@@ -93,6 +93,7 @@ Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zo
 
 Window::~Window() {
   capture_.report(ticksPerFrame_, renderTime_);
+  drop_.reset();  // before the native window goes
   releaseInput();
   // Closing with the keyboard focus would leave the host with none.
   if (realized_ && embedding_.hasFocus(puglView_)) embedding_.focusHost(puglView_);
@@ -173,7 +174,44 @@ bool Window::setParent(uintptr_t parent) {
   parentTried_ = true;
   if (!world_ || !puglView_) return false;
   realized_ = embedding_.realize(world_, puglView_, parent, nativeWidth(), nativeHeight());
+  if (realized_) acceptFiles();
   return realized_;
+}
+
+// Files dragged onto the editor from the desktop: positions arrive in native pixels of
+// the editor's window, paths as the platform gives them; widgets get UTF-8 text.
+void Window::acceptFiles() {
+  drop_.reset();
+  const auto utf8 = [](const PathList& paths) {
+    std::vector<std::string> texts;
+    for (const auto& path : paths) {
+      const std::u8string text = path.u8string();
+      texts.emplace_back(text.begin(), text.end());
+    }
+    return texts;
+  };
+  const auto logical = [this](double x, double y) {
+    return Point{static_cast<float>(x / zoom_), static_cast<float>(y / zoom_)};
+  };
+  DropCallbacks callbacks;
+  callbacks.filesOver = [this, utf8, logical](double x, double y, const PathList& paths) {
+    redrawRequested_ = true;
+    return view_.fileDragOver(logical(x, y), utf8(paths));
+  };
+  callbacks.filesLeave = [this] {
+    redrawRequested_ = true;
+    view_.fileDragLeave();
+  };
+  callbacks.filesDrop = [this, utf8, logical](double x, double y, const PathList& paths) {
+    plugin_.beginChange();
+    const bool dropped = view_.fileDrop(logical(x, y), utf8(paths));
+    plugin_.endChange();  // one undo step
+    redrawRequested_ = true;
+    if (dropped) capture_.fileDropped();
+    return dropped;
+  };
+  drop_ = std::make_unique<DropRegistration>(reinterpret_cast<void*>(puglGetNativeView(puglView_)),
+                                             std::move(callbacks));
 }
 
 void Window::show() {

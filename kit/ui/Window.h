@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/shot/Capture.h"
+#include "kit/ui/DesktopBridge.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WindowEmbedding.h"
 
@@ -84,6 +85,7 @@ private:
   void releaseFocusIfUnneeded();
   void takeFocus();
   void requestPaste();
+  void acceptFiles();
   bool anyParameterChanged() const;
 
   Plugin& plugin_;
@@ -117,6 +119,7 @@ private:
   bool keyboardFocusTaken_ = false;
   bool hadFocus_ = false;  // the native window held the focus at the last check
   std::vector<double> paramCache_;
+  std::unique_ptr<DropRegistration> drop_;  // from the first successful realize on
 };
 
 }  // namespace kit::ui
