@@ -35,16 +35,7 @@ protected:
     rig->input->click(x, y);
     rig->run();
   }
-  // Gesture events the plug-in queued for the host since the last call.
-  std::pair<int, int> gestures() {
-    int begins = 0, ends = 0;
-    rig->plugin->paramQueue.drain([&](const QueuedParamEvent& e) {
-      begins += e.kind == ParamEventKind::gestureBegin;
-      ends += e.kind == ParamEventKind::gestureEnd;
-      return true;
-    });
-    return {begins, ends};
-  }
+  std::pair<int, int> gestures() { return drainGestures(*rig->plugin); }
   ui::View& view() { return rig->window().view(); }
   std::unique_ptr<EditorRig> rig;
 };

@@ -25,16 +25,6 @@ using testplugin::levelPadRect;
 constexpr host::Pixel background{18, 17, 16};
 
 
-std::pair<int, int> drainGestures(Plugin& plugin) {
-  int begins = 0, ends = 0;
-  plugin.paramQueue.drain([&](const QueuedParamEvent& e) {
-    begins += e.kind == ParamEventKind::gestureBegin;
-    ends += e.kind == ParamEventKind::gestureEnd;
-    return true;
-  });
-  return {begins, ends};
-}
-
 TEST(EditorLifecycle, FiftyOpenCloseCyclesLeaveNoWindows) {
   KIT_NEED_DISPLAY();
   EditorRig rig;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include "kit/ui/Window.h"
 #include "tools/host/EditorSession.h"
@@ -37,6 +38,17 @@ inline testplugin::TestPlugin* newTestPlugin(const clap_host* host) {
   return p;
 }
 
+// Gesture begins and ends the plug-in queued for the host since the last call.
+inline std::pair<int, int> drainGestures(Plugin& plugin) {
+  int begins = 0, ends = 0;
+  plugin.paramQueue.drain([&](const QueuedParamEvent& e) {
+    begins += e.kind == ParamEventKind::gestureBegin;
+    ends += e.kind == ParamEventKind::gestureEnd;
+    return true;
+  });
+  return {begins, ends};
+}
+
 struct EditorRig {
   explicit EditorRig(int parentDepth = 0, int x = 0) {
     plugin = newTestPlugin(host.clapHost());
@@ -64,7 +76,7 @@ struct EditorRig {
   }
   ui::Window& window() { return *plugin->window; }
   const clap_plugin_gui* gui() { return session->gui(); }
-  // The host's loop for that long, then one more tick so that what was posted is drawn.
+  // The host's loop for that long (enough ticks for posted input to be handled and drawn).
   void run(int ms = 60) { session->run(ms); }
 
   host::Host host;
