@@ -116,10 +116,14 @@ std::string formatValue(const Param& param, double value) {
       if (std::round(v) < 1000.0) fixed(text, v, 0) << " ms";
       else fixed(text, v / 1000.0, 2) << " s";
       break;
-    case Unit::pan:
-      if (std::fabs(v) < 0.5) text << "C";
-      else fixed(text << (v < 0.0 ? "L" : "R"), std::fabs(v), 0);
+    case Unit::pan: {
+      // Centre whenever the side's figure shows 0 (0.5 prints as 0): "R0" would read as C.
+      Text side;
+      fixed(side, std::fabs(v), 0);
+      if (side.view() == "0") text << "C";
+      else text << (v < 0.0 ? "L" : "R") << side.view();
       break;
+    }
     case Unit::toggle: text << (v > 0.5 ? "On" : "Off"); break;
     case Unit::choice:
       if (v >= 0.0 && v < static_cast<double>(param.labels.size())) text << param.labels[static_cast<size_t>(v)];

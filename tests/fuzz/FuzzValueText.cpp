@@ -51,6 +51,7 @@ int valueText(const uint8_t* data, size_t size) {
   require(shown.size() <= maxValueTextBytes, "value text length");
   const std::optional<double> again = parseValue(p, shown);
   require(again && std::isfinite(*again) && *again >= p.min && *again <= p.max, "shown text parses");
+  require(formatValue(p, *again) == shown, "shown text reads back to itself");
   return 0;
 }
 

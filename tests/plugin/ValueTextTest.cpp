@@ -52,6 +52,8 @@ const FormatCase formatCases[] = {
     {millis, 250, "250 ms"},
     {millis, 1500, "1.50 s"},
     {pan, 0.4, "C"},
+    {pan, 0.5, "C"},  // its figure prints as 0: "R0" would read back as C
+    {pan, 0.51, "R1"},
     {pan, -50, "L50"},
     {pan, 30, "R30"},
     {dunlo(qor::hq), 1, "On"},
