@@ -5,7 +5,6 @@
 #include "kit/ui/Theme.h"
 
 #include <algorithm>
-#include <cctype>
 #include <numbers>
 
 namespace kit::ui {
@@ -34,8 +33,10 @@ void roundedRect(NVGcontext* vg, Rect r, float radius) {
 
 std::string upper(std::string_view text) {
   std::string out(text);
-  // Through unsigned char: toupper of a negative char other than EOF is undefined.
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The C locale's mapping, whatever locale the host has set: ASCII letters only, so
+  // UTF-8 bytes (negative as char) pass through unchanged.
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
 
