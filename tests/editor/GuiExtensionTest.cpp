@@ -167,6 +167,8 @@ TEST(GuiExtension, ZoomRescalesAndAsksTheHostWithoutRebuilding) {
   d.plugin->setZoom(1.5);
   EXPECT_EQ(d.size(), std::make_pair(1320U, 900U));
   EXPECT_EQ(d.plugin->window->view().children.front().get(), header) << "zoom does not rebuild";
+  EXPECT_TRUE(d.gui->set_size(d.p(), 1320, 900));
+  EXPECT_EQ(d.plugin->window->view().children.front().get(), header) << "the same size rebuilds nothing";
   d.plugin->setZoom(0.75);
   EXPECT_EQ(d.size(), std::make_pair(660U, 450U));
   const auto asked = host.callsNamed("gui.request_resize");
