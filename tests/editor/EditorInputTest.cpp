@@ -169,5 +169,27 @@ TEST_F(EditorInput, EscapeLeavesHelpModeOrEndsAnEdit) {
   EXPECT_DOUBLE_EQ(rig->plugin->paramValue(level), 50.0);
 }
 
+struct StillMenu : ui::MenuOverlay {
+  void draw(NVGcontext*) override {}
+  void hover(ui::Point) override {}
+  bool click(ui::Point) override { return false; }  // never done by a left click
+};
+
+TEST_F(EditorInput, EscapeClosesMenuAndHelpAtOnceAndARightClickClosesTheMenu) {
+  view().toggleHelp();
+  view().openMenu(std::make_unique<StillMenu>());
+  rig->input->move(cx(levelPadRect), cy(levelPadRect));
+  rig->input->key("Escape");
+  rig->run();
+  EXPECT_FALSE(view().menuOpen());
+  EXPECT_FALSE(view().helpMode());
+
+  view().openMenu(std::make_unique<StillMenu>());
+  rig->input->click(cx(levelPadRect), cy(levelPadRect), 3);  // the pad has no parameter
+  rig->run();
+  EXPECT_FALSE(view().menuOpen());
+  EXPECT_EQ(gestures(), std::make_pair(0, 0)) << "a right click presses nothing";
+}
+
 }  // namespace
 }  // namespace kit::editortest
