@@ -43,6 +43,9 @@ int state(const uint8_t* data, size_t size) {
   const std::unique_ptr<qor::Dunlo> again = freshPlugin();
   require(again->loadState(saved), "a saved state loads");
   require(again->saveState() == saved, "save, load, save gives the same bytes");
+  // The other A/B slot came from the same text: played, it is sane too.
+  plugin->switchAB();
+  requireSane(*plugin);
   return 0;
 }
 
