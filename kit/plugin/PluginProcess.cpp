@@ -55,6 +55,55 @@ bool isNoteOrMidi(const clap_event_header* header) {
   }
 }
 
+// The note of a note-on, note-off or MIDI note event for port 0 (or any port), or false.
+bool readNote(const clap_event_header* header, Note& note) {
+  if (header->type == CLAP_EVENT_NOTE_ON || header->type == CLAP_EVENT_NOTE_OFF) {
+    const auto* event = eventAs<clap_event_note>(header);
+    if (!event || event->port_index > 0) return false;
+    note.on = header->type == CLAP_EVENT_NOTE_ON;
+    note.key = event->key;
+    note.channel = event->channel;
+    note.velocity = std::isnan(event->velocity) ? 0.0f : static_cast<float>(std::clamp(event->velocity, 0.0, 1.0));
+    note.noteId = event->note_id;
+    return true;
+  }
+  if (header->type == CLAP_EVENT_MIDI) {
+    const auto* event = eventAs<clap_event_midi>(header);
+    if (!event || event->port_index != 0) return false;
+    const uint8_t status = event->data[0];
+    if ((status >> 4) != 0x8 && (status >> 4) != 0x9) return false;
+    const uint8_t velocity = event->data[2] & 0x7F;
+    note.on = (status >> 4) == 0x9 && velocity > 0;  // note on at velocity 0 is a note off
+    note.key = static_cast<int16_t>(event->data[1] & 0x7F);
+    note.channel = static_cast<int16_t>(status & 0x0F);
+    note.velocity = static_cast<float>(velocity) / 127.0f;
+    note.noteId = -1;
+    return true;
+  }
+  return false;
+}
+
+// Every note of the call, in list order, inserted by time after the notes of the same or
+// an earlier time; notes that find the buffer full are counted as dropped.
+void collectNotes(NoteBuffer& notes, const clap_input_events* in, uint32_t n, uint32_t total) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const clap_event_header* header = eventAt(in, i);
+    Note note;
+    if (!header || !isCore(header) || !readNote(header, note)) continue;
+    note.time = total > 0 ? std::min(header->time, total - 1) : 0;
+    if (notes.count == NoteBuffer::capacity) {
+      ++notes.droppedNotes;
+      continue;
+    }
+    uint64_t pos = notes.count++;
+    while (pos > 0 && notes.slots[pos - 1].time > note.time) {
+      notes.slots[pos] = notes.slots[pos - 1];
+      --pos;
+    }
+    notes.slots[pos] = note;
+  }
+}
+
 // The stereo channels of a port, or false when the port cannot be used as one.
 bool stereoChannels(const clap_audio_buffer* ports, uint32_t count, float* (&channels)[2]) {
   if (!ports || count < 1 || ports[0].channel_count != 2 || !ports[0].data32) return false;
@@ -101,46 +150,7 @@ clap_process_status Plugin::processFrame(const clap_process* process) {
 
   notes.count = 0;
   notes.readPos = 0;
-  if (kind != PluginKind::effect) {
-    for (uint32_t i = 0; i < n; ++i) {
-      const clap_event_header* header = eventAt(in, i);
-      if (!header || !isCore(header)) continue;
-      Note note;
-      if (header->type == CLAP_EVENT_NOTE_ON || header->type == CLAP_EVENT_NOTE_OFF) {
-        const auto* event = eventAs<clap_event_note>(header);
-        if (!event || event->port_index > 0) continue;
-        note.on = header->type == CLAP_EVENT_NOTE_ON;
-        note.key = event->key;
-        note.channel = event->channel;
-        note.velocity = std::isnan(event->velocity) ? 0.0f : static_cast<float>(std::clamp(event->velocity, 0.0, 1.0));
-        note.noteId = event->note_id;
-      } else if (header->type == CLAP_EVENT_MIDI) {
-        const auto* event = eventAs<clap_event_midi>(header);
-        if (!event || event->port_index != 0) continue;
-        const uint8_t status = event->data[0];
-        if ((status >> 4) != 0x8 && (status >> 4) != 0x9) continue;
-        const uint8_t velocity = event->data[2] & 0x7F;
-        note.on = (status >> 4) == 0x9 && velocity > 0;  // note on at velocity 0 is a note off
-        note.key = static_cast<int16_t>(event->data[1] & 0x7F);
-        note.channel = static_cast<int16_t>(status & 0x0F);
-        note.velocity = static_cast<float>(velocity) / 127.0f;
-        note.noteId = -1;
-      } else {
-        continue;
-      }
-      note.time = total > 0 ? std::min(header->time, total - 1) : 0;
-      if (notes.count == NoteBuffer::capacity) {
-        ++notes.droppedNotes;
-        continue;
-      }
-      uint64_t pos = notes.count++;  // stable: after every note at the same or an earlier time
-      while (pos > 0 && notes.slots[pos - 1].time > note.time) {
-        notes.slots[pos] = notes.slots[pos - 1];
-        --pos;
-      }
-      notes.slots[pos] = note;
-    }
-  }
+  if (kind != PluginKind::effect) collectNotes(notes, in, n, total);
 
   if (kind == PluginKind::instrument && usable) {
     std::memset(outputs[0], 0, sizeof(float) * total);
