@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/state/DunloHost.h"
 #include "tools/host/AudioBuffers.h"
@@ -292,7 +294,7 @@ TEST(ConformanceLifecycle, HostOrdersThreadsAndHostsWithoutExtensions) {
       if (name == "params.rescan") {  // what may change while active: values and texts
         EXPECT_EQ(call.arg(0) & ~int64_t(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT), 0);
       }
-      if (!offerAll && name != "host.get_extension" && name.rfind("host.", 0) != 0) ++notOffered;
+      if (!offerAll && name.rfind("host.", 0) != 0) ++notOffered;  // the host record itself is always there
     }
     EXPECT_EQ(notOffered, 0u) << "calls to extensions the host does not offer";
     EXPECT_EQ(dunlo.host.count("host.request_restart"), 1u);
