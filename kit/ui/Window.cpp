@@ -233,7 +233,7 @@ bool Window::anyParameterChanged() const {
 
 void Window::tick() {
   if (!world_) return;
-  puglUpdate(world_, 0.0);
+  embedding_.update(world_);
   // Pugl's X11 back end never reports focus changes: notice the loss here.
   if (realized_ && hadFocus_ && !embedding_.hasFocus(puglView_)) focusLost();
   ++tickCount_;
@@ -252,7 +252,7 @@ void Window::tick() {
   // An expose lost on the way (the window was unmapped meanwhile) is posted again.
   constexpr uint32_t exposeWaitTicks = 8;
   if (!draw || (redisplayPending_ && tickCount_ - redisplayPostedAt_ < exposeWaitTicks)) return;
-  puglPostRedisplay(puglView_);
+  embedding_.postRedisplay(puglView_);
   redisplayPending_ = true;
   redisplayPostedAt_ = tickCount_;
 }

@@ -38,6 +38,11 @@ public:
   // window may already be gone). The world stays.
   void freeView(PuglWorld* world, PuglView* view);
 
+  // Pugl's event processing without waiting (events, paints), and a redisplay request,
+  // with errors kept from the host (the host's window may go away at any time).
+  void update(PuglWorld* world);
+  void postRedisplay(PuglView* view);
+
   // Whether the view's native window has the keyboard focus.
   bool hasFocus(PuglView* view) const;
   // Hands the keyboard focus to the host's window.

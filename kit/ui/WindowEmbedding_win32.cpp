@@ -24,6 +24,10 @@ void NativeEmbedding::resize(uint32_t, uint32_t) {}
 
 void NativeEmbedding::freeView(PuglWorld*, PuglView* view) { puglFreeView(view); }
 
+void NativeEmbedding::update(PuglWorld* world) { puglUpdate(world, 0.0); }
+
+void NativeEmbedding::postRedisplay(PuglView* view) { puglPostRedisplay(view); }
+
 bool NativeEmbedding::hasFocus(PuglView* view) const { return puglHasFocus(view); }
 
 void NativeEmbedding::focusHost(PuglView* view) const { returnFocusToParent(view); }

@@ -137,6 +137,19 @@ void NativeEmbedding::freeView(PuglWorld* world, PuglView* view) {
   intermediate_ = 0;
 }
 
+void NativeEmbedding::update(PuglWorld* world) {
+  auto* display = static_cast<Display*>(puglGetNativeWorld(world));
+  if (!display) return;
+  ErrorTrap trap(display);
+  puglUpdate(world, 0.0);
+}
+
+void NativeEmbedding::postRedisplay(PuglView* view) {
+  if (!display_) return;
+  ErrorTrap trap(static_cast<Display*>(display_));
+  puglPostRedisplay(view);
+}
+
 bool NativeEmbedding::hasFocus(PuglView* view) const {
   if (!display_) return false;
   ErrorTrap trap(static_cast<Display*>(display_));
