@@ -1,5 +1,6 @@
 // Dropped files through both paths (OLE drop target, WM_DROPFILES subclass), the
-// registration's set-up and tear-down, and the clipboard, on real Win32 windows.
+// registration's set-up and tear-down, the clipboard and the open-file dialog, on real
+// Win32 windows.
 #include "kit/plugin/Utf16_win32.h"
 #include "kit/ui/DropTarget_win32.h"
 
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
+#include <fstream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -242,6 +246,74 @@ TEST(Clipboard, ReadsUnicodeTextAsUtf8) {
   EmptyClipboard();
   CloseClipboard();
   EXPECT_EQ(kit::ui::clipboardText(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog a thread of this process opened last, or null.
+HWND findDialog(DWORD thread) {
+  struct Search {
+    DWORD thread;
+    HWND found = nullptr;
+  } search{thread};
+  EnumThreadWindows(
+      thread,
+      [](HWND w, LPARAM data) -> BOOL {
+        wchar_t name[32];
+        GetClassNameW(w, name, 32);
+        if (std::wcscmp(name, L"#32770") == 0 && IsWindowVisible(w)) {
+          reinterpret_cast<Search*>(data)->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Runs the dialog on this thread while a helper answers it like a user: types `typed`
+// into the file name box and presses Open, or cancels when `typed` is empty.
+std::optional<std::filesystem::path> answerDialog(HWND owner, const std::wstring& typed) {
+  const DWORD me = GetCurrentThreadId();
+  std::thread user([me, typed] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 500 && !dialog; ++i) {
+      Sleep(10);
+      dialog = findDialog(me);
+    }
+    if (!dialog) return;
+    Sleep(100);
+    if (typed.empty()) {
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    HWND name = GetDlgItem(dialog, 0x47C);  // the file name box (cmb13)
+    if (HWND edit = name ? FindWindowExW(name, nullptr, L"Edit", nullptr) : nullptr) name = edit;
+    if (!name) name = GetDlgItem(dialog, 0x480);  // edt1 in older layouts
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  });
+  auto chosen = kit::ui::openFileDialog(owner, "Audio files (\xC3\xA9)", "*.wav;*.flac");
+  user.join();
+  return chosen;
+}
+
+TEST(FileDialog, ReturnsTheChosenFileAndNothingWhenCancelled) {
+  TestWindow window;
+  ASSERT_NE(window.hwnd, nullptr);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / (L"kit dialog \u00E9 " + std::to_wstring(GetCurrentProcessId()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / L"Bass \u00E9.wav";
+  { std::ofstream(file) << "x"; }
+
+  const auto chosen = answerDialog(window.hwnd, file.wstring());
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(*chosen, file);
+  EXPECT_FALSE(answerDialog(window.hwnd, L"").has_value());
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
