@@ -167,13 +167,11 @@ TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
 }
 
 TEST_F(DunloModule, HelpModeDimsBelowTheHeader) {
-  const host::Pixel before = parent->pixel(400, 300);
   input->click(880 - 100, 24);
   session->run(100);
   const host::Pixel dimmed = parent->pixel(200, 560);
   EXPECT_LT(dimmed.r, 27) << "the card below is dimmed";
   EXPECT_EQ(parent->pixel(400, 20), (host::Pixel{18, 17, 16})) << "the header is not";
-  (void)before;
 }
 
 TEST_F(DunloModule, TogglesSwitchTheirParametersOneGestureEach) {

@@ -3,6 +3,8 @@
 // KIT_SHOT variables are set in this process before the editor is made, as a user
 // would set them for the host.
 #include "OffscreenGl.h"
+#include "kit/ui/Draw.h"
+#include "kit/ui/Fonts.h"
 #include "tools/host/EditorSession.h"
 #include "tools/host/Host.h"
 #include "tools/host/Module.h"
@@ -54,6 +56,23 @@ Png load(const fs::path& path) {
     stbi_image_free(data);
   }
   return png;
+}
+
+// Runs of columns holding ink (pixels other than the background) in rows top..bottom
+// and columns from..to, split where more than gap columns in a row are blank:
+// {first, last}, inclusive.
+std::vector<std::pair<int, int>> inkRuns(const Png& png, int top, int bottom, int from, int to, int gap) {
+  std::vector<std::pair<int, int>> runs;
+  for (int x = from; x <= to; ++x) {
+    bool inked = false;
+    for (int y = top; y <= bottom && !inked; ++y) inked = png.at(x, y) != 0x121110FFU;
+    if (!inked) continue;
+    if (runs.empty() || x - runs.back().second > gap + 1)
+      runs.emplace_back(x, x);
+    else
+      runs.back().second = x;
+  }
+  return runs;
 }
 
 std::string readText(const fs::path& path) {
@@ -138,6 +157,26 @@ TEST_F(CaptureWindow, AnIdleEditorIsPhotographedOnceAtItsSeventyFifthFrameAndRep
   for (int y = 584; y < 600; ++y)
     for (int x = 864; x < 880; ++x) gripInk += png.at(x, y) != 0x121110FFU;
   EXPECT_GT(gripInk, 8) << "resize grip";
+
+  // The header's first line: the 24 px icon at x 16, then "OSKEL" and "DUNLO" in
+  // 14 px mono with 2 px spacing, 10 px apart. Their ink must match the text helpers'
+  // widths (a wrong font scale moves or stretches it by several pixels).
+  float brandWidth = 0, nameWidth = 0;
+  {
+    OffscreenGl gl;
+    ASSERT_TRUE(gl.ok() && gl.vg());
+    kit::ui::fonts::loadFonts(gl.vg());
+    brandWidth = kit::ui::textWidth(gl.vg(), "OSKEL", kit::ui::fonts::monoMedium, 14.0F, 2.0F);
+    nameWidth = kit::ui::textWidth(gl.vg(), "DUNLO", kit::ui::fonts::monoMedium, 14.0F, 2.0F);
+  }
+  const auto runs = inkRuns(png, 11, 25, 8, 400, 6);
+  ASSERT_EQ(runs.size(), 3U) << "icon, maker and product name";
+  EXPECT_LT(runs[0].second, 46) << "the icon's ink (with its glow) stays left of the text";
+  EXPECT_NEAR(runs[1].first, 50, 1.5) << "maker word after the icon";
+  EXPECT_NEAR(runs[2].first - runs[1].first, brandWidth + 10.0F, 1.5) << "name after the maker word";
+  // Ink spans the advance less the last letter's spacing and side bearings.
+  EXPECT_NEAR(runs[1].second + 1 - runs[1].first, brandWidth - 2.0F, 3.0) << "maker word";
+  EXPECT_NEAR(runs[2].second + 1 - runs[2].first, nameWidth - 2.0F, 3.0) << "product name";
 
   testing::internal::CaptureStdout();
   closeEditor();
