@@ -15,8 +15,8 @@ std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow,
   if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                  IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog)))) {
     const std::wstring name = utf8ToWide(filterName);
-    const std::wstring spec = utf8ToWide(filterSpec);
-    const COMDLG_FILTERSPEC filter{name.c_str(), spec.c_str()};
+    const std::wstring patterns = utf8ToWide(filterSpec);
+    const COMDLG_FILTERSPEC filter{name.c_str(), patterns.c_str()};
     dialog->SetFileTypes(1, &filter);
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);

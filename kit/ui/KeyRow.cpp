@@ -54,10 +54,10 @@ size_t keyIndexAt(std::span<const Rect> keys, float x) {
 }
 
 KeyRow::KeyRow(Plugin& plugin, Rect r, std::span<const KeySpec> specs) : Widget(r), plugin_(plugin) {
-  for (const KeySpec& spec : specs) {
-    const Param* param = plugin.params.lookup(spec.paramId);
+  for (const KeySpec& key : specs) {
+    const Param* param = plugin.params.lookup(key.paramId);
     if (!param) continue;
-    keys_.push_back({param, spec.caption.empty() ? std::string(param->name) : spec.caption});
+    keys_.push_back({param, key.caption.empty() ? std::string(param->name) : key.caption});
   }
 }
 

@@ -14,6 +14,7 @@
 #include "tools/testplugin/Probe.h"
 #include "tools/testplugin/TestPlugin.h"
 #include "tools/testplugin/TestPluginEditor.h"
+#include "tests/windows/DropData.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -32,6 +33,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kit::test::FileData;
+using kit::test::makeDropHandle;
 using kit::testplugin::TestPlugin;
 
 // The host's window. Shown, so the editor inside it draws; one for the whole program,
@@ -138,51 +141,6 @@ void putOnClipboard(const std::wstring& text) {
   CloseClipboard();
 }
 
-HGLOBAL dropHandle(const std::wstring& file, POINT point) {
-  const size_t chars = file.size() + 2;
-  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-  header->pFiles = sizeof(DROPFILES);
-  header->pt = point;
-  header->fWide = TRUE;
-  std::memcpy(header + 1, file.c_str(), (file.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  return memory;
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-// A data object carrying one file as CF_HDROP, as the shell's drags do.
-class FilesData final : public IDataObject {
- public:
-  explicit FilesData(std::wstring file_) : file(std::move(file_)) {}
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    *out = (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
-  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
-    if (format->cfFormat != CF_HDROP || !(format->tymed & TYMED_HGLOBAL)) return DV_E_FORMATETC;
-    medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = dropHandle(file, {0, 0});
-    medium->pUnkForRelease = nullptr;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-
- private:
-  std::wstring file;
-};
-#pragma GCC diagnostic pop
-
 TEST(EditorWin32, OpensInTheHostWindowAndDraws) {
   const fs::path frames = fs::temp_directory_path() / ("kit-editor-frames-" + std::to_string(GetCurrentProcessId()));
   fs::remove_all(frames);
@@ -268,16 +226,16 @@ TEST(EditorWin32, DroppedFilesReachTheWidgetUnderThePoint) {
   rig.run();
   const std::wstring file = L"C:\\users\\J\u00F6rg\\Bass \u4F4E.wav";
   // Outside the well: nobody takes it.
-  SendMessageW(rig.editor(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropHandle(file, {20, 250})), 0);
+  SendMessageW(rig.editor(), WM_DROPFILES, reinterpret_cast<WPARAM>(makeDropHandle({file}, {20, 250})), 0);
   EXPECT_TRUE(well.dropped.empty());
-  SendMessageW(rig.editor(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropHandle(file, {340, 250})), 0);
+  SendMessageW(rig.editor(), WM_DROPFILES, reinterpret_cast<WPARAM>(makeDropHandle({file}, {340, 250})), 0);
   ASSERT_EQ(well.dropped.size(), 1u);
   EXPECT_EQ(well.dropped[0], "C:\\users\\J\xC3\xB6rg\\Bass \xE4\xBD\x8E.wav");
 
   // The OLE target registered for the editor (the system keeps it as a window property).
   auto* target = static_cast<IDropTarget*>(GetPropW(rig.editor(), L"OleDropTargetInterface"));
   ASSERT_NE(target, nullptr);
-  FilesData files(file);
+  FileData files({file});
   POINT inside{340, 250}, outside{20, 250};
   ClientToScreen(rig.editor(), &inside);
   ClientToScreen(rig.editor(), &outside);

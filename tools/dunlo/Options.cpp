@@ -24,8 +24,8 @@ std::span<const OptionSpec> optionTable() {
 }
 
 const OptionSpec *findOption(const std::string &name) {
-  for (const OptionSpec &spec : optionTable()) {
-    if (name == spec.name) return &spec;
+  for (const OptionSpec &option : optionTable()) {
+    if (name == option.name) return &option;
   }
   return nullptr;
 }
@@ -70,21 +70,21 @@ std::optional<ParsedOptions> parseOptions(const std::vector<std::string> &args,
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos
                                                                         : equals - 2);
-    const OptionSpec *spec = findOption(name);
+    const OptionSpec *option = findOption(name);
     const bool takes = std::any_of(accepted.begin(), accepted.end(),
                                    [&](const char *a) { return name == a; });
-    if (!spec || !takes) {
+    if (!option || !takes) {
       error = "unknown option --" + name;
       return std::nullopt;
     }
     std::string value;
-    if (spec->valueName) {
+    if (option->valueName) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        error = "--" + name + " needs a value (" + spec->valueName + ")";
+        error = "--" + name + " needs a value (" + option->valueName + ")";
         return std::nullopt;
       }
     } else if (equals != std::string::npos) {
