@@ -125,7 +125,8 @@ void Window::releaseInput() {
 void Window::build() {
   viewRevision_ = plugin_.viewRevision();
   view_.add(std::make_unique<Header>(plugin_, view_, Rect{0.0F, 0.0F, view_.width(), 48.0F}));
-  // The preset bar and the preset browser join here once the plug-in has factory presets.
+  // The preset bar belongs here and the preset browser after the product's widgets, both
+  // only when the plug-in has factory presets; neither widget exists yet.
   plugin_.buildView(view_);
 }
 
