@@ -86,6 +86,10 @@ void ParamQueue::drain(Push&& push) {
       markStale(i);
       return;
     }
+    // Events queued since this drain began reach the host after the value just sent, and
+    // may be older: send the current value once more after them.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (write_.load(std::memory_order_relaxed) != w) markStale(i);
   }
 }
 

@@ -132,4 +132,25 @@ TEST_F(QueueFixture, ARefusedCatchUpValueIsSentLater) {
   EXPECT_DOUBLE_EQ(host.back().value, params.value(qor::amount));
 }
 
+// The editor queues while the host drains (the two threads, interleaved by hand): a value
+// that slips into the ring while a drain runs, followed by a newer one that finds no
+// room, must not reach the host after that newer value.
+TEST_F(QueueFixture, AValueQueuedDuringADrainNeverArrivesAfterANewerOne) {
+  for (int i = 0; i < 511; ++i) setAndQueue(qor::mix, 10);  // full
+  int pushes = 0;
+  queue.drain([&](const QueuedParamEvent& e) {
+    if (++pushes == 2) {  // one slot freed by now
+      setAndQueue(qor::amount, 20);  // into the ring, behind this drain's end
+      setAndQueue(qor::amount, 30);  // no room: sent as the current value
+    }
+    host.push_back(e);
+    return true;
+  });
+  drain();
+  ASSERT_FALSE(host.empty());
+  EXPECT_EQ(host.back().id, params.table()[qor::amount].id);
+  EXPECT_DOUBLE_EQ(host.back().value, 30.0) << "the host ends with the current value";
+  EXPECT_TRUE(queue.empty());
+}
+
 }  // namespace
