@@ -1,6 +1,6 @@
 // User presets on a Windows disk: a preset folder whose path leaves the active code
 // page (UTF-16 on disk), and preset names in the state text as UTF-8, through the
-// library and through the built Dunlo.clap.
+// library, through the built Dunlo.clap and through the Windows dunlo tool.
 #include "kit/plugin/Utf16_win32.h"
 #include "kit/state/PresetFolder.h"
 #include "kit/state/PresetLibrary.h"
@@ -10,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +43,57 @@ std::string bytesOf(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Sets environment variables for one test and puts the old values back.
+class EnvironmentGuard {
+ public:
+  void set(const wchar_t* name, const wchar_t* value) {
+    wchar_t old[32768];
+    const DWORD length = GetEnvironmentVariableW(name, old, 32768);
+    saved.emplace_back(name, length ? std::optional<std::wstring>(old) : std::nullopt);
+    SetEnvironmentVariableW(name, value);
+  }
+  ~EnvironmentGuard() {
+    for (const auto& [name, value] : saved) SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+  }
+
+ private:
+  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved;
+};
+
+// Runs a command line in this process's environment: its exit code and what it wrote
+// (standard output and error), line ends as on Linux.
+struct ProgramRun {
+  DWORD exit = 1;
+  std::string out;
+};
+ProgramRun runProgram(std::wstring commandLine) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  ProgramRun run;
+  if (!CreatePipe(&read, &write, &inherit, 0)) return run;
+  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = write;
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                      nullptr, nullptr, &startup, &process);
+  CloseHandle(write);
+  if (started) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got) run.out.append(buffer, got);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &run.exit);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+  }
+  CloseHandle(read);
+  run.out.erase(std::remove(run.out.begin(), run.out.end(), '\r'), run.out.end());
+  return run;
 }
 
 TEST(PresetsOnDisk, SaveListAndLoadInAFolderOutsideTheCodePage) {
@@ -79,6 +135,36 @@ TEST(PresetsOnDisk, PresetNamesInTheStateTextStayUtf8ThroughThePlugin) {
   EXPECT_NE(saved->find("\ntext.kit.preset=" + name + "\n"), std::string::npos) << *saved;
   EXPECT_NE(saved->find("\namount=70\n"), std::string::npos) << *saved;
   EXPECT_EQ(saved->find('\r'), std::string::npos) << "no line-end translation on Windows";
+}
+
+// A user whose APPDATA path leaves the code page: the dunlo tool finds the preset folder
+// there, lists a preset in it and hands it, and a state file named by a path outside
+// the code page, to the built plug-in.
+TEST(PresetsOnDisk, TheToolListsAndLoadsPresetsUnderTheUsersAppData) {
+  UnicodeFolder appData;
+  EnvironmentGuard environment;
+  environment.set(L"APPDATA", appData.path.wstring().c_str());
+  environment.set(L"KIT_PRESETS", nullptr);
+  const fs::path folder = appData.path / L"Oskel" / L"audio.oskel.dunlo";
+  EXPECT_EQ(kit::presetFolder("audio.oskel.dunlo", "Oskel"), folder);
+  ASSERT_TRUE(kit::PresetLibrary(folder).writeUserPreset("Warm Sub", "kit-state 1\nfrequency=61.5\n"));
+  const fs::path stateFile = appData.path / L"mine \u4F4E\u97F3.txt";
+  std::ofstream(stateFile, std::ios::binary) << "kit-state 1\nsub=-12\n";
+
+  const std::wstring tool = L"\"" + fs::path(KIT_DUNLO).wstring() + L"\"";
+  const ProgramRun listed = runProgram(tool + L" presets");
+  EXPECT_EQ(listed.exit, 0U) << listed.out;
+  EXPECT_NE(listed.out.find("folder " + kit::wideToUtf8(folder.wstring()) + "\n"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("\nUser\n    Warm Sub\n"), std::string::npos) << listed.out;
+
+  const ProgramRun preset = runProgram(tool + L" state --preset \"Warm Sub\"");
+  EXPECT_EQ(preset.exit, 0U) << preset.out;
+  EXPECT_NE(preset.out.find("\nfrequency=61.5\n"), std::string::npos) << preset.out;
+  EXPECT_NE(preset.out.find("\ntext.kit.preset=Warm Sub\n"), std::string::npos) << preset.out;
+
+  const ProgramRun state = runProgram(tool + L" state --state \"" + stateFile.wstring() + L"\"");
+  EXPECT_EQ(state.exit, 0U) << state.out;
+  EXPECT_NE(state.out.find("\nsub=-12\n"), std::string::npos) << state.out;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kit/state/StateText.h"
 #include "product/Dunlo.h"
 #include "product/FactoryPresets.h"
+#include "tools/dunlo/CommandLine.h"
 
 namespace kit::dunlo {
 
@@ -16,7 +17,7 @@ namespace {
 
 std::optional<std::string> readStateFile(const std::string &path, std::string &error) {
   FileReadError why = FileReadError::none;
-  auto text = readWholeFile(std::filesystem::path(path), kMaxStateBytes, &why);
+  auto text = readWholeFile(argumentPath(path), kMaxStateBytes, &why);
   if (!text) {
     error = path + ": " +
             (why == FileReadError::missing    ? "no such file"
@@ -44,7 +45,7 @@ std::optional<std::string> presetStateText(const std::string &nameOrFile, std::s
   const PresetFile file = library.readPresetFile(nameOrFile);
   if (file.error == PresetFileError::none) return named(file.text);
   std::error_code exists;
-  if (std::filesystem::is_regular_file(nameOrFile, exists)) return readStateFile(nameOrFile, error);
+  if (std::filesystem::is_regular_file(argumentPath(nameOrFile), exists)) return readStateFile(nameOrFile, error);
   error = file.error == PresetFileError::missing || file.error == PresetFileError::badName
               ? "unknown preset \"" + nameOrFile + "\" (neither a preset in " +
                     library.folder().string() + " nor a file)"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/dunlo/Command.h"
+#include "tools/dunlo/CommandLine.h"
 
 namespace {
 
@@ -27,11 +28,12 @@ void printUsage(std::FILE *to) {
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 2) {
+  const std::vector<std::string> args = kit::dunlo::commandArguments(argc, argv);
+  if (args.size() < 2) {
     printUsage(stderr);
     return 2;
   }
-  const std::string name = argv[1];
+  const std::string name = args[1];
   if (name == "help" || name == "--help" || name == "-h") {
     printUsage(stdout);
     return 0;
@@ -39,7 +41,7 @@ int main(int argc, char **argv) {
   for (const auto &command : kit::dunlo::commands()) {
     if (name != command.name) continue;
     std::string error;
-    const auto options = kit::dunlo::parseOptions({argv + 2, argv + argc}, command.options, error);
+    const auto options = kit::dunlo::parseOptions({args.begin() + 2, args.end()}, command.options, error);
     if (!options) {
       std::fprintf(stderr, "dunlo %s: %s\n", command.name, error.c_str());
       return 2;
