@@ -11,7 +11,8 @@ namespace {
 
 constexpr double kSmoothingMs = 20.0;
 
-float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+// The input as the path reads it (NaN fails the comparison too).
+float usableOrZero(float x) { return std::fabs(x) <= BassEngine::inputLimit ? x : 0.0f; }
 
 template <std::size_t N>
 void clearAll(std::array<Biquad, N>& sections)
@@ -128,7 +129,7 @@ void BassEngine::process(const float* const in[2], float* const out[2], std::uin
         for (std::uint32_t start = 0; start < frames; start += chunkFrames) {
             const std::uint32_t n = std::min(chunkFrames, frames - start);
             for (std::uint32_t i = 0; i < n; ++i)
-                mono[i] = (finiteOrZero(in[0][start + i]) + finiteOrZero(in[1][start + i])) * 0.5f;
+                mono[i] = (usableOrZero(in[0][start + i]) + usableOrZero(in[1][start + i])) * 0.5f;
             feed->input(mono, n);
         }
     }
@@ -180,7 +181,7 @@ void BassEngine::processChunk(const float* const in[2], float* const out[2], std
         Crossover crossover;
         crossover.load(left, right);
         for (std::uint32_t i = 0; i < frames; ++i) {
-            bands[i] = crossover.run(lanes::finiteOrZero(pair(in[0][i], in[1][i])));
+            bands[i] = crossover.run(lanes::usableOrZero(pair(in[0][i], in[1][i])));
             if (i == settleFrame)
                 crossover.sections.settle();
         }

@@ -54,8 +54,13 @@ public:
     // Clears every state; smoothed values land on what controls give now.
     void reset(const Controls& controls);
 
-    // Processes frames of stereo audio; in and out may be the same buffers. Non-finite
-    // input samples are read as 0. feed may be null.
+    // Input samples beyond this magnitude (about +600 dBFS, far outside any audio) are
+    // read as 0, like non-finite ones: near the float limit one such sample would
+    // overflow the filter states and leave the output non-finite until a reset.
+    static constexpr float inputLimit = 1e30f;
+
+    // Processes frames of stereo audio; in and out may be the same buffers. Input samples
+    // that are not finite or beyond inputLimit are read as 0. feed may be null.
     void process(const float* const in[2], float* const out[2], std::uint32_t frames,
                  const Controls& controls, FeedSink* feed);
 

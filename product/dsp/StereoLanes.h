@@ -29,8 +29,13 @@ inline F4 narrow(D2 v)
     const F2 f = __builtin_convertvector(v, F2);
     return __builtin_shufflevector(f, F2{0.0f, 0.0f}, 0, 1, 2, 3);
 }
-// Non-finite lanes read as 0 (x - x is 0 only for finite x).
-inline F4 finiteOrZero(F4 x) { return (x - x) == 0.0f ? x : F4{}; }
+// Lanes that are not finite or beyond the engine's input limit read as 0 (NaN fails
+// both comparisons).
+inline F4 usableOrZero(F4 x)
+{
+    constexpr float limit = BassEngine::inputLimit;
+    return ((x >= -limit) & (x <= limit)) ? x : F4{};
+}
 
 struct Section {
     F4 b0, b1, b2, a1, a2, z1, z2;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <cstring>
 #include <limits>
 
@@ -423,13 +424,17 @@ TEST_F(BassEngineTest, SilenceAfterResetGivesOnlyTheFaintDcBlockerTransientThenZ
     EXPECT_LT(lastNonZero, static_cast<std::size_t>(2.5 * kFs));
 }
 
-TEST_F(BassEngineTest, NonFiniteInputIsReadAsZeroAndFiniteInputIsUntouched)
+// A non-finite sample, or one near the float limit (which would overflow the filters and
+// leave the output non-finite until a reset), is read as 0; audio up to the limit is
+// untouched (the sustained test below plays it).
+TEST_F(BassEngineTest, NonFiniteOrOverflowingInputIsReadAsZeroAndTheRestIsUntouched)
 {
     Stereo in = dsptest::bassRich(kFs, 9600);
     Stereo zeroed = in;
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity()};
-    for (std::size_t i = 0; i < 3; ++i) {
+                         -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                         -std::nextafter(BassEngine::inputLimit, std::numeric_limits<float>::max())};
+    for (std::size_t i = 0; i < std::size(bad); ++i) {
         in.left[1000 + 777 * i] = bad[i];
         in.right[3000 + 5 * i] = bad[i];
         zeroed.left[1000 + 777 * i] = 0.0f;
@@ -444,6 +449,36 @@ TEST_F(BassEngineTest, NonFiniteInputIsReadAsZeroAndFiniteInputIsUntouched)
         EXPECT_TRUE(sameBits(out, ref));
         EXPECT_TRUE(sameBits(feed.in, zeroFeed.in));
         EXPECT_TRUE(sameBits(feed.harm, zeroFeed.harm));
+    }
+}
+
+// Noise at the input limit, sustained, in every mode: nothing overflows and the input is
+// processed, not read as 0.
+TEST_F(BassEngineTest, InputAtTheLimitStaysFiniteInEveryMode)
+{
+    constexpr float limit = BassEngine::inputLimit;
+    Stereo in(4096);
+    std::minstd_rand random(9);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        in.left[i] = random() % 2 ? limit : -limit;
+        in.right[i] = random() % 3 ? -in.left[i] : limit;
+    }
+    for (int mode = 0; mode < 16; ++mode) {
+        Controls c;
+        c.hq = mode & 1;
+        c.smallSpeaker = (mode >> 1) & 1;
+        c.delta = (mode >> 2) & 1;
+        c.mix = (mode & 8) ? 40.0 : 100.0;
+        c.amount = 100.0;
+        c.character = 100.0;
+        c.tone = 100.0;
+        const Stereo out = freshRender(in, c);
+        float peak = 0.0f;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << mode << " at " << i;
+            peak = std::max({peak, std::fabs(out.left[i]), std::fabs(out.right[i])});
+        }
+        EXPECT_GT(peak, limit * 1e-3f) << mode;
     }
 }
 

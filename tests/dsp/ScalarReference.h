@@ -102,7 +102,7 @@ public:
             dryPosition = (dryPosition + 1) % 37;
             for (int k = 0; k < 2; ++k) {
                 Channel& ch = channels[static_cast<std::size_t>(k)];
-                const float x = std::isfinite(in[k][i]) ? in[k][i] : 0.0f;
+                const float x = std::fabs(in[k][i]) <= qor::BassEngine::inputLimit ? in[k][i] : 0.0f;
                 float low = x, high = x;
                 for (auto& s : ch.xLow)
                     low = s.step(low);
