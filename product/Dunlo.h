@@ -16,11 +16,11 @@ public:
   explicit Dunlo(const clap_host* hostRecord);
   ~Dunlo() override;
 
-  void prepare(double rate) override;            // DunloProcess.cpp
-  void reset() override;                           // DunloProcess.cpp
+  void prepare(double rate) override;                     // DunloProcess.cpp
+  void reset() override;                                  // DunloProcess.cpp
   void process(const kit::ProcessBlock& block) override;  // DunloProcess.cpp
   kit::EditorSize defaultEditorSize() const override { return {880.0f, 600.0f}; }
-  void buildView(kit::ui::View& view) override;    // DunloView.cpp
+  void buildView(kit::ui::View& view) override;  // DunloView.cpp
   bool resizable() const override { return true; }
   kit::EditorSize minEditorSize() const override { return {880.0f, 520.0f}; }
   // From the live "hq" value: the answer changes at once, the processing at the next

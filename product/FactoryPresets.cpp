@@ -39,8 +39,7 @@ constexpr std::array<PresetValues, 15> kPresets = {{
 // printf's "%g" (six significant digits) in the classic locale, whatever the process's.
 std::string shortNumber(double value) {
   char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
   return std::string(buffer, result.ptr);
 }
 

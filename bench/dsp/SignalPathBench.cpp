@@ -34,155 +34,145 @@ const char* const kPeerName = "peer/calf_bass_enhancer";
 
 // The engine's feeds go into two rings, as the plug-in's do.
 struct RingFeed final : qor::FeedSink {
-    virtual ~RingFeed() = default;
-    kit::SignalHistory inputRing, harmonicsRing;
-    void input(const float* mono, std::uint32_t n) override { inputRing.write(mono, n); }
-    void harmonics(const float* mono, std::uint32_t n) override { harmonicsRing.write(mono, n); }
+  virtual ~RingFeed() = default;
+  kit::SignalHistory inputRing, harmonicsRing;
+  void input(const float* mono, std::uint32_t n) override { inputRing.write(mono, n); }
+  void harmonics(const float* mono, std::uint32_t n) override { harmonicsRing.write(mono, n); }
 };
 
-void runEngine(benchmark::State& state, qor::Controls controls)
-{
-    ScopedFlushToZero ftz;
-    const BenchSignal& signal = BenchSignal::get();
-    qor::BassEngine engine;
-    engine.prepare(kRate, controls);
-    auto feed = std::make_unique<RingFeed>();
-    std::vector<float> outL(kBlock), outR(kBlock);
-    float* out[2] = {outL.data(), outR.data()};
-    std::size_t at = 0;
-    for (auto _ : state) {
-        const float* in[2] = {signal.left.data() + at, signal.right.data() + at};
-        engine.process(in, out, kBlock, controls, feed.get());
-        benchmark::DoNotOptimize(outL.data());
-        at = (at + kBlock) % signal.frames();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
+void runEngine(benchmark::State& state, qor::Controls controls) {
+  ScopedFlushToZero ftz;
+  const BenchSignal& signal = BenchSignal::get();
+  qor::BassEngine engine;
+  engine.prepare(kRate, controls);
+  auto feed = std::make_unique<RingFeed>();
+  std::vector<float> outL(kBlock), outR(kBlock);
+  float* out[2] = {outL.data(), outR.data()};
+  std::size_t at = 0;
+  for (auto _ : state) {
+    const float* in[2] = {signal.left.data() + at, signal.right.data() + at};
+    engine.process(in, out, kBlock, controls, feed.get());
+    benchmark::DoNotOptimize(outL.data());
+    at = (at + kBlock) % signal.frames();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
 }
 
 void engineNormal(benchmark::State& s) { runEngine(s, qor::Controls{}); }
-void engineHq(benchmark::State& s)
-{
-    qor::Controls c;
-    c.hq = 1.0;
-    runEngine(s, c);
+void engineHq(benchmark::State& s) {
+  qor::Controls c;
+  c.hq = 1.0;
+  runEngine(s, c);
 }
-void engineHqSmallSpeakerDelta(benchmark::State& s)
-{
-    qor::Controls c;
-    c.hq = 1.0;
-    c.smallSpeaker = 1.0;
-    c.delta = 1.0;
-    runEngine(s, c);
+void engineHqSmallSpeakerDelta(benchmark::State& s) {
+  qor::Controls c;
+  c.hq = 1.0;
+  c.smallSpeaker = 1.0;
+  c.delta = 1.0;
+  runEngine(s, c);
 }
-void engineSmallSpeakerDelta(benchmark::State& s)
-{
-    qor::Controls c;
-    c.smallSpeaker = 1.0;
-    c.delta = 1.0;
-    runEngine(s, c);
+void engineSmallSpeakerDelta(benchmark::State& s) {
+  qor::Controls c;
+  c.smallSpeaker = 1.0;
+  c.delta = 1.0;
+  runEngine(s, c);
 }
-void engineAmountZero(benchmark::State& s)
-{
-    qor::Controls c;
-    c.amount = 0.0;
-    runEngine(s, c);
+void engineAmountZero(benchmark::State& s) {
+  qor::Controls c;
+  c.amount = 0.0;
+  runEngine(s, c);
 }
 
 // The same default setting through the built Dunlo.clap's process call (the frame sets
 // flush-to-zero itself).
-void pluginProcess(benchmark::State& state)
-{
-    std::string error;
-    kit::host::Host host;
-    auto module = kit::host::Module::load(KIT_DUNLO_CLAP, error);
-    auto instance = module ? kit::host::PluginInstance::create(*module, host.clapHost(), error) : nullptr;
-    if (!instance || !instance->activate(kRate, 1, kBlock) || !instance->startProcessing()) {
-        state.SkipWithError(("cannot run Dunlo.clap: " + error).c_str());
-        return;
-    }
-    const BenchSignal& signal = BenchSignal::get();
-    auto buffers = kit::host::AudioBuffers::stereo(kBlock);
-    kit::host::InputEvents in;
-    kit::host::OutputEvents out;
-    clap_process_t process = buffers.process(kBlock, in.list(), out.list());
-    std::size_t at = 0;
-    for (auto _ : state) {
-        // Point the input at the signal, as a host hands over its own buffers.
-        float* inputs[2] = {const_cast<float*>(signal.left.data() + at), const_cast<float*>(signal.right.data() + at)};
-        clap_audio_buffer_t input = process.audio_inputs[0];
-        input.data32 = inputs;
-        process.audio_inputs = &input;
-        instance->process(process);
-        benchmark::DoNotOptimize(buffers.output(0, 0));
-        at = (at + kBlock) % signal.frames();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
-    instance.reset();
+void pluginProcess(benchmark::State& state) {
+  std::string error;
+  kit::host::Host host;
+  auto module = kit::host::Module::load(KIT_DUNLO_CLAP, error);
+  auto instance = module ? kit::host::PluginInstance::create(*module, host.clapHost(), error) : nullptr;
+  if (!instance || !instance->activate(kRate, 1, kBlock) || !instance->startProcessing()) {
+    state.SkipWithError(("cannot run Dunlo.clap: " + error).c_str());
+    return;
+  }
+  const BenchSignal& signal = BenchSignal::get();
+  auto buffers = kit::host::AudioBuffers::stereo(kBlock);
+  kit::host::InputEvents in;
+  kit::host::OutputEvents out;
+  clap_process_t process = buffers.process(kBlock, in.list(), out.list());
+  std::size_t at = 0;
+  for (auto _ : state) {
+    // Point the input at the signal, as a host hands over its own buffers.
+    float* inputs[2] = {const_cast<float*>(signal.left.data() + at),
+                        const_cast<float*>(signal.right.data() + at)};
+    clap_audio_buffer_t input = process.audio_inputs[0];
+    input.data32 = inputs;
+    process.audio_inputs = &input;
+    instance->process(process);
+    benchmark::DoNotOptimize(buffers.output(0, 0));
+    at = (at + kBlock) % signal.frames();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
+  instance.reset();
 }
 
-void peer(benchmark::State& state)
-{
-    ScopedFlushToZero ftz;
-    Lv2Peer plugin(kPeerUri, kRate, kBlock);
-    if (!plugin.ok()) {
-        state.SkipWithError(plugin.error().c_str());
-        return;
-    }
-    const BenchSignal& signal = BenchSignal::get();
-    std::vector<float> outL(kBlock), outR(kBlock);
-    std::size_t at = 0;
-    for (auto _ : state) {
-        plugin.process(signal.left.data() + at, signal.right.data() + at, outL.data(), outR.data(), kBlock);
-        benchmark::DoNotOptimize(outL.data());
-        at = (at + kBlock) % signal.frames();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
+void peer(benchmark::State& state) {
+  ScopedFlushToZero ftz;
+  Lv2Peer plugin(kPeerUri, kRate, kBlock);
+  if (!plugin.ok()) {
+    state.SkipWithError(plugin.error().c_str());
+    return;
+  }
+  const BenchSignal& signal = BenchSignal::get();
+  std::vector<float> outL(kBlock), outR(kBlock);
+  std::size_t at = 0;
+  for (auto _ : state) {
+    plugin.process(signal.left.data() + at, signal.right.data() + at, outL.data(), outR.data(), kBlock);
+    benchmark::DoNotOptimize(outL.data());
+    at = (at + kBlock) % signal.frames();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
 }
 
 // Collects each run's time per frame, then prints the ratios once everything ran.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // Single runs report themselves; with repetitions, the median stands for them.
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration) || run.iterations == 0)
-                continue;
-            const std::string name = run.run_name.str();
-            const double secondsPerBlock = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (!nsPerFrame.contains(name))
-                order.push_back(name);
-            if (median || !medians.contains(name))
-                nsPerFrame[name] = secondsPerBlock * 1e9 / kBlock;
-            if (median)
-                medians.insert(name);
-        }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      // Single runs report themselves; with repetitions, the median stands for them.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration) || run.iterations == 0)
+        continue;
+      const std::string name = run.run_name.str();
+      const double secondsPerBlock =
+          run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (!nsPerFrame.contains(name)) order.push_back(name);
+      if (median || !medians.contains(name)) nsPerFrame[name] = secondsPerBlock * 1e9 / kBlock;
+      if (median) medians.insert(name);
     }
+  }
 
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto peerIt = nsPerFrame.find(kPeerName);
-        std::printf("\n%-40s %12s %10s\n", "per stereo frame, 48 kHz, 512 frames", "ns", "x peer");
-        for (const std::string& name : order) {
-            const double ns = nsPerFrame[name];
-            if (peerIt != nsPerFrame.end())
-                std::printf("%-40s %12.1f %10.3f\n", name.c_str(), ns, ns / peerIt->second);
-            else
-                std::printf("%-40s %12.1f %10s\n", name.c_str(), ns, "(no peer)");
-        }
-        std::fflush(stdout);
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto peerIt = nsPerFrame.find(kPeerName);
+    std::printf("\n%-40s %12s %10s\n", "per stereo frame, 48 kHz, 512 frames", "ns", "x peer");
+    for (const std::string& name : order) {
+      const double ns = nsPerFrame[name];
+      if (peerIt != nsPerFrame.end())
+        std::printf("%-40s %12.1f %10.3f\n", name.c_str(), ns, ns / peerIt->second);
+      else
+        std::printf("%-40s %12.1f %10s\n", name.c_str(), ns, "(no peer)");
     }
+    std::fflush(stdout);
+  }
 
 private:
-    std::map<std::string, double> nsPerFrame;
-    std::vector<std::string> order;
-    std::set<std::string> medians;
+  std::map<std::string, double> nsPerFrame;
+  std::vector<std::string> order;
+  std::set<std::string> medians;
 };
 
-} // namespace
+}  // namespace
 
 BENCHMARK(peer)->Name(kPeerName);
 BENCHMARK(engineNormal)->Name("engine/normal");
@@ -192,11 +182,10 @@ BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
 BENCHMARK(engineAmountZero)->Name("engine/amount_0");
 BENCHMARK(pluginProcess)->Name("plugin/process");
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
 }

@@ -74,7 +74,7 @@ struct Editor {
 };
 
 Editor& editor() {
-  static Editor* const shared = new Editor(); // one GL context for the whole run
+  static Editor* const shared = new Editor();  // one GL context for the whole run
   return *shared;
 }
 
@@ -88,13 +88,13 @@ void run(benchmark::State& state, bool withEditor) {
     state.SkipWithError("no GL 3.3 context or framebuffer");
     return;
   }
-  e.frame(withEditor); // warm: shaders, glyph atlas
+  e.frame(withEditor);  // warm: shaders, glyph atlas
   for (auto _ : state) e.frame(withEditor);
 }
 
 void emptyFrame(benchmark::State& state) { run(state, false); }
 void editorFrame(benchmark::State& state) { run(state, true); }
-} // namespace
+}  // namespace
 
 BENCHMARK(emptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(editorFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);

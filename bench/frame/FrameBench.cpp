@@ -13,7 +13,13 @@ namespace {
 
 constexpr kit::Param benchParams[] = {
     {.id = 0, .key = "a", .name = "A", .unit = kit::Unit::percent, .min = 0, .max = 100, .def = 50},
-    {.id = 1, .key = "b", .name = "B", .unit = kit::Unit::hertz, .min = 20, .max = 20000, .def = 1000,
+    {.id = 1,
+     .key = "b",
+     .name = "B",
+     .unit = kit::Unit::hertz,
+     .min = 20,
+     .max = 20000,
+     .def = 1000,
      .logarithmic = true},
 };
 
@@ -44,7 +50,8 @@ void frame(benchmark::State& state) {
   kit::host::OutputEvents out;
   const clap_process process = buffers.process(frames, in.list(), out.list());
   for (auto _ : state) benchmark::DoNotOptimize(record->process(record, &process));
-  state.counters["blocks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["blocks/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(frame)->Arg(0)->Arg(64);

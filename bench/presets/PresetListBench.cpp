@@ -25,7 +25,8 @@ struct Folder {
     std::ofstream favourites(path / "favourites.list", std::ios::binary);
     for (int i = 0; i < kPresets; ++i) {
       const std::string name = "User Preset " + std::to_string(i);
-      std::ofstream(path / (name + ".txt"), std::ios::binary) << "kit-state 1\nfrequency=" << 40 + i % 160 << "\n";
+      std::ofstream(path / (name + ".txt"), std::ios::binary)
+          << "kit-state 1\nfrequency=" << 40 + i % 160 << "\n";
       if (i % 10 == 0) favourites << name << "\n";
     }
   }

@@ -15,4 +15,4 @@ void drawGlyph(Glyph glyph, Rect box, Pen& pen) {
   }
 }
 
-} // namespace kit::glyph
+}  // namespace kit::glyph

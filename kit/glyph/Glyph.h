@@ -26,4 +26,4 @@ public:
 // unknown op are skipped.
 void drawGlyph(Glyph glyph, Rect box, Pen& pen);
 
-} // namespace kit::glyph
+}  // namespace kit::glyph

@@ -7,7 +7,9 @@ namespace kit::glyph {
 void NanoVgPen::moveTo(Point p) { nvgMoveTo(vg_, p.x, p.y); }
 void NanoVgPen::lineTo(Point p) { nvgLineTo(vg_, p.x, p.y); }
 void NanoVgPen::quadTo(Point control, Point end) { nvgQuadTo(vg_, control.x, control.y, end.x, end.y); }
-void NanoVgPen::bezierTo(Point c1, Point c2, Point end) { nvgBezierTo(vg_, c1.x, c1.y, c2.x, c2.y, end.x, end.y); }
+void NanoVgPen::bezierTo(Point c1, Point c2, Point end) {
+  nvgBezierTo(vg_, c1.x, c1.y, c2.x, c2.y, end.x, end.y);
+}
 
 void drawIcon(NVGcontext* vg, Rect box, Glyph glyph, NVGcolor colour, float glow) {
   nvgSave(vg);
@@ -20,4 +22,4 @@ void drawIcon(NVGcontext* vg, Rect box, Glyph glyph, NVGcolor colour, float glow
   nvgRestore(vg);
 }
 
-} // namespace kit::glyph
+}  // namespace kit::glyph

@@ -22,4 +22,4 @@ private:
 // with a glow (see kit::ui::glowStroke). NanoVG's state is left as it was.
 void drawIcon(NVGcontext* vg, Rect box, Glyph glyph, NVGcolor colour, float glow);
 
-} // namespace kit::glyph
+}  // namespace kit::glyph

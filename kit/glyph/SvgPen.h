@@ -23,4 +23,4 @@ private:
   std::string d_;
 };
 
-} // namespace kit::glyph
+}  // namespace kit::glyph

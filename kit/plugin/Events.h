@@ -24,8 +24,6 @@ const Event* eventAs(const clap_event_header* header) {
   return header && header->size >= sizeof(Event) ? reinterpret_cast<const Event*>(header) : nullptr;
 }
 
-inline bool isCore(const clap_event_header* header) {
-  return header->space_id == CLAP_CORE_EVENT_SPACE_ID;
-}
+inline bool isCore(const clap_event_header* header) { return header->space_id == CLAP_CORE_EVENT_SPACE_ID; }
 
 }  // namespace kit

@@ -31,10 +31,10 @@ struct Param {
   double max = 1.0;
   double def = 0.0;
   std::span<const std::string_view> labels = {};  // texts of a choice's values 0, 1, 2, ...
-  bool logarithmic = false;    // normalisation is logarithmic (needs min > 0)
-  bool infAtMin = false;       // decibels: the minimum means silence
-  std::string_view help = {};  // the editor's help line
-  bool hidden = false;         // hidden from the host and not automatable
+  bool logarithmic = false;                       // normalisation is logarithmic (needs min > 0)
+  bool infAtMin = false;                          // decibels: the minimum means silence
+  std::string_view help = {};                     // the editor's help line
+  bool hidden = false;                            // hidden from the host and not automatable
 
   bool stepped() const { return unit == Unit::toggle || unit == Unit::choice; }
   // Limits to min..max; toggle and choice round halves away from zero. NaN stays NaN.

@@ -56,13 +56,13 @@ void ParamQueue::queueValue(size_t index, double value) {
 void ParamQueue::queueEnd(size_t index) {
   if (index >= params_.count()) return;
   switch (gestures_[index]) {
-    case Gesture::open:  // its slot was kept when the begin went in
-      push({ParamEventKind::gestureEnd, params_.table()[index].id, 0.0});
-      --reserved_;
-      break;
-    case Gesture::dropped:  // the host never saw the begin
-    case Gesture::closed:   // unpaired end
-      break;
+  case Gesture::open:  // its slot was kept when the begin went in
+    push({ParamEventKind::gestureEnd, params_.table()[index].id, 0.0});
+    --reserved_;
+    break;
+  case Gesture::dropped:  // the host never saw the begin
+  case Gesture::closed:   // unpaired end
+    break;
   }
   gestures_[index] = Gesture::closed;
 }

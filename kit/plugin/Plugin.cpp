@@ -12,8 +12,8 @@ Plugin::Plugin(const clap_host* hostRecord, const clap_plugin_descriptor* descri
     : host(hostRecord),
       params(table),
       paramQueue(params),
-      library(presetFolderFor(descriptor ? descriptor->id : nullptr,
-                              descriptor ? descriptor->vendor : nullptr)),
+      library(
+          presetFolderFor(descriptor ? descriptor->id : nullptr, descriptor ? descriptor->vendor : nullptr)),
       theme(findTheme(defaultThemeName)) {
   clap_ = pluginCallbacks();
   clap_.desc = descriptor;

@@ -56,8 +56,7 @@ struct NoteBuffer {
 
 class Plugin {
 public:
-  Plugin(const clap_host* hostRecord, const clap_plugin_descriptor* descriptor,
-         std::span<const Param> table);
+  Plugin(const clap_host* hostRecord, const clap_plugin_descriptor* descriptor, std::span<const Param> table);
   Plugin(const Plugin&) = delete;
   Plugin& operator=(const Plugin&) = delete;
 
@@ -148,8 +147,7 @@ public:
   std::string saveState() const;
   bool loadState(std::string_view text);
   // Zoom, editor size, stage levels and preset name from a loaded text.
-  void applyExtraState(const std::vector<StateNumber>& numbers,
-                       const std::vector<StateString>& strings);
+  void applyExtraState(const std::vector<StateNumber>& numbers, const std::vector<StateString>& strings);
 
   // Presets: factory presets first, then the user's files (kit/state/PresetLibrary.h).
   std::string presetText() const;
@@ -198,15 +196,15 @@ public:
 
 private:
   // CLAP callbacks and extension records, one file per concern.
-  static const clap_plugin& pluginCallbacks();               // Plugin.cpp
-  static const clap_plugin_params& paramsExtension();        // PluginParams.cpp
+  static const clap_plugin& pluginCallbacks();                  // Plugin.cpp
+  static const clap_plugin_params& paramsExtension();           // PluginParams.cpp
   static const clap_plugin_audio_ports& audioPortsExtension();  // PluginPorts.cpp
   static const clap_plugin_note_ports& notePortsExtension();
   static const clap_plugin_latency& latencyExtension();
   static const clap_plugin_render& renderExtension();
-  static const void* guiExtension();                         // PluginGui.cpp
+  static const void* guiExtension();  // PluginGui.cpp
   static const void* timerExtension();
-  static const void* stateExtension();                       // kit/state
+  static const void* stateExtension();  // kit/state
   const void* extension(const char* id) const;
 
   bool activate(double rate);
@@ -215,8 +213,8 @@ private:
   void drainQueue(const clap_output_events* out);
   void requestFlush() const;
   void rescanTexts() const;
-  void rescanValues() const;     // kit/state
-  void randomize(bool dice);     // kit/state
+  void rescanValues() const;  // kit/state
+  void randomize(bool dice);  // kit/state
 };
 
 }  // namespace kit

@@ -126,9 +126,9 @@ bool CLAP_ABI hide(const clap_plugin* p) {
   return true;
 }
 
-constexpr clap_plugin_gui gui{isApiSupported, getPreferredApi, create,   destroy, setScale,     getSize,
-                              canResize,      getResizeHints,  adjustSize, setSize, setParent, setTransient,
-                              suggestTitle,   show,            hide};
+constexpr clap_plugin_gui gui{isApiSupported, getPreferredApi, create,         destroy,    setScale,
+                              getSize,        canResize,       getResizeHints, adjustSize, setSize,
+                              setParent,      setTransient,    suggestTitle,   show,       hide};
 
 // ---------------- "clap.timer-support"
 

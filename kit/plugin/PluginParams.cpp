@@ -96,7 +96,7 @@ void Plugin::drainQueue(const clap_output_events* out) {
     }
     clap_event_param_gesture event{};
     const uint16_t type = queued.kind == ParamEventKind::gestureBegin ? CLAP_EVENT_PARAM_GESTURE_BEGIN
-                                                                        : CLAP_EVENT_PARAM_GESTURE_END;
+                                                                      : CLAP_EVENT_PARAM_GESTURE_END;
     event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, type, 0};
     event.param_id = queued.id;
     return out->try_push(out, &event.header);

@@ -43,15 +43,15 @@ Transport readTransport(const clap_event_transport& record, uint32_t time) {
 bool isNoteOrMidi(const clap_event_header* header) {
   if (!isCore(header)) return false;
   switch (header->type) {
-    case CLAP_EVENT_NOTE_ON:
-    case CLAP_EVENT_NOTE_OFF:
-    case CLAP_EVENT_NOTE_CHOKE:
-    case CLAP_EVENT_NOTE_END:
-    case CLAP_EVENT_NOTE_EXPRESSION:
-    case CLAP_EVENT_MIDI:
-    case CLAP_EVENT_MIDI_SYSEX:
-    case CLAP_EVENT_MIDI2: return true;
-    default: return false;
+  case CLAP_EVENT_NOTE_ON:
+  case CLAP_EVENT_NOTE_OFF:
+  case CLAP_EVENT_NOTE_CHOKE:
+  case CLAP_EVENT_NOTE_END:
+  case CLAP_EVENT_NOTE_EXPRESSION:
+  case CLAP_EVENT_MIDI:
+  case CLAP_EVENT_MIDI_SYSEX:
+  case CLAP_EVENT_MIDI2: return true;
+  default: return false;
   }
 }
 
@@ -63,7 +63,8 @@ bool readNote(const clap_event_header* header, Note& note) {
     note.on = header->type == CLAP_EVENT_NOTE_ON;
     note.key = event->key;
     note.channel = event->channel;
-    note.velocity = std::isnan(event->velocity) ? 0.0f : static_cast<float>(std::clamp(event->velocity, 0.0, 1.0));
+    note.velocity =
+        std::isnan(event->velocity) ? 0.0f : static_cast<float>(std::clamp(event->velocity, 0.0, 1.0));
     note.noteId = event->note_id;
     return true;
   }
@@ -124,8 +125,10 @@ void passThrough(const clap_process& process) {
       if (!dst) continue;
       const float* src = in && in->data32 && j < in->channel_count ? in->data32[j] : nullptr;
       if (src == dst) continue;
-      if (src) std::memmove(dst, src, sizeof(float) * process.frames_count);
-      else std::memset(dst, 0, sizeof(float) * process.frames_count);
+      if (src)
+        std::memmove(dst, src, sizeof(float) * process.frames_count);
+      else
+        std::memset(dst, 0, sizeof(float) * process.frames_count);
     }
     out.constant_mask = 0;
   }
@@ -235,8 +238,10 @@ clap_process_status Plugin::processFrame(const clap_process* process) {
     if (host->request_restart) host->request_restart(host);
   }
 
-  if (!usable) passThrough(*process);
-  else if (process->audio_outputs) process->audio_outputs[0].constant_mask = 0;
+  if (!usable)
+    passThrough(*process);
+  else if (process->audio_outputs)
+    process->audio_outputs[0].constant_mask = 0;
   return CLAP_PROCESS_CONTINUE;
 }
 

@@ -17,12 +17,12 @@ struct Note {
 struct ProcessBlock {
   const float* in[2] = {nullptr, nullptr};  // for instrument: the (cleared) output channels
   float* out[2] = {nullptr, nullptr};
-  uint32_t frames = 0;                                // at least 1
-  const float* sidechain[2] = {nullptr, nullptr};     // both null without a sidechain
+  uint32_t frames = 0;                             // at least 1
+  const float* sidechain[2] = {nullptr, nullptr};  // both null without a sidechain
   bool playing = false;
-  double tempo = 120.0;     // beats per minute
-  double beat = 0.0;        // song position in beats at the sub-block's first frame
-  double barStart = 0.0;    // start of the current bar, in beats
+  double tempo = 120.0;   // beats per minute
+  double beat = 0.0;      // song position in beats at the sub-block's first frame
+  double barStart = 0.0;  // start of the current bar, in beats
   uint32_t timeSigNum = 4;
   uint32_t timeSigDen = 4;
   const Note* notes = nullptr;  // this sub-block's notes, times relative to it

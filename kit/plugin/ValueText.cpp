@@ -28,7 +28,8 @@ private:
 // scientific notation so that the whole value text stays within its byte limit.
 Text& fixed(Text& out, double v, int decimals, bool plusSign = false) {
   char buffer[400];  // the longest double in fixed notation with 2 decimals fits
-  std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   if (r.ec != std::errc{} || r.ptr - buffer > 20)
     r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 3);
   std::string_view number(buffer, r.ec == std::errc{} ? static_cast<size_t>(r.ptr - buffer) : 0);
@@ -48,9 +49,7 @@ bool showsAsMinimum(double v, double min) {
   return shown.view() == minimum.view();
 }
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // White space dropped wherever it stands, ASCII upper case folded to lower case.
 std::string normalize(std::string_view text) {
@@ -102,35 +101,46 @@ std::string formatValue(const Param& param, double value) {
   if (std::isnan(v)) v = param.min;
   Text text;
   switch (param.unit) {
-    case Unit::decibels:
-      if (param.infAtMin && showsAsMinimum(v, param.min)) text << "-inf dB";
-      else if (std::fabs(v) < 0.05) text << "0.0 dB";
-      else fixed(text, v, 1, true) << " dB";
-      break;
-    case Unit::percent: fixed(text, v, 0) << " %"; break;
-    case Unit::hertz:
-      if (std::round(v) < 1000.0) fixed(text, v, 0) << " Hz";
-      else fixed(text, v / 1000.0, 2) << " kHz";
-      break;
-    case Unit::milliseconds:
-      if (std::round(v) < 1000.0) fixed(text, v, 0) << " ms";
-      else fixed(text, v / 1000.0, 2) << " s";
-      break;
-    case Unit::pan: {
-      // Centre whenever the side's figure shows 0 (0.5 prints as 0): "R0" would read as C.
-      Text side;
-      fixed(side, std::fabs(v), 0);
-      if (side.view() == "0") text << "C";
-      else text << (v < 0.0 ? "L" : "R") << side.view();
-      break;
-    }
-    case Unit::toggle: text << (v > 0.5 ? "On" : "Off"); break;
-    case Unit::choice:
-      if (v >= 0.0 && v < static_cast<double>(param.labels.size())) text << param.labels[static_cast<size_t>(v)];
-      else fixed(text, v, 0);
-      break;
-    case Unit::number:
-    default: fixed(text, v, 2); break;
+  case Unit::decibels:
+    if (param.infAtMin && showsAsMinimum(v, param.min))
+      text << "-inf dB";
+    else if (std::fabs(v) < 0.05)
+      text << "0.0 dB";
+    else
+      fixed(text, v, 1, true) << " dB";
+    break;
+  case Unit::percent: fixed(text, v, 0) << " %"; break;
+  case Unit::hertz:
+    if (std::round(v) < 1000.0)
+      fixed(text, v, 0) << " Hz";
+    else
+      fixed(text, v / 1000.0, 2) << " kHz";
+    break;
+  case Unit::milliseconds:
+    if (std::round(v) < 1000.0)
+      fixed(text, v, 0) << " ms";
+    else
+      fixed(text, v / 1000.0, 2) << " s";
+    break;
+  case Unit::pan: {
+    // Centre whenever the side's figure shows 0 (0.5 prints as 0): "R0" would read as C.
+    Text side;
+    fixed(side, std::fabs(v), 0);
+    if (side.view() == "0")
+      text << "C";
+    else
+      text << (v < 0.0 ? "L" : "R") << side.view();
+    break;
+  }
+  case Unit::toggle: text << (v > 0.5 ? "On" : "Off"); break;
+  case Unit::choice:
+    if (v >= 0.0 && v < static_cast<double>(param.labels.size()))
+      text << param.labels[static_cast<size_t>(v)];
+    else
+      fixed(text, v, 0);
+    break;
+  case Unit::number:
+  default: fixed(text, v, 2); break;
   }
   return std::string(utf8Prefix(text.view(), maxValueTextBytes));
 }

@@ -13,7 +13,7 @@ const char* variable(const char* name) {
   const char* value = std::getenv(name);
   return value && *value ? value : nullptr;
 }
-} // namespace
+}  // namespace
 
 void captureWindow(const char* path, int w, int h) {
   if (!path || w <= 0 || h <= 0) return;
@@ -85,4 +85,4 @@ void Capture::report(unsigned ticksPerFrame, double renderTime) const {
   std::fflush(stdout);
 }
 
-} // namespace kit::shot
+}  // namespace kit::shot

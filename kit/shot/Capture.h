@@ -32,7 +32,7 @@ void captureWindow(const char* path, int w, int h);
 
 // What the window tells the hooks about the frame it just drew.
 struct FrameFacts {
-  uint32_t frameCount = 0; // after this frame's increment: 1 for the first frame
+  uint32_t frameCount = 0;  // after this frame's increment: 1 for the first frame
   int nativeWidth = 0;
   int nativeHeight = 0;
   bool menuOpen = false;
@@ -76,16 +76,17 @@ public:
 private:
   void shoot(const char* variable, const FrameFacts& frame) const;
   void stateHook(int& counter, bool on, const char* variable, const FrameFacts& frame) const;
-  void oneShotHook(int& counter, std::initializer_list<int> at, const char* variable, const FrameFacts& frame) const;
+  void oneShotHook(int& counter, std::initializer_list<int> at, const char* variable,
+                   const FrameFacts& frame) const;
 
   Shooter shooter_;
   std::optional<std::string> frameFolder_;
-  int menu_ = 0, help_ = 0, edit_ = 0, browser_ = 0; // frames the state has been on
-  int resized_ = -1, layout_ = -1, drop_ = -1;       // frames since the event; -1 idle
+  int menu_ = 0, help_ = 0, edit_ = 0, browser_ = 0;  // frames the state has been on
+  int resized_ = -1, layout_ = -1, drop_ = -1;        // frames since the event; -1 idle
   bool logoExported_ = false;
   double secondStart_ = 0.0;
   int framesThisSecond_ = 0;
   int busiestSecond_ = 0;
 };
 
-} // namespace kit::shot
+}  // namespace kit::shot

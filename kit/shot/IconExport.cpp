@@ -55,16 +55,17 @@ void writePngOfIcon(NVGcontext* vg, kit::ui::Framebuffer& fb, const std::string&
   unpremultiply(pixels);
   writePng(path.c_str(), side, side, pixels);
 }
-} // namespace
+}  // namespace
 
 std::string iconSvg(glyph::Glyph icon, const Theme& theme) {
   glyph::SvgPen pen;
   glyph::drawGlyph(icon, box, pen);
   char line[512];
-  std::snprintf(line, sizeof line,
-                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n"
-                "<g fill=\"none\" stroke=\"#%06x\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n",
-                side, side, side, side, static_cast<unsigned>(theme.accent & 0xFFFFFFU));
+  std::snprintf(
+      line, sizeof line,
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\">\n"
+      "<g fill=\"none\" stroke=\"#%06x\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n",
+      side, side, side, side, static_cast<unsigned>(theme.accent & 0xFFFFFFU));
   std::string svg = line;
   for (int i = 0; i < strokes; ++i) {
     std::snprintf(line, sizeof line, "stroke-width=\"%.2f\" stroke-opacity=\"%.3f\"",
@@ -94,4 +95,4 @@ void exportIcon(NVGcontext* vg, const std::string& stem, glyph::Glyph icon, cons
   fb.release();
 }
 
-} // namespace kit::shot
+}  // namespace kit::shot

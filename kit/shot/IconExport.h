@@ -18,4 +18,4 @@ std::string iconSvg(glyph::Glyph icon, const Theme& theme);
 // the PNGs are skipped when no framebuffer can be made. Failures are not reported.
 void exportIcon(NVGcontext* vg, const std::string& stem, glyph::Glyph icon, const Theme& theme);
 
-} // namespace kit::shot
+}  // namespace kit::shot

@@ -34,4 +34,4 @@ void unpremultiply(std::vector<uint8_t>& rgba) {
   }
 }
 
-} // namespace kit::shot
+}  // namespace kit::shot

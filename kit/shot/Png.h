@@ -16,4 +16,4 @@ void makeOpaque(std::vector<uint8_t>& rgba);
 // becomes min(255, c x 255 / a).
 void unpremultiply(std::vector<uint8_t>& rgba);
 
-} // namespace kit::shot
+}  // namespace kit::shot

@@ -13,7 +13,7 @@
 namespace kit {
 
 class History {
- public:
+public:
   static constexpr std::size_t kMaxUndoSteps = 64;
   static constexpr std::uint64_t kDefaultByteBudget = std::uint64_t{1} << 28;  // 256 MiB
 
@@ -35,8 +35,8 @@ class History {
   // consecutive steps that hold them.
   std::uint64_t undoBytes() const;
 
- private:
-  std::deque<Snapshot> undo_;  // oldest first
+private:
+  std::deque<Snapshot> undo_;   // oldest first
   std::vector<Snapshot> redo_;  // newest last
 };
 

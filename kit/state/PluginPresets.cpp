@@ -43,8 +43,6 @@ std::vector<std::string> Plugin::presetNames() const {
   return names;
 }
 
-std::vector<PresetEntry> Plugin::presetEntries() const {
-  return library.presetEntries(factoryPresets());
-}
+std::vector<PresetEntry> Plugin::presetEntries() const { return library.presetEntries(factoryPresets()); }
 
 }  // namespace kit

@@ -14,8 +14,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
   std::error_code code;
   const std::filesystem::file_status status = std::filesystem::status(path, code);
   if (status.type() == std::filesystem::file_type::not_found) return fail(FileReadError::missing);
-  if (code || status.type() != std::filesystem::file_type::regular)
-    return fail(FileReadError::unreadable);
+  if (code || status.type() != std::filesystem::file_type::regular) return fail(FileReadError::unreadable);
   std::ifstream file(path, std::ios::binary);
   if (!file) return fail(FileReadError::unreadable);
   std::string bytes;

@@ -26,12 +26,12 @@ bool isValidStoredName(std::string_view name) { return !name.empty() && !hasCont
 
 std::string_view describe(PresetFileError error) {
   switch (error) {
-    case PresetFileError::none: return "ok";
-    case PresetFileError::badName: return "not a valid preset name";
-    case PresetFileError::missing: return "no such file";
-    case PresetFileError::unreadable: return "cannot be read";
-    case PresetFileError::tooLarge: return "larger than 16 MiB";
-    case PresetFileError::notStateText: return "no \"kit-state 1\" header";
+  case PresetFileError::none: return "ok";
+  case PresetFileError::badName: return "not a valid preset name";
+  case PresetFileError::missing: return "no such file";
+  case PresetFileError::unreadable: return "cannot be read";
+  case PresetFileError::tooLarge: return "larger than 16 MiB";
+  case PresetFileError::notStateText: return "no \"kit-state 1\" header";
   }
   return "unknown";
 }
@@ -99,8 +99,7 @@ std::vector<std::string> PresetLibrary::listUserPresets() const {
 }
 
 PresetFile PresetLibrary::readPresetFile(std::string_view name) const {
-  if (!isValidStoredName(name) || sanitizePresetName(name).empty())
-    return {{}, PresetFileError::badName};
+  if (!isValidStoredName(name) || sanitizePresetName(name).empty()) return {{}, PresetFileError::badName};
   FileReadError error = FileReadError::none;
   std::optional<std::string> text;
   try {
@@ -109,10 +108,10 @@ PresetFile PresetLibrary::readPresetFile(std::string_view name) const {
     return {{}, PresetFileError::unreadable};
   }
   switch (error) {
-    case FileReadError::none: break;
-    case FileReadError::missing: return {{}, PresetFileError::missing};
-    case FileReadError::unreadable: return {{}, PresetFileError::unreadable};
-    case FileReadError::tooLarge: return {{}, PresetFileError::tooLarge};
+  case FileReadError::none: break;
+  case FileReadError::missing: return {{}, PresetFileError::missing};
+  case FileReadError::unreadable: return {{}, PresetFileError::unreadable};
+  case FileReadError::tooLarge: return {{}, PresetFileError::tooLarge};
   }
   if (!hasStateHeader(*text)) return {{}, PresetFileError::notStateText};
   return {std::move(*text), PresetFileError::none};

@@ -41,7 +41,7 @@ struct PresetFile {
 };
 
 class PresetLibrary {
- public:
+public:
   // Reads "favourites.list"; nothing is created until something is written.
   explicit PresetLibrary(std::filesystem::path folder);
 
@@ -65,7 +65,7 @@ class PresetLibrary {
 
   std::vector<PresetEntry> presetEntries(std::span<const FactoryPreset> factory) const;
 
- private:
+private:
   std::filesystem::path folder_;
   std::set<std::string, std::less<>> favourites_;
 };

@@ -18,13 +18,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 bool isDeviceName(std::string_view stem) {
   std::string_view base = stem.substr(0, stem.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  static constexpr std::array<std::string_view, 6> fixed = {"con", "prn", "aux", "nul",
-                                                           "conin$", "conout$"};
+  static constexpr std::array<std::string_view, 6> fixed = {"con", "prn", "aux", "nul", "conin$", "conout$"};
   for (const std::string_view device : fixed)
     if (equalsIgnoringCase(base, device)) return true;
   if (base.size() == 4 && base[3] >= '0' && base[3] <= '9')
-    return equalsIgnoringCase(base.substr(0, 3), "com") ||
-           equalsIgnoringCase(base.substr(0, 3), "lpt");
+    return equalsIgnoringCase(base.substr(0, 3), "com") || equalsIgnoringCase(base.substr(0, 3), "lpt");
   return false;
 }
 

@@ -2,8 +2,8 @@
 
 namespace kit {
 
-Snapshot buildSnapshot(std::string stateText, std::vector<StateString> strings,
-                       std::string presetName, const Snapshot* base) {
+Snapshot buildSnapshot(std::string stateText, std::vector<StateString> strings, std::string presetName,
+                       const Snapshot* base) {
   Snapshot snapshot{std::move(stateText), {}, std::move(presetName)};
   snapshot.strings.reserve(strings.size());
   for (StateString& entry : strings) {
@@ -56,10 +56,8 @@ Snapshot readSnapshotText(std::string_view text, const Snapshot* base) {
     begin = end + 1;
     const std::size_t equals = line.find('=');
     if (line.size() >= kStateTextPrefix.size() &&
-        line.substr(0, kStateTextPrefix.size()) == kStateTextPrefix &&
-        equals != std::string_view::npos) {
-      strings.push_back({std::string(line.substr(kStateTextPrefix.size(),
-                                                 equals - kStateTextPrefix.size())),
+        line.substr(0, kStateTextPrefix.size()) == kStateTextPrefix && equals != std::string_view::npos) {
+      strings.push_back({std::string(line.substr(kStateTextPrefix.size(), equals - kStateTextPrefix.size())),
                          std::string(line.substr(equals + 1))});
     } else {
       stateText.append(line);

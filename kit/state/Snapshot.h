@@ -24,8 +24,8 @@ struct Snapshot {
 
 // Builds a snapshot whose string values share the base's value where key and value are
 // equal; the others are moved into new shared strings.
-Snapshot buildSnapshot(std::string stateText, std::vector<StateString> strings,
-                       std::string presetName, const Snapshot* base);
+Snapshot buildSnapshot(std::string stateText, std::vector<StateString> strings, std::string presetName,
+                       const Snapshot* base);
 
 // Same keys and values in the same order (shared pointers or equal texts).
 bool sameStrings(const Snapshot& a, const Snapshot& b);

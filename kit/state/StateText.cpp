@@ -11,8 +11,7 @@ std::string formatStateNumber(double value) {
   // std::to_chars with a precision behaves as printf in the "C" locale, never the
   // process locale (a host may have set one with a decimal comma).
   char buffer[32];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
   return std::string(buffer, result.ptr);
 }
 
@@ -43,8 +42,7 @@ std::string writeStateText(const ParamSet& params, const std::vector<StateNumber
   out.push_back('\n');
   for (std::size_t i = 0; i < params.count(); ++i)
     appendLine(out, params.table()[i].key, formatStateNumber(params.value(i)));
-  for (const StateNumber& number : numbers)
-    appendLine(out, number.key, formatStateNumber(number.value));
+  for (const StateNumber& number : numbers) appendLine(out, number.key, formatStateNumber(number.value));
   for (const StateString& string : strings) {
     out.append(kStateTextPrefix);
     appendLine(out, string.key, string.value);
@@ -57,10 +55,8 @@ bool readStateText(std::string_view text, ParamSet& params, std::vector<StateNum
   if (!hasStateHeader(text)) return false;
   numbers.clear();
   return forEachStateLine(text, [&](std::string_view key, std::string_view value) {
-    if (key.size() >= kStateTextPrefix.size() &&
-        key.substr(0, kStateTextPrefix.size()) == kStateTextPrefix) {
-      if (strings)
-        strings->push_back({std::string(key.substr(kStateTextPrefix.size())), std::string(value)});
+    if (key.size() >= kStateTextPrefix.size() && key.substr(0, kStateTextPrefix.size()) == kStateTextPrefix) {
+      if (strings) strings->push_back({std::string(key.substr(kStateTextPrefix.size())), std::string(value)});
       return;
     }
     const std::optional<double> number = parseStateNumber(value);

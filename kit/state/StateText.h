@@ -72,8 +72,7 @@ bool forEachStateLine(std::string_view text, Entry&& entry) {
     const std::size_t begin = lineEnd + 1;
     lineEnd = text.find('\n', begin);
     std::string_view line =
-        text.substr(begin, lineEnd == std::string_view::npos ? std::string_view::npos
-                                                            : lineEnd - begin);
+        text.substr(begin, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - begin);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;

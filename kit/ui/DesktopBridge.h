@@ -24,7 +24,7 @@ struct DropCallbacks {
 // Makes a native window accept dropped files for as long as the object lives; the
 // destructor undoes every step of the registration.
 class DropRegistration {
- public:
+public:
   DropRegistration(void* nativeWindow, DropCallbacks callbacks);
   ~DropRegistration();
   DropRegistration(const DropRegistration&) = delete;
@@ -32,7 +32,7 @@ class DropRegistration {
 
   struct Impl;
 
- private:
+private:
   std::unique_ptr<Impl> impl;
 };
 
@@ -42,8 +42,7 @@ std::string clipboardText();
 // Runs the system's modal open-file dialog over the editor's top-level window, offering
 // one file type (filterName as shown, filterSpec such as "*.wav;*.flac", both UTF-8).
 // Returns the chosen path, or nothing when cancelled or unavailable.
-std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow,
-                                                    std::string_view filterName,
+std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow, std::string_view filterName,
                                                     std::string_view filterSpec);
 
 }  // namespace kit::ui

@@ -18,9 +18,11 @@ float channel(uint32_t rgb, int shift) { return static_cast<float>((rgb >> shift
 
 const char* begin(std::string_view text) { return text.data(); }
 const char* end(std::string_view text) { return text.data() + text.size(); }
-} // namespace
+}  // namespace
 
-NVGcolor colour(uint32_t rgb, float alpha) { return nvgRGBAf(channel(rgb, 16), channel(rgb, 8), channel(rgb, 0), alpha); }
+NVGcolor colour(uint32_t rgb, float alpha) {
+  return nvgRGBAf(channel(rgb, 16), channel(rgb, 8), channel(rgb, 0), alpha);
+}
 
 NVGcolor keyEdgeColour() { return nvgLerpRGBA(colour(palette::keyFace), colour(palette::nearBlack), 0.5F); }
 
@@ -83,7 +85,8 @@ void drawKey(NVGcontext* vg, Rect r, std::string_view text, bool active, bool ho
   const uint32_t face = active ? theme.accent : hovered ? palette::keyFaceHover : palette::keyFace;
   drawPanel(vg, r, colour(face));
   const uint32_t label = active ? theme.onAccent : hovered ? palette::brightText : palette::dimText;
-  drawLabel(vg, r.x + r.w / 2.0F, r.y + (r.h - lip) / 2.0F, text, colour(label), NVG_ALIGN_CENTER | NVG_ALIGN_MIDDLE);
+  drawLabel(vg, r.x + r.w / 2.0F, r.y + (r.h - lip) / 2.0F, text, colour(label),
+            NVG_ALIGN_CENTER | NVG_ALIGN_MIDDLE);
 }
 
 void drawLed(NVGcontext* vg, Point c, bool lit) {
@@ -137,4 +140,4 @@ void glowStroke(NVGcontext* vg, NVGcolor c, float width, float glow) {
   nvgStroke(vg);
 }
 
-} // namespace kit::ui
+}  // namespace kit::ui

@@ -47,4 +47,4 @@ void drawMakerMark(NVGcontext* vg, Point p, float size);
 // faint strokes under it.
 void glowStroke(NVGcontext* vg, NVGcolor colour, float width, float glow);
 
-} // namespace kit::ui
+}  // namespace kit::ui

@@ -17,29 +17,27 @@ struct DropRegistration::Impl {
   bool oleInitialised = false;
   DropTarget* target = nullptr;  // registered with OLE, or null
 
-  static LRESULT CALLBACK subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR refData);
+  static LRESULT CALLBACK subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR refData);
 };
 
-LRESULT CALLBACK DropRegistration::Impl::subclassProc(HWND hwnd, UINT message, WPARAM wParam,
-                                                      LPARAM lParam, UINT_PTR id,
-                                                      DWORD_PTR refData) {
+LRESULT CALLBACK DropRegistration::Impl::subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                                      UINT_PTR id, DWORD_PTR refData) {
   auto* self = reinterpret_cast<Impl*>(refData);
   switch (message) {
-    case WM_DROPFILES: {
-      const auto drop = reinterpret_cast<HDROP>(wParam);
-      POINT p{};
-      DragQueryPoint(drop, &p);  // client coordinates
-      const PathList paths = readDropFiles(drop);
-      DragFinish(drop);
-      if (!paths.empty() && self->callbacks.filesDrop) self->callbacks.filesDrop(p.x, p.y, paths);
-      return 0;
-    }
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, &Impl::subclassProc, id);
-      return DefSubclassProc(hwnd, message, wParam, lParam);
-    default:
-      return DefSubclassProc(hwnd, message, wParam, lParam);
+  case WM_DROPFILES: {
+    const auto drop = reinterpret_cast<HDROP>(wParam);
+    POINT p{};
+    DragQueryPoint(drop, &p);  // client coordinates
+    const PathList paths = readDropFiles(drop);
+    DragFinish(drop);
+    if (!paths.empty() && self->callbacks.filesDrop) self->callbacks.filesDrop(p.x, p.y, paths);
+    return 0;
+  }
+  case WM_NCDESTROY:
+    RemoveWindowSubclass(hwnd, &Impl::subclassProc, id);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+  default: return DefSubclassProc(hwnd, message, wParam, lParam);
   }
 }
 
@@ -47,8 +45,7 @@ DropRegistration::DropRegistration(void* nativeWindow, DropCallbacks callbacks)
     : impl(std::make_unique<Impl>()) {
   impl->window = static_cast<HWND>(nativeWindow);
   impl->callbacks = std::move(callbacks);
-  SetWindowSubclass(impl->window, &Impl::subclassProc, kSubclassId,
-                    reinterpret_cast<DWORD_PTR>(impl.get()));
+  SetWindowSubclass(impl->window, &Impl::subclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(impl.get()));
   DragAcceptFiles(impl->window, TRUE);
 
   // Fails on a host thread in a multi-threaded apartment; the message path still works.

@@ -69,8 +69,8 @@ HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD keyStat
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
   const POINT p = toClient(point);
-  const bool accepted = callbacks && !dragged.empty() && callbacks->filesOver &&
-                        callbacks->filesOver(p.x, p.y, dragged);
+  const bool accepted =
+      callbacks && !dragged.empty() && callbacks->filesOver && callbacks->filesOver(p.x, p.y, dragged);
   if (effect) *effect = accepted ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   return S_OK;
 }
@@ -84,8 +84,8 @@ HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() {
 HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
   const PathList files = filesOf(data);
   const POINT p = toClient(point);
-  const bool dropped = callbacks && !files.empty() && callbacks->filesDrop &&
-                       callbacks->filesDrop(p.x, p.y, files);
+  const bool dropped =
+      callbacks && !files.empty() && callbacks->filesDrop && callbacks->filesDrop(p.x, p.y, files);
   if (effect) *effect = dropped ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   dragged.clear();
   return S_OK;

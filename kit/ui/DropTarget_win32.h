@@ -22,7 +22,7 @@ PathList readDropFiles(HDROP drop);
 // Reference counted (starts at 1, deletes itself at 0); the count is a plain counter
 // because OLE calls the target only on the window's thread (single-threaded apartment).
 class DropTarget final : public IDropTarget {
- public:
+public:
   DropTarget(HWND window, const DropCallbacks* callbacks);
 
   // Called by the registration when it goes away; afterwards every answer is "no drop".
@@ -35,10 +35,9 @@ class DropTarget final : public IDropTarget {
                                       DWORD* effect) override;
   HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL point, DWORD* effect) override;
   HRESULT STDMETHODCALLTYPE DragLeave() override;
-  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL point,
-                                 DWORD* effect) override;
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
 
- private:
+private:
   ~DropTarget() = default;
   POINT toClient(POINTL point) const;
 

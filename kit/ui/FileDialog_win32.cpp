@@ -6,14 +6,13 @@
 
 namespace kit::ui {
 
-std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow,
-                                                    std::string_view filterName,
+std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow, std::string_view filterName,
                                                     std::string_view filterSpec) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   std::optional<std::filesystem::path> result;
   IFileOpenDialog* dialog = nullptr;
-  if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                 IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog)))) {
+  if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                 reinterpret_cast<void**>(&dialog)))) {
     const std::wstring name = utf8ToWide(filterName);
     const std::wstring patterns = utf8ToWide(filterSpec);
     const COMDLG_FILTERSPEC filter{name.c_str(), patterns.c_str()};

@@ -12,7 +12,7 @@ struct Face {
   const char* name;
   const unsigned char* data;
   const std::size_t& size;
-  const char* fallback; // null for the fallback faces themselves
+  const char* fallback;  // null for the fallback faces themselves
 };
 
 // In registration order: the fallbacks first, so the main faces can name them.
@@ -25,7 +25,7 @@ const Face faces[] = {
     {mono, assets::JetBrainsMono_400Regular, assets::JetBrainsMono_400Regular_size, fallbackRegular},
     {monoMedium, assets::JetBrainsMono_500Medium, assets::JetBrainsMono_500Medium_size, fallbackMedium},
 };
-} // namespace
+}  // namespace
 
 void loadFonts(NVGcontext* vg) {
   if (!vg) return;
@@ -37,4 +37,4 @@ void loadFonts(NVGcontext* vg) {
   }
 }
 
-} // namespace kit::ui::fonts
+}  // namespace kit::ui::fonts

@@ -6,17 +6,17 @@ struct NVGcontext;
 
 namespace kit::ui::fonts {
 
-inline constexpr const char* text = "text";               // Space Grotesk Regular
-inline constexpr const char* textMedium = "text-medium";  // Space Grotesk Medium
-inline constexpr const char* textBold = "text-bold";      // Space Grotesk Bold
-inline constexpr const char* mono = "mono";               // JetBrains Mono Regular
-inline constexpr const char* monoMedium = "mono-medium";  // JetBrains Mono Medium
-inline constexpr const char* fallbackRegular = "fallback-regular"; // IBM Plex Sans Regular
-inline constexpr const char* fallbackMedium = "fallback-medium";   // IBM Plex Sans Medium
+inline constexpr const char* text = "text";                         // Space Grotesk Regular
+inline constexpr const char* textMedium = "text-medium";            // Space Grotesk Medium
+inline constexpr const char* textBold = "text-bold";                // Space Grotesk Bold
+inline constexpr const char* mono = "mono";                         // JetBrains Mono Regular
+inline constexpr const char* monoMedium = "mono-medium";            // JetBrains Mono Medium
+inline constexpr const char* fallbackRegular = "fallback-regular";  // IBM Plex Sans Regular
+inline constexpr const char* fallbackMedium = "fallback-medium";    // IBM Plex Sans Medium
 
 // Registers the seven faces from the plug-in's constant data (NanoVG never frees or
 // copies it) and their fallbacks, once per NanoVG context. A face NanoVG rejects
 // stays unresolved and draws nothing; nothing is reported.
 void loadFonts(NVGcontext* vg);
 
-} // namespace kit::ui::fonts
+}  // namespace kit::ui::fonts

@@ -51,4 +51,4 @@ void Framebuffer::release() {
   handle_ = nullptr;
 }
 
-} // namespace kit::ui
+}  // namespace kit::ui

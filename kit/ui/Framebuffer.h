@@ -43,4 +43,4 @@ private:
   int32_t height_ = 0;
 };
 
-} // namespace kit::ui
+}  // namespace kit::ui

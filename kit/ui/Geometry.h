@@ -18,4 +18,4 @@ struct Rect {
   constexpr bool contains(Point p) const { return x <= p.x && p.x < x + w && y <= p.y && p.y < y + h; }
 };
 
-} // namespace kit::ui
+}  // namespace kit::ui

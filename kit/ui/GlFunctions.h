@@ -15,58 +15,58 @@
 #include <GL/glext.h>
 
 // X(type of the pointer, GL name): in the order they are resolved.
-#define KIT_GL_ENTRY_POINTS(X)                                         \
-  X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                           \
-  X(PFNGLATTACHSHADERPROC, glAttachShader)                             \
-  X(PFNGLBINDATTRIBLOCATIONPROC, glBindAttribLocation)                 \
-  X(PFNGLBINDBUFFERPROC, glBindBuffer)                                 \
-  X(PFNGLBINDBUFFERRANGEPROC, glBindBufferRange)                       \
-  X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                       \
-  X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                     \
-  X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                       \
-  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                   \
-  X(PFNGLBUFFERDATAPROC, glBufferData)                                 \
-  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)         \
-  X(PFNGLCOMPILESHADERPROC, glCompileShader)                           \
-  X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                           \
-  X(PFNGLCREATESHADERPROC, glCreateShader)                             \
-  X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                           \
-  X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                 \
-  X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                           \
-  X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)               \
-  X(PFNGLDELETESHADERPROC, glDeleteShader)                             \
-  X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)                 \
-  X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, glDisableVertexAttribArray)     \
-  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)       \
-  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)       \
-  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)             \
-  X(PFNGLGENBUFFERSPROC, glGenBuffers)                                 \
-  X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                       \
-  X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                     \
-  X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                       \
-  X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                         \
-  X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                   \
-  X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                             \
-  X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                     \
-  X(PFNGLGETSHADERIVPROC, glGetShaderiv)                               \
-  X(PFNGLGETUNIFORMBLOCKINDEXPROC, glGetUniformBlockIndex)             \
-  X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                 \
-  X(PFNGLLINKPROGRAMPROC, glLinkProgram)                               \
-  X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)               \
-  X(PFNGLSHADERSOURCEPROC, glShaderSource)                             \
-  X(PFNGLSTENCILOPSEPARATEPROC, glStencilOpSeparate)                   \
-  X(PFNGLUNIFORM1IPROC, glUniform1i)                                   \
-  X(PFNGLUNIFORM2FVPROC, glUniform2fv)                                 \
-  X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                 \
-  X(PFNGLUNIFORMBLOCKBINDINGPROC, glUniformBlockBinding)               \
-  X(PFNGLUSEPROGRAMPROC, glUseProgram)                                 \
+#define KIT_GL_ENTRY_POINTS(X)                                     \
+  X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                       \
+  X(PFNGLATTACHSHADERPROC, glAttachShader)                         \
+  X(PFNGLBINDATTRIBLOCATIONPROC, glBindAttribLocation)             \
+  X(PFNGLBINDBUFFERPROC, glBindBuffer)                             \
+  X(PFNGLBINDBUFFERRANGEPROC, glBindBufferRange)                   \
+  X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                   \
+  X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                 \
+  X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                   \
+  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)               \
+  X(PFNGLBUFFERDATAPROC, glBufferData)                             \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)     \
+  X(PFNGLCOMPILESHADERPROC, glCompileShader)                       \
+  X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                       \
+  X(PFNGLCREATESHADERPROC, glCreateShader)                         \
+  X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                       \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)             \
+  X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                       \
+  X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)           \
+  X(PFNGLDELETESHADERPROC, glDeleteShader)                         \
+  X(PFNGLDELETEVERTEXARRAYSPROC, glDeleteVertexArrays)             \
+  X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, glDisableVertexAttribArray) \
+  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)   \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)   \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)         \
+  X(PFNGLGENBUFFERSPROC, glGenBuffers)                             \
+  X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                   \
+  X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                 \
+  X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                   \
+  X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                     \
+  X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)               \
+  X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                         \
+  X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                 \
+  X(PFNGLGETSHADERIVPROC, glGetShaderiv)                           \
+  X(PFNGLGETUNIFORMBLOCKINDEXPROC, glGetUniformBlockIndex)         \
+  X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)             \
+  X(PFNGLLINKPROGRAMPROC, glLinkProgram)                           \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)           \
+  X(PFNGLSHADERSOURCEPROC, glShaderSource)                         \
+  X(PFNGLSTENCILOPSEPARATEPROC, glStencilOpSeparate)               \
+  X(PFNGLUNIFORM1IPROC, glUniform1i)                               \
+  X(PFNGLUNIFORM2FVPROC, glUniform2fv)                             \
+  X(PFNGLUNIFORM4FVPROC, glUniform4fv)                             \
+  X(PFNGLUNIFORMBLOCKBINDINGPROC, glUniformBlockBinding)           \
+  X(PFNGLUSEPROGRAMPROC, glUseProgram)                             \
   X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)
 
 namespace kit::ui::gl {
 #define KIT_GL_DECLARE(type, name) extern type name;
 KIT_GL_ENTRY_POINTS(KIT_GL_DECLARE)
 #undef KIT_GL_DECLARE
-} // namespace kit::ui::gl
+}  // namespace kit::ui::gl
 
 #define glActiveTexture kit::ui::gl::glActiveTexture
 #define glAttachShader kit::ui::gl::glAttachShader

@@ -12,12 +12,13 @@ namespace kit::ui {
 namespace {
 GlLookup currentLookup = nullptr;
 
-template <typename Pointer> bool resolve(Pointer& pointer, const char* name) {
+template <typename Pointer>
+bool resolve(Pointer& pointer, const char* name) {
   const GlLookup lookup = currentLookup ? currentLookup : platformGlLookup;
   pointer = reinterpret_cast<Pointer>(lookup(name));
   return pointer != nullptr;
 }
-} // namespace
+}  // namespace
 
 void setGlLookup(GlLookup lookup) { currentLookup = lookup; }
 
@@ -50,4 +51,4 @@ void deleteVg(NVGcontext* vg) {
   if (vg) nvgDeleteGL3(vg);
 }
 
-} // namespace kit::ui
+}  // namespace kit::ui

@@ -30,6 +30,6 @@ bool glVersionAtLeast33(const char* version);
 // loadGl, then NanoVG's GL3 context with anti-aliasing and stencil strokes; null
 // when an entry point is missing or NanoVG fails. The window then stays black.
 NVGcontext* createVg();
-void deleteVg(NVGcontext* vg); // null is ignored
+void deleteVg(NVGcontext* vg);  // null is ignored
 
-} // namespace kit::ui
+}  // namespace kit::ui

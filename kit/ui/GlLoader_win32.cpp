@@ -21,4 +21,4 @@ GlProc platformGlLookup(const char* name) {
   return reinterpret_cast<GlProc>(proc);
 }
 
-} // namespace kit::ui
+}  // namespace kit::ui

@@ -13,4 +13,4 @@ GlProc platformGlLookup(const char* name) {
   return reinterpret_cast<GlProc>(dlsym(library, name));
 }
 
-} // namespace kit::ui
+}  // namespace kit::ui

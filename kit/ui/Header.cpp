@@ -35,8 +35,12 @@ double nextZoomStep(double zoom) {
 Header::Header(Plugin& plugin, View& view, Rect r)
     : Widget(r), plugin_(plugin), view_(view), name_(headerName(plugin.clapPlugin()->desc->name)) {}
 
-Rect Header::helpButton() const { return {bounds.x + bounds.w - 112.0F, bounds.y + (bounds.h - 32.0F) / 2.0F, 32.0F, 32.0F}; }
-Rect Header::zoomButton() const { return {bounds.x + bounds.w - 72.0F, bounds.y + (bounds.h - 32.0F) / 2.0F, 56.0F, 32.0F}; }
+Rect Header::helpButton() const {
+  return {bounds.x + bounds.w - 112.0F, bounds.y + (bounds.h - 32.0F) / 2.0F, 32.0F, 32.0F};
+}
+Rect Header::zoomButton() const {
+  return {bounds.x + bounds.w - 72.0F, bounds.y + (bounds.h - 32.0F) / 2.0F, 56.0F, 32.0F};
+}
 
 void Header::mouseDown(Point p, bool fine) {
   (void)fine;
@@ -60,7 +64,8 @@ void Header::draw(NVGcontext* vg) {
 
   float tx = 0.0F;
   if (!plugin_.icon.empty()) {
-    glyph::drawIcon(vg, Rect{b.x + 16.0F, cy - 12.0F, 24.0F, 24.0F}, plugin_.icon, colour(theme.accent), 0.5F);
+    glyph::drawIcon(vg, Rect{b.x + 16.0F, cy - 12.0F, 24.0F, 24.0F}, plugin_.icon, colour(theme.accent),
+                    0.5F);
     tx = b.x + 16.0F + 24.0F + 10.0F;
   } else {
     drawMakerMark(vg, Point{b.x + 16.0F, cy - 8.0F}, 16.0F);
@@ -70,12 +75,14 @@ void Header::draw(NVGcontext* vg) {
   const Brand& brand = brandFor(plugin_.clapPlugin()->desc->vendor ? plugin_.clapPlugin()->desc->vendor : "");
   const float nameLine = brand.secondLine.empty() ? cy : cy - 6.0F;
   const int leftMiddle = NVG_ALIGN_LEFT | NVG_ALIGN_MIDDLE;
-  drawText(vg, tx, nameLine, brand.word, fonts::monoMedium, 14.0F, colour(palette::dimText), leftMiddle, 2.0F);
+  drawText(vg, tx, nameLine, brand.word, fonts::monoMedium, 14.0F, colour(palette::dimText), leftMiddle,
+           2.0F);
   const float brandWidth = textWidth(vg, brand.word, fonts::monoMedium, 14.0F, 2.0F);
-  drawText(vg, tx + brandWidth + 10.0F, nameLine, upper(name_), fonts::monoMedium, 14.0F, colour(theme.accentText),
-           leftMiddle, 2.0F);
+  drawText(vg, tx + brandWidth + 10.0F, nameLine, upper(name_), fonts::monoMedium, 14.0F,
+           colour(theme.accentText), leftMiddle, 2.0F);
   if (!brand.secondLine.empty())
-    drawText(vg, tx, cy + 9.0F, upper(brand.secondLine), fonts::mono, 9.0F, colour(palette::dimText), leftMiddle, 1.0F);
+    drawText(vg, tx, cy + 9.0F, upper(brand.secondLine), fonts::mono, 9.0F, colour(palette::dimText),
+             leftMiddle, 1.0F);
 
   const bool helpHot = hovered && helpButton().contains(hoverPoint_);
   const bool zoomHot = hovered && zoomButton().contains(hoverPoint_);

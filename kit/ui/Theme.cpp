@@ -2,8 +2,8 @@
 
 namespace kit::ui {
 namespace {
-const Theme* current = nullptr; // null: the default
-} // namespace
+const Theme* current = nullptr;  // null: the default
+}  // namespace
 
 const Theme& defaultTheme() {
   static const Theme* const theme = findTheme(defaultThemeName);
@@ -14,4 +14,4 @@ const Theme& currentTheme() { return current ? *current : defaultTheme(); }
 
 void setCurrentTheme(const Theme* theme) { current = theme; }
 
-} // namespace kit::ui
+}  // namespace kit::ui

@@ -15,4 +15,4 @@ const Theme& currentTheme();
 // Null keeps the default theme.
 void setCurrentTheme(const Theme* theme);
 
-} // namespace kit::ui
+}  // namespace kit::ui

@@ -34,7 +34,8 @@ void View::reset(float newWidth, float newHeight) {
 }
 
 Framebuffer& View::framebuffer() {
-  if (framebuffersHandedOut_ == framebuffers_.size()) framebuffers_.push_back(std::make_unique<Framebuffer>());
+  if (framebuffersHandedOut_ == framebuffers_.size())
+    framebuffers_.push_back(std::make_unique<Framebuffer>());
   return *framebuffers_[framebuffersHandedOut_++];
 }
 
@@ -236,19 +237,19 @@ void View::textInput(std::string_view utf8) {
 void View::keyCommand(KeyCommand k) {
   if (editTarget_) {
     switch (k) {
-      case KeyCommand::Enter:
-      case KeyCommand::Tab: endEdit(true); return;
-      case KeyCommand::Escape: endEdit(false); return;
-      case KeyCommand::Backspace:
-        if (replaceOnType_) {
-          editText_.clear();
-          replaceOnType_ = false;
-        } else if (!editText_.empty()) {
-          editText_.pop_back();
-        }
-        return;
-      case KeyCommand::Up:
-      case KeyCommand::Down: break;
+    case KeyCommand::Enter:
+    case KeyCommand::Tab: endEdit(true); return;
+    case KeyCommand::Escape: endEdit(false); return;
+    case KeyCommand::Backspace:
+      if (replaceOnType_) {
+        editText_.clear();
+        replaceOnType_ = false;
+      } else if (!editText_.empty()) {
+        editText_.pop_back();
+      }
+      return;
+    case KeyCommand::Up:
+    case KeyCommand::Down: break;
     }
   }
   if (Widget* w = keyWidget()) w->keyCommand(k);

@@ -44,7 +44,8 @@ public:
 
   // ----- content
   // Appends a widget on top of the others and returns it.
-  template <typename W> W& add(std::unique_ptr<W> widget) {
+  template <typename W>
+  W& add(std::unique_ptr<W> widget) {
     W& w = *widget;
     children.push_back(std::move(widget));
     return w;

@@ -51,8 +51,8 @@ void View::draw(NVGcontext* vg, double dt) {
   if (payload_) {
     nvgSave(vg);
     const float w = labelWidth(vg, payload_->label);
-    drawKey(vg, Rect{payloadPosition_.x + 8.0F, payloadPosition_.y - 32.0F, w + 24.0F, 32.0F}, payload_->label, true,
-            false);
+    drawKey(vg, Rect{payloadPosition_.x + 8.0F, payloadPosition_.y - 32.0F, w + 24.0F, 32.0F},
+            payload_->label, true, false);
     nvgRestore(vg);
   }
   if (helpMode_) {
@@ -106,8 +106,8 @@ void View::drawHelpOverlay(NVGcontext* vg) {
   if (!helpTarget_) {
     if (!helpTexts.version.empty()) {
       const float titleWidth = labelWidth(vg, shown->title);
-      drawLabel(vg, at.x + 12.0F + titleWidth + 8.0F, at.y + 12.0F, helpTexts.version, colour(palette::dimText),
-                topLeft);
+      drawLabel(vg, at.x + 12.0F + titleWidth + 8.0F, at.y + 12.0F, helpTexts.version,
+                colour(palette::dimText), topLeft);
     }
     if (!helpTexts.brand.empty())
       drawLabel(vg, at.x + 258.0F, at.y + 12.0F, helpTexts.brand, colour(palette::dimText),

@@ -68,19 +68,31 @@ public:
   virtual void wheel(float steps, bool fine) { (void)steps, (void)fine; }
   virtual void hover(Point p) { (void)p; }
   // True: a double click here starts in-place editing, and a click here keeps an edit.
-  virtual bool editableAt(Point p) const { (void)p; return false; }
+  virtual bool editableAt(Point p) const {
+    (void)p;
+    return false;
+  }
   virtual std::string editText() const { return {}; }
   virtual EditOptions editOptions() const { return {}; }
   virtual void commitText(std::string_view text) { (void)text; }
-  virtual bool acceptsFiles(FilePaths paths) const { (void)paths; return false; }
-  virtual bool acceptsFilesAnywhere(FilePaths paths) const { (void)paths; return false; }
+  virtual bool acceptsFiles(FilePaths paths) const {
+    (void)paths;
+    return false;
+  }
+  virtual bool acceptsFilesAnywhere(FilePaths paths) const {
+    (void)paths;
+    return false;
+  }
   virtual void dropFiles(FilePaths paths) { (void)paths; }
   // True: keys reach keyCommand and the editor keeps the keyboard focus.
   virtual bool wantsKeys() const { return false; }
   virtual void keyCommand(KeyCommand k) { (void)k; }
   // Offered while pressed; the drag shows once the pointer leaves this widget.
   virtual std::optional<Payload> dragPayload() const { return std::nullopt; }
-  virtual bool acceptsPayload(const Payload& payload) const { (void)payload; return false; }
+  virtual bool acceptsPayload(const Payload& payload) const {
+    (void)payload;
+    return false;
+  }
   virtual void dropPayload(const Payload& payload) { (void)payload; }
 
   Rect bounds;

@@ -398,14 +398,14 @@ void Window::keyPress(uint32_t key, uint32_t mods) {
   if (!view_.editing() && !view_.keyWidget()) return;
   KeyCommand k{};
   switch (key) {
-    case '\r':
-    case '\n': k = KeyCommand::Enter; break;
-    case '\t': k = KeyCommand::Tab; break;
-    case PUGL_KEY_ESCAPE: k = KeyCommand::Escape; break;
-    case PUGL_KEY_BACKSPACE: k = KeyCommand::Backspace; break;
-    case PUGL_KEY_UP: k = KeyCommand::Up; break;
-    case PUGL_KEY_DOWN: k = KeyCommand::Down; break;
-    default: return;
+  case '\r':
+  case '\n': k = KeyCommand::Enter; break;
+  case '\t': k = KeyCommand::Tab; break;
+  case PUGL_KEY_ESCAPE: k = KeyCommand::Escape; break;
+  case PUGL_KEY_BACKSPACE: k = KeyCommand::Backspace; break;
+  case PUGL_KEY_UP: k = KeyCommand::Up; break;
+  case PUGL_KEY_DOWN: k = KeyCommand::Down; break;
+  default: return;
   }
   view_.keyCommand(k);
 }
@@ -415,76 +415,76 @@ void WindowEvents::dispatch(Window& w, const PuglEvent& e) {
     return Point{static_cast<float>(x / w.zoom_), static_cast<float>(y / w.zoom_)};
   };
   switch (e.type) {
-    case PUGL_CREATE:
-      w.vg_ = createVg();
-      if (w.vg_) fonts::loadFonts(w.vg_);
-      break;
-    case PUGL_DESTROY:
-      w.view_.releaseFramebuffers();
-      deleteVg(w.vg_);
-      w.vg_ = nullptr;
-      break;
-    case PUGL_EXPOSE: w.render(); break;
-    case PUGL_FOCUS_OUT: w.focusLost(); break;
-    case PUGL_KEY_PRESS:
-      w.redrawRequested_ = true;
-      w.keyPress(e.key.key, e.key.state);
-      break;
-    case PUGL_TEXT:
-      w.redrawRequested_ = true;
-      w.view_.textInput(e.text.string);
-      break;
-    case PUGL_POINTER_IN: w.redrawRequested_ = true; break;
-    case PUGL_POINTER_OUT:
-      w.redrawRequested_ = true;
-      w.view_.pointerLeave();
-      break;
-    case PUGL_BUTTON_PRESS:
-      w.redrawRequested_ = true;
-      if (e.button.button == 0) w.pressLeft(at(e.button.x, e.button.y), fineMods(e.button.state));
-      break;
-    case PUGL_BUTTON_RELEASE:
-      w.redrawRequested_ = true;
-      w.releaseButton(e.button.button, at(e.button.x, e.button.y), fineMods(e.button.state));
-      break;
-    case PUGL_MOTION: {
-      w.redrawRequested_ = true;
-      const Point p = at(e.motion.x, e.motion.y);
-      if (w.resizing_)
-        w.plugin_.requestEditorSize(Window::nativeSide(p.x + w.grabOffset_.x, w.zoom_),
-                                    Window::nativeSide(p.y + w.grabOffset_.y, w.zoom_));
-      else
-        w.view_.mouseMove(p, fineMods(e.motion.state));
-      break;
-    }
-    case PUGL_SCROLL:
-      w.redrawRequested_ = true;
-      w.view_.wheel(at(e.scroll.x, e.scroll.y), static_cast<float>(e.scroll.dy), fineMods(e.scroll.state));
-      break;
-    case PUGL_DATA_OFFER: {
-      // Only plain text, and only while an edit runs.
-      if (!w.view_.editing()) break;
-      const uint32_t types = puglGetNumClipboardTypes(w.puglView_);
-      for (uint32_t i = 0; i < types; ++i) {
-        const char* type = puglGetClipboardType(w.puglView_, i);
-        if (type && std::strcmp(type, "text/plain") == 0) {
-          puglAcceptOffer(w.puglView_, &e.offer, i);
-          break;
-        }
+  case PUGL_CREATE:
+    w.vg_ = createVg();
+    if (w.vg_) fonts::loadFonts(w.vg_);
+    break;
+  case PUGL_DESTROY:
+    w.view_.releaseFramebuffers();
+    deleteVg(w.vg_);
+    w.vg_ = nullptr;
+    break;
+  case PUGL_EXPOSE: w.render(); break;
+  case PUGL_FOCUS_OUT: w.focusLost(); break;
+  case PUGL_KEY_PRESS:
+    w.redrawRequested_ = true;
+    w.keyPress(e.key.key, e.key.state);
+    break;
+  case PUGL_TEXT:
+    w.redrawRequested_ = true;
+    w.view_.textInput(e.text.string);
+    break;
+  case PUGL_POINTER_IN: w.redrawRequested_ = true; break;
+  case PUGL_POINTER_OUT:
+    w.redrawRequested_ = true;
+    w.view_.pointerLeave();
+    break;
+  case PUGL_BUTTON_PRESS:
+    w.redrawRequested_ = true;
+    if (e.button.button == 0) w.pressLeft(at(e.button.x, e.button.y), fineMods(e.button.state));
+    break;
+  case PUGL_BUTTON_RELEASE:
+    w.redrawRequested_ = true;
+    w.releaseButton(e.button.button, at(e.button.x, e.button.y), fineMods(e.button.state));
+    break;
+  case PUGL_MOTION: {
+    w.redrawRequested_ = true;
+    const Point p = at(e.motion.x, e.motion.y);
+    if (w.resizing_)
+      w.plugin_.requestEditorSize(Window::nativeSide(p.x + w.grabOffset_.x, w.zoom_),
+                                  Window::nativeSide(p.y + w.grabOffset_.y, w.zoom_));
+    else
+      w.view_.mouseMove(p, fineMods(e.motion.state));
+    break;
+  }
+  case PUGL_SCROLL:
+    w.redrawRequested_ = true;
+    w.view_.wheel(at(e.scroll.x, e.scroll.y), static_cast<float>(e.scroll.dy), fineMods(e.scroll.state));
+    break;
+  case PUGL_DATA_OFFER: {
+    // Only plain text, and only while an edit runs.
+    if (!w.view_.editing()) break;
+    const uint32_t types = puglGetNumClipboardTypes(w.puglView_);
+    for (uint32_t i = 0; i < types; ++i) {
+      const char* type = puglGetClipboardType(w.puglView_, i);
+      if (type && std::strcmp(type, "text/plain") == 0) {
+        puglAcceptOffer(w.puglView_, &e.offer, i);
+        break;
       }
-      break;
     }
-    case PUGL_DATA: {
-      size_t length = 0;
-      const void* data = puglGetClipboard(w.puglView_, e.data.typeIndex, &length);
-      // The paste goes to the edit running when the data arrives, else nowhere.
-      if (data && w.view_.editing()) {
-        w.view_.textInput(std::string_view(static_cast<const char*>(data), length));
-        w.redrawRequested_ = true;
-      }
-      break;
+    break;
+  }
+  case PUGL_DATA: {
+    size_t length = 0;
+    const void* data = puglGetClipboard(w.puglView_, e.data.typeIndex, &length);
+    // The paste goes to the edit running when the data arrives, else nowhere.
+    if (data && w.view_.editing()) {
+      w.view_.textInput(std::string_view(static_cast<const char*>(data), length));
+      w.redrawRequested_ = true;
     }
-    default: break;
+    break;
+  }
+  default: break;
   }
   w.releaseFocusIfUnneeded();
 }

@@ -11,7 +11,9 @@ namespace kit::ui {
 
 const char* platformWindowApi() { return CLAP_WINDOW_API_WIN32; }
 
-uintptr_t platformParentHandle(const clap_window& window) { return reinterpret_cast<uintptr_t>(window.win32); }
+uintptr_t platformParentHandle(const clap_window& window) {
+  return reinterpret_cast<uintptr_t>(window.win32);
+}
 
 bool NativeEmbedding::realize(PuglWorld* world, PuglView* view, uintptr_t hostParent, uint32_t, uint32_t) {
   if (!world || hostParent == 0) return false;

@@ -60,11 +60,31 @@ private:
 // The visual Pugl's GL back end will choose: the same request (8-bit colour and
 // alpha, stencil 8, double buffered, no depth buffer or samples) answers the same.
 XVisualInfo* glVisual(Display* display) {
-  const int attrs[] = {GLX_X_RENDERABLE, True,        GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR, GLX_DRAWABLE_TYPE,
-                       GLX_WINDOW_BIT,   GLX_RENDER_TYPE, GLX_RGBA_BIT,   GLX_SAMPLES,    0,
-                       GLX_RED_SIZE,     8,           GLX_GREEN_SIZE,    8,              GLX_BLUE_SIZE,
-                       8,                GLX_ALPHA_SIZE, 8,              GLX_DEPTH_SIZE, 0,
-                       GLX_STENCIL_SIZE, 8,           GLX_DOUBLEBUFFER,  True,           None};
+  const int attrs[] = {GLX_X_RENDERABLE,
+                       True,
+                       GLX_X_VISUAL_TYPE,
+                       GLX_TRUE_COLOR,
+                       GLX_DRAWABLE_TYPE,
+                       GLX_WINDOW_BIT,
+                       GLX_RENDER_TYPE,
+                       GLX_RGBA_BIT,
+                       GLX_SAMPLES,
+                       0,
+                       GLX_RED_SIZE,
+                       8,
+                       GLX_GREEN_SIZE,
+                       8,
+                       GLX_BLUE_SIZE,
+                       8,
+                       GLX_ALPHA_SIZE,
+                       8,
+                       GLX_DEPTH_SIZE,
+                       0,
+                       GLX_STENCIL_SIZE,
+                       8,
+                       GLX_DOUBLEBUFFER,
+                       True,
+                       None};
   int count = 0;
   GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attrs, &count);
   if (!configs || count <= 0) {

@@ -17,4 +17,4 @@ void showPassive(PuglView* view);
 // parent window (the host's), so that the host's shortcuts work again.
 void returnFocusToParent(PuglView* view);
 
-} // namespace kit::ui
+}  // namespace kit::ui

@@ -20,13 +20,13 @@ namespace kit::ui {
 
 namespace {
 
-constexpr int kContextMajorVersion = 0x2091;  // WGL_CONTEXT_MAJOR_VERSION_ARB
-constexpr int kContextMinorVersion = 0x2092;  // WGL_CONTEXT_MINOR_VERSION_ARB
-constexpr int kContextFlags = 0x2094;         // WGL_CONTEXT_FLAGS_ARB
-constexpr int kContextProfileMask = 0x9126;   // WGL_CONTEXT_PROFILE_MASK_ARB
-constexpr int kCoreProfileBit = 0x1;          // WGL_CONTEXT_CORE_PROFILE_BIT_ARB
-constexpr int kCompatibilityProfileBit = 0x2; // WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB
-constexpr int kDebugContextBit = 0x1;         // WGL_CONTEXT_DEBUG_BIT_ARB
+constexpr int kContextMajorVersion = 0x2091;   // WGL_CONTEXT_MAJOR_VERSION_ARB
+constexpr int kContextMinorVersion = 0x2092;   // WGL_CONTEXT_MINOR_VERSION_ARB
+constexpr int kContextFlags = 0x2094;          // WGL_CONTEXT_FLAGS_ARB
+constexpr int kContextProfileMask = 0x9126;    // WGL_CONTEXT_PROFILE_MASK_ARB
+constexpr int kCoreProfileBit = 0x1;           // WGL_CONTEXT_CORE_PROFILE_BIT_ARB
+constexpr int kCompatibilityProfileBit = 0x2;  // WGL_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB
+constexpr int kDebugContextBit = 0x1;          // WGL_CONTEXT_DEBUG_BIT_ARB
 
 // The surface record Pugl's configure step allocates in view->impl->surface (its
 // layout in the copy's win_gl.c): the WGL extension functions it found, then the context.
@@ -42,8 +42,7 @@ PuglStatus createContext(PuglView* view) {
   auto* const surface = static_cast<WglSurface*>(impl->surface);
   if (!surface) return PUGL_CREATE_CONTEXT_FAILED;
 
-  if (const PuglStatus status = puglWinCreateWindow(view, "Pugl", &impl->hwnd, &impl->hdc))
-    return status;
+  if (const PuglStatus status = puglWinCreateWindow(view, "Pugl", &impl->hwnd, &impl->hdc)) return status;
   if (!SetPixelFormat(impl->hdc, impl->pfId, &impl->pfd)) {
     ReleaseDC(impl->hwnd, impl->hdc);
     DestroyWindow(impl->hwnd);
@@ -54,9 +53,12 @@ PuglStatus createContext(PuglView* view) {
 
   if (surface->createContextAttribs) {
     const int attributes[] = {
-        kContextMajorVersion, view->hints[PUGL_CONTEXT_VERSION_MAJOR],
-        kContextMinorVersion, view->hints[PUGL_CONTEXT_VERSION_MINOR],
-        kContextFlags,        view->hints[PUGL_USE_DEBUG_CONTEXT] ? kDebugContextBit : 0,
+        kContextMajorVersion,
+        view->hints[PUGL_CONTEXT_VERSION_MAJOR],
+        kContextMinorVersion,
+        view->hints[PUGL_CONTEXT_VERSION_MINOR],
+        kContextFlags,
+        view->hints[PUGL_USE_DEBUG_CONTEXT] ? kDebugContextBit : 0,
         kContextProfileMask,
         view->hints[PUGL_USE_COMPAT_PROFILE] ? kCompatibilityProfileBit : kCoreProfileBit,
         0};
@@ -74,7 +76,7 @@ PuglStatus createContext(PuglView* view) {
   return PUGL_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 const PuglBackend* glBackend() {
   static const PuglBackend backend = [] {
@@ -97,4 +99,4 @@ void returnFocusToParent(PuglView* view) {
   if (HWND parent = GetParent(window)) SetFocus(parent);
 }
 
-} // namespace kit::ui
+}  // namespace kit::ui

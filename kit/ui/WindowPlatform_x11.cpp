@@ -20,4 +20,4 @@ void returnFocusToParent(PuglView* view) {
   if (focused == window) XSetInputFocus(display, parent, RevertToParent, CurrentTime);
 }
 
-} // namespace kit::ui
+}  // namespace kit::ui

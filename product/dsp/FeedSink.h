@@ -10,11 +10,11 @@ namespace qor {
 // 256-frame chunk. Both carry exactly one sample per processed frame, always finite.
 class FeedSink {
 public:
-    virtual void input(const float* mono, std::uint32_t frames) = 0;
-    virtual void harmonics(const float* mono, std::uint32_t frames) = 0;
+  virtual void input(const float* mono, std::uint32_t frames) = 0;
+  virtual void harmonics(const float* mono, std::uint32_t frames) = 0;
 
 protected:
-    ~FeedSink() = default;
+  ~FeedSink() = default;
 };
 
-} // namespace qor
+}  // namespace qor

@@ -9,42 +9,39 @@ namespace {
 
 // Modified Bessel function of the first kind, order 0, by its power series with the
 // terms k = 0..31; each term is the previous one times (x / (2k))^2.
-double besselI0(double x)
-{
-    double term = 1.0;
-    double sum = 1.0;
-    for (int k = 1; k < 32; ++k) {
-        const double r = x / (2.0 * k);
-        term *= r * r;
-        sum += term;
-    }
-    return sum;
+double besselI0(double x) {
+  double term = 1.0;
+  double sum = 1.0;
+  for (int k = 1; k < 32; ++k) {
+    const double r = x / (2.0 * k);
+    term *= r * r;
+    sum += term;
+  }
+  return sum;
 }
 
-} // namespace
+}  // namespace
 
 template <std::size_t N>
-HalfbandStage<N>::HalfbandStage()
-{
-    // Ideal half-band low-pass under a Kaiser window (beta 8), normalised to a DC gain of 1.
-    constexpr double beta = 8.0;
-    constexpr double c = static_cast<double>(centre);
-    double total = 0.0;
-    for (std::size_t i = 0; i < N; ++i) {
-        const double d = static_cast<double>(i) - c;
-        const auto distance = static_cast<long>(i) - static_cast<long>(centre);
-        double s = 0.5;
-        if (distance != 0) // sin(d pi / 2) is exactly 0 at even distances, not 1e-17
-            s = distance % 2 == 0 ? 0.0 : std::sin(d * std::numbers::pi / 2.0) / (d * std::numbers::pi);
-        const double w = besselI0(beta * std::sqrt(1.0 - (d / c) * (d / c))) / besselI0(beta);
-        coefficient[i] = s * w;
-        total += coefficient[i];
-    }
-    for (double& h : coefficient)
-        h /= total;
+HalfbandStage<N>::HalfbandStage() {
+  // Ideal half-band low-pass under a Kaiser window (beta 8), normalised to a DC gain of 1.
+  constexpr double beta = 8.0;
+  constexpr double c = static_cast<double>(centre);
+  double total = 0.0;
+  for (std::size_t i = 0; i < N; ++i) {
+    const double d = static_cast<double>(i) - c;
+    const auto distance = static_cast<long>(i) - static_cast<long>(centre);
+    double s = 0.5;
+    if (distance != 0)  // sin(d pi / 2) is exactly 0 at even distances, not 1e-17
+      s = distance % 2 == 0 ? 0.0 : std::sin(d * std::numbers::pi / 2.0) / (d * std::numbers::pi);
+    const double w = besselI0(beta * std::sqrt(1.0 - (d / c) * (d / c))) / besselI0(beta);
+    coefficient[i] = s * w;
+    total += coefficient[i];
+  }
+  for (double& h : coefficient) h /= total;
 }
 
 template class HalfbandStage<65>;
 template class HalfbandStage<17>;
 
-} // namespace qor
+}  // namespace qor

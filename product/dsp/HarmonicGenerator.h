@@ -13,37 +13,35 @@ namespace qor {
 // residue of a tanh saturation (odd harmonics); a 5 Hz DC blocker removes the offset that
 // rectification leaves. Runs at the generator rate fg (the base rate, or 4x in HQ).
 struct HarmonicGenerator {
-    float dcCoef = 0.0f;
-    float prevShaped = 0.0f; // last shaped value before DC blocking
-    float prevOut = 0.0f;    // last DC-blocked output
-    float character = 0.0f;  // 0..1, set every block
-    float peak = 0.0f;
-    float peakDecay = 0.0f;  // per-sample decay of the peak follower
+  float dcCoef = 0.0f;
+  float prevShaped = 0.0f;  // last shaped value before DC blocking
+  float prevOut = 0.0f;     // last DC-blocked output
+  float character = 0.0f;   // 0..1, set every block
+  float peak = 0.0f;
+  float peakDecay = 0.0f;  // per-sample decay of the peak follower
 
-    void prepare(double fg)
-    {
-        peakDecay = static_cast<float>(std::exp(-1000.0 / (fg * 10.0)));
-        dcCoef = static_cast<float>(std::exp(-2.0 * 3.14159265358979323846 * 5.0 / fg));
-        peak = prevShaped = prevOut = character = 0.0f;
-    }
+  void prepare(double fg) {
+    peakDecay = static_cast<float>(std::exp(-1000.0 / (fg * 10.0)));
+    dcCoef = static_cast<float>(std::exp(-2.0 * 3.14159265358979323846 * 5.0 / fg));
+    peak = prevShaped = prevOut = character = 0.0f;
+  }
 
-    void clear() { peak = prevShaped = prevOut = 0.0f; }
+  void clear() { peak = prevShaped = prevOut = 0.0f; }
 
-    float step(float x)
-    {
-        peak = std::max(peak * peakDecay, std::fabs(x));
-        const float m = std::max(0.01f, peak);
-        const float u = x / m;                   // |u| <= 1: the peak includes this sample
-        const float even = std::fabs(u) - 0.6366f; // rectified sine minus its mean (2 / pi)
-        const float odd = 2.0f * (tanhUpTo3(3.0f * u) / kTanh3 - u); // what saturation adds
-        const float shaped = m * (even + character * (odd - even));
-        const float out = shaped - prevShaped + dcCoef * prevOut;
-        prevShaped = shaped;
-        prevOut = out;
-        return out;
-    }
+  float step(float x) {
+    peak = std::max(peak * peakDecay, std::fabs(x));
+    const float m = std::max(0.01f, peak);
+    const float u = x / m;                                        // |u| <= 1: the peak includes this sample
+    const float even = std::fabs(u) - 0.6366f;                    // rectified sine minus its mean (2 / pi)
+    const float odd = 2.0f * (tanhUpTo3(3.0f * u) / kTanh3 - u);  // what saturation adds
+    const float shaped = m * (even + character * (odd - even));
+    const float out = shaped - prevShaped + dcCoef * prevOut;
+    prevShaped = shaped;
+    prevOut = out;
+    return out;
+  }
 
-    static constexpr float kTanh3 = 0.995054754f; // tanh(3) in float
+  static constexpr float kTanh3 = 0.995054754f;  // tanh(3) in float
 };
 
-} // namespace qor
+}  // namespace qor

@@ -11,27 +11,24 @@ namespace qor {
 // step near 1 rounds away before the value is that close (at 192 kHz a glide to 1 would
 // stop at 0.99989): a step that no longer moves the value lands it on the target too.
 struct Smoother {
-    float coefficient = 1.0f;
-    float current = 0.0f;
-    float target = 0.0f;
+  float coefficient = 1.0f;
+  float current = 0.0f;
+  float target = 0.0f;
 
-    void setTime(double milliseconds, double sampleRate)
-    {
-        coefficient = static_cast<float>(1.0 - std::exp(-1000.0 / (sampleRate * milliseconds)));
-    }
+  void setTime(double milliseconds, double sampleRate) {
+    coefficient = static_cast<float>(1.0 - std::exp(-1000.0 / (sampleRate * milliseconds)));
+  }
 
-    void snap(float value) { current = target = value; }
+  void snap(float value) { current = target = value; }
 
-    float step()
-    {
-        if (current == target) // settled: the step below would leave it there
-            return current;
-        const float before = current;
-        current += (target - current) * coefficient;
-        if (std::fabs(target - current) < 0.0001f || current == before)
-            current = target;
-        return current;
-    }
+  float step() {
+    if (current == target)  // settled: the step below would leave it there
+      return current;
+    const float before = current;
+    current += (target - current) * coefficient;
+    if (std::fabs(target - current) < 0.0001f || current == before) current = target;
+    return current;
+  }
 };
 
-} // namespace qor
+}  // namespace qor

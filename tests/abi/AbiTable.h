@@ -11,13 +11,13 @@
 namespace kit::abitest {
 
 struct AbiEntry {
-  std::string key;   // e.g. "clap_plugin.init offset"
-  std::string value; // e.g. "16"
+  std::string key;    // e.g. "clap_plugin.init offset"
+  std::string value;  // e.g. "16"
 };
 
 using AbiTable = std::vector<AbiEntry>;
 
-AbiTable ourSharedTable();       // our declarations, the part the reference shares
-AbiTable referenceSharedTable(); // the CLAP 1.1.1 copy
+AbiTable ourSharedTable();        // our declarations, the part the reference shares
+AbiTable referenceSharedTable();  // the CLAP 1.1.1 copy
 
-} // namespace kit::abitest
+}  // namespace kit::abitest

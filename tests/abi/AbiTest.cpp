@@ -17,9 +17,9 @@
 namespace kit::abitest {
 namespace {
 
-std::map<std::string, std::string> asMap(const AbiTable &table) {
+std::map<std::string, std::string> asMap(const AbiTable& table) {
   std::map<std::string, std::string> map;
-  for (const AbiEntry &entry : table) {
+  for (const AbiEntry& entry : table) {
     EXPECT_TRUE(map.emplace(entry.key, entry.value).second) << "duplicate key " << entry.key;
   }
   return map;
@@ -27,9 +27,9 @@ std::map<std::string, std::string> asMap(const AbiTable &table) {
 
 // Where CLAP 1.2.6 differs from the 1.1.1 copy without changing the binary layout.
 struct KnownChange {
-  const char *key;
-  const char *reference; // the copy's value
-  const char *ours;      // the 1.2.6 value
+  const char* key;
+  const char* reference;  // the copy's value
+  const char* ours;       // the 1.2.6 value
 };
 const KnownChange knownChanges[] = {
     // const char ** became const char *const *: same pointer, stricter constness.
@@ -44,8 +44,8 @@ TEST(ClapAbi, SharedStructsAndConstantsMatchTheReferenceCopy) {
   ASSERT_EQ(ours.size(), reference.size());
   for (size_t i = 0; i < ours.size(); ++i) {
     ASSERT_EQ(ours[i].key, reference[i].key);
-    const KnownChange *change = nullptr;
-    for (const KnownChange &known : knownChanges) {
+    const KnownChange* change = nullptr;
+    for (const KnownChange& known : knownChanges) {
       if (ours[i].key == known.key) change = &known;
     }
     if (change) {
@@ -67,7 +67,7 @@ TEST(ClapAbi, SharedStructsAndConstantsMatchTheReferenceCopy) {
 TEST(ClapAbi, CAndCxxAgreeOnEveryStructLayout) {
   const auto ours = asMap(ourSharedTable());
   size_t count = 0;
-  const kit_abi_c_entry *entries = kit_abi_c_layout(&count);
+  const kit_abi_c_entry* entries = kit_abi_c_layout(&count);
   ASSERT_GT(count, 0u);
   for (size_t i = 0; i < count; ++i) {
     ASSERT_TRUE(ours.contains(entries[i].key)) << entries[i].key;
@@ -77,15 +77,18 @@ TEST(ClapAbi, CAndCxxAgreeOnEveryStructLayout) {
 
 // Structs the reference copy lacks: size, alignment and offsets of CLAP 1.2.6 on x86_64.
 struct Layout {
-  const char *name;
+  const char* name;
   size_t expected, measured;
 };
-#define KIT_SIZE(S, n) {#S " sizeof", n, sizeof(S)}
-#define KIT_ALIGN(S, n) {#S " alignof", n, alignof(S)}
-#define KIT_OFFSET(S, f, n) {#S "." #f, n, offsetof(S, f)}
+#define KIT_SIZE(S, n) \
+  { #S " sizeof", n, sizeof(S) }
+#define KIT_ALIGN(S, n) \
+  { #S " alignof", n, alignof(S) }
+#define KIT_OFFSET(S, f, n) \
+  { #S "." #f, n, offsetof(S, f) }
 
 TEST(ClapAbi, StructsMissingFromTheCopyHaveTheirMeasuredLayout) {
-  static_assert(sizeof(void *) == 8, "the figures below are for 64-bit targets");
+  static_assert(sizeof(void*) == 8, "the figures below are for 64-bit targets");
   const Layout layouts[] = {
       KIT_SIZE(clap_plugin_render, 16),
       KIT_OFFSET(clap_plugin_render, has_hard_realtime_requirement, 0),
@@ -125,33 +128,30 @@ TEST(ClapAbi, StructsMissingFromTheCopyHaveTheirMeasuredLayout) {
       KIT_OFFSET(clap_color, alpha, 0),
       KIT_OFFSET(clap_color, blue, 3),
   };
-  for (const Layout &layout : layouts) {
+  for (const Layout& layout : layouts) {
     EXPECT_EQ(layout.measured, layout.expected) << layout.name;
   }
 
   // Signatures, which offsets cannot show.
-  using Plugin = const clap_plugin_t *;
-  using Host = const clap_host_t *;
-  using Target = const clap_context_menu_target_t *;
-  using Builder = const clap_context_menu_builder_t *;
-  static_assert(std::is_same_v<decltype(clap_plugin_render::has_hard_realtime_requirement),
-                               bool (*)(Plugin)>);
-  static_assert(std::is_same_v<decltype(clap_plugin_render::set),
-                               bool (*)(Plugin, clap_plugin_render_mode)>);
+  using Plugin = const clap_plugin_t*;
+  using Host = const clap_host_t*;
+  using Target = const clap_context_menu_target_t*;
+  using Builder = const clap_context_menu_builder_t*;
+  static_assert(
+      std::is_same_v<decltype(clap_plugin_render::has_hard_realtime_requirement), bool (*)(Plugin)>);
+  static_assert(std::is_same_v<decltype(clap_plugin_render::set), bool (*)(Plugin, clap_plugin_render_mode)>);
   static_assert(std::is_same_v<clap_plugin_render_mode, int32_t>);
-  static_assert(std::is_same_v<decltype(clap_host_context_menu::populate),
-                               bool (*)(Host, Target, Builder)>);
-  static_assert(std::is_same_v<decltype(clap_host_context_menu::perform),
-                               bool (*)(Host, Target, clap_id)>);
+  static_assert(std::is_same_v<decltype(clap_host_context_menu::populate), bool (*)(Host, Target, Builder)>);
+  static_assert(std::is_same_v<decltype(clap_host_context_menu::perform), bool (*)(Host, Target, clap_id)>);
   static_assert(std::is_same_v<decltype(clap_host_context_menu::can_popup), bool (*)(Host)>);
   static_assert(std::is_same_v<decltype(clap_host_context_menu::popup),
                                bool (*)(Host, Target, int32_t, int32_t, int32_t)>);
-  static_assert(std::is_same_v<decltype(clap_plugin_context_menu::populate),
-                               bool (*)(Plugin, Target, Builder)>);
-  static_assert(std::is_same_v<decltype(clap_plugin_context_menu::perform),
-                               bool (*)(Plugin, Target, clap_id)>);
+  static_assert(
+      std::is_same_v<decltype(clap_plugin_context_menu::populate), bool (*)(Plugin, Target, Builder)>);
+  static_assert(
+      std::is_same_v<decltype(clap_plugin_context_menu::perform), bool (*)(Plugin, Target, clap_id)>);
   static_assert(std::is_same_v<decltype(clap_context_menu_builder::add_item),
-                               bool (*)(Builder, clap_context_menu_item_kind_t, const void *)>);
+                               bool (*)(Builder, clap_context_menu_item_kind_t, const void*)>);
   static_assert(std::is_same_v<decltype(clap_context_menu_builder::supports),
                                bool (*)(Builder, clap_context_menu_item_kind_t)>);
   static_assert(std::is_same_v<clap_context_menu_item_kind_t, uint32_t>);
@@ -159,7 +159,7 @@ TEST(ClapAbi, StructsMissingFromTheCopyHaveTheirMeasuredLayout) {
 
 TEST(ClapAbi, ConstantsMissingFromTheCopyHaveTheirPublishedValues) {
   struct Number {
-    const char *name;
+    const char* name;
     long long value, expected;
   };
   const Number numbers[] = {
@@ -180,7 +180,7 @@ TEST(ClapAbi, ConstantsMissingFromTheCopyHaveTheirPublishedValues) {
       {"CLAP_CONTEXT_MENU_ITEM_END_SUBMENU", CLAP_CONTEXT_MENU_ITEM_END_SUBMENU, 4},
       {"CLAP_CONTEXT_MENU_ITEM_TITLE", CLAP_CONTEXT_MENU_ITEM_TITLE, 5},
   };
-  for (const Number &number : numbers) {
+  for (const Number& number : numbers) {
     EXPECT_EQ(number.value, number.expected) << number.name;
   }
 
@@ -195,12 +195,12 @@ TEST(ClapAbi, ConstantsMissingFromTheCopyHaveTheirPublishedValues) {
       {"CLAP_PLUGIN_FEATURE_EXPANDER", CLAP_PLUGIN_FEATURE_EXPANDER, "expander"},
       {"CLAP_PLUGIN_FEATURE_GATE", CLAP_PLUGIN_FEATURE_GATE, "gate"},
   };
-  for (const Text &text : texts) {
+  for (const Text& text : texts) {
     EXPECT_STREQ(text.value, text.expected) << text.name;
   }
   EXPECT_TRUE(clap_version_is_compatible(CLAP_VERSION));
   EXPECT_FALSE(clap_version_is_compatible(clap_version_t{0, 9, 0}));
 }
 
-} // namespace
-} // namespace kit::abitest
+}  // namespace
+}  // namespace kit::abitest

@@ -6,8 +6,7 @@
 
 #include "CLayout.h"
 
-#define ABI_STRUCT(S)                                                                    \
-   {#S " sizeof", sizeof(struct S)}, {#S " alignof", _Alignof(struct S)},
+#define ABI_STRUCT(S) {#S " sizeof", sizeof(struct S)}, {#S " alignof", _Alignof(struct S)},
 #define ABI_FIELD(S, f) {#S "." #f " offset", offsetof(struct S, f)},
 #define ABI_ENUM(X)
 #define ABI_OBJECT(X)
@@ -17,7 +16,7 @@ static const struct kit_abi_c_entry entries[] = {
 #include "SharedLayout.inc"
 };
 
-const struct kit_abi_c_entry *kit_abi_c_layout(size_t *count) {
-   *count = sizeof(entries) / sizeof(entries[0]);
-   return entries;
+const struct kit_abi_c_entry* kit_abi_c_layout(size_t* count) {
+  *count = sizeof(entries) / sizeof(entries[0]);
+  return entries;
 }

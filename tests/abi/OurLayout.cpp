@@ -11,4 +11,4 @@ AbiTable ourSharedTable() {
   };
 }
 
-} // namespace kit::abitest
+}  // namespace kit::abitest

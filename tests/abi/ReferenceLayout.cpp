@@ -25,4 +25,4 @@ AbiTable referenceSharedTable() {
   };
 }
 
-} // namespace kit::abitest
+}  // namespace kit::abitest

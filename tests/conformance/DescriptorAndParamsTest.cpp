@@ -22,14 +22,18 @@ using test::dunloModule;
 
 // The standard feature words of CLAP's plugin-features.h.
 const std::set<std::string> kKnownFeatures = {
-    "instrument", "audio-effect", "note-effect", "note-detector", "analyzer", "synthesizer",
-    "sampler", "drum", "drum-machine", "filter", "phaser", "equalizer", "de-esser",
-    "phase-vocoder", "granular", "frequency-shifter", "pitch-shifter", "distortion",
-    "transient-shaper", "compressor", "expander", "gate", "limiter", "flanger", "chorus",
-    "delay", "reverb", "tremolo", "glitch", "utility", "pitch-correction", "restoration",
-    "multi-effects", "mixing", "mastering", "mono", "stereo", "surround", "ambisonic"};
-const std::set<std::string> kMainCategories = {"instrument", "audio-effect", "note-effect",
-                                               "note-detector", "analyzer"};
+    "instrument",    "audio-effect",  "note-effect",      "note-detector",
+    "analyzer",      "synthesizer",   "sampler",          "drum",
+    "drum-machine",  "filter",        "phaser",           "equalizer",
+    "de-esser",      "phase-vocoder", "granular",         "frequency-shifter",
+    "pitch-shifter", "distortion",    "transient-shaper", "compressor",
+    "expander",      "gate",          "limiter",          "flanger",
+    "chorus",        "delay",         "reverb",           "tremolo",
+    "glitch",        "utility",       "pitch-correction", "restoration",
+    "multi-effects", "mixing",        "mastering",        "mono",
+    "stereo",        "surround",      "ambisonic"};
+const std::set<std::string> kMainCategories = {"instrument", "audio-effect", "note-effect", "note-detector",
+                                               "analyzer"};
 
 TEST(ConformanceDescriptor, FactoryAndInstanceAgreeAndFeaturesAreKnownAndUnique) {
   const host::Module& module = dunloModule();
@@ -45,8 +49,8 @@ TEST(ConformanceDescriptor, FactoryAndInstanceAgreeAndFeaturesAreKnownAndUnique)
   const clap_plugin_descriptor* d = factory->get_plugin_descriptor(factory, 0);
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(clap_version_is_compatible(d->clap_version));
-  for (const char* field : {d->id, d->name, d->vendor, d->url, d->manual_url, d->support_url,
-                            d->version, d->description})
+  for (const char* field :
+       {d->id, d->name, d->vendor, d->url, d->manual_url, d->support_url, d->version, d->description})
     ASSERT_NE(field, nullptr);
   for (const char* field : {d->id, d->name, d->vendor, d->version}) EXPECT_GT(std::strlen(field), 0u);
 
@@ -80,10 +84,21 @@ TEST(ConformanceDescriptor, FactoryAndInstanceAgreeAndFeaturesAreKnownAndUnique)
 // the ends and outside the range.
 std::vector<double> probeValues(const clap_param_info& info, std::mt19937& random) {
   const double lo = info.min_value, hi = info.max_value, span = hi - lo;
-  std::vector<double> values = {lo, hi, info.default_value, lo + span * 1e-9, hi - span * 1e-9,
-                                std::nextafter(lo, hi), std::nextafter(hi, lo), lo - 1, hi + 1,
-                                -1e300, 1e300, -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::infinity(), -0.0, 0.0};
+  std::vector<double> values = {lo,
+                                hi,
+                                info.default_value,
+                                lo + span * 1e-9,
+                                hi - span * 1e-9,
+                                std::nextafter(lo, hi),
+                                std::nextafter(hi, lo),
+                                lo - 1,
+                                hi + 1,
+                                -1e300,
+                                1e300,
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::infinity(),
+                                -0.0,
+                                0.0};
   std::uniform_real_distribution<double> inside(lo, hi);
   for (int i = 0; i < 300; ++i) values.push_back(inside(random));
   for (int i = 0; i < 50; ++i) values.push_back(lo + span * std::pow(10.0, -(random() % 12)));
@@ -142,8 +157,8 @@ TEST(ConformanceParams, ShortBuffersAndForeignTexts) {
       EXPECT_LT(length, size);
       EXPECT_EQ(buffer.substr(size), std::string(8, '#')) << "written past the buffer";
     }
-    for (const char* text : {"", " ", "-", ".", "abc", "nan", "-nan", "0x10", "1e999", "-1e999",
-                             "inf", "--5", "5..5", "\xff\xfe", "1e-400", "99999999999999999999"}) {
+    for (const char* text : {"", " ", "-", ".", "abc", "nan", "-nan", "0x10", "1e999", "-1e999", "inf", "--5",
+                             "5..5", "\xff\xfe", "1e-400", "99999999999999999999"}) {
       const auto value = dunlo->textValue(info->id, text);
       if (value) {
         EXPECT_TRUE(std::isfinite(*value)) << text;

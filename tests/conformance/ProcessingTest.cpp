@@ -34,13 +34,13 @@ constexpr clap_id kHq = 5;
 double hostileValue(const clap_param_info& info, std::mt19937& random) {
   const double lo = info.min_value, hi = info.max_value;
   switch (random() % 10) {
-    case 0: return lo;
-    case 1: return hi;
-    case 2: return std::nan("");
-    case 3: return random() % 2 ? kInf : -kInf;
-    case 4: return random() % 2 ? 1e300 : -1e300;
-    case 5: return lo - (hi - lo) * 0.5;
-    default: return std::uniform_real_distribution<double>(lo, hi)(random);
+  case 0: return lo;
+  case 1: return hi;
+  case 2: return std::nan("");
+  case 3: return random() % 2 ? kInf : -kInf;
+  case 4: return random() % 2 ? 1e300 : -1e300;
+  case 5: return lo - (hi - lo) * 0.5;
+  default: return std::uniform_real_distribution<double>(lo, hi)(random);
   }
 }
 
@@ -53,11 +53,11 @@ void addRandomEvents(InputEvents& in, uint32_t frames, const std::vector<clap_pa
     const clap_param_info& info = infos[random() % infos.size()];
     const uint32_t time = random() % (2 * frames + 1);
     switch (random() % 8) {
-      case 0: in.paramMod(time, info.id, hostileValue(info, random)); break;
-      case 1: in.gestureBegin(time, info.id); break;
-      case 2: in.gestureEnd(time, info.id); break;
-      default:
-        if (info.id != kHq) in.paramValue(time, info.id, hostileValue(info, random));
+    case 0: in.paramMod(time, info.id, hostileValue(info, random)); break;
+    case 1: in.gestureBegin(time, info.id); break;
+    case 2: in.gestureEnd(time, info.id); break;
+    default:
+      if (info.id != kHq) in.paramValue(time, info.id, hostileValue(info, random));
     }
   }
 }
@@ -70,11 +70,11 @@ void fillInput(AudioBuffers& buffers, uint32_t frames, std::mt19937& random) {
     float* samples = buffers.input(0, c);
     for (uint32_t i = 0; i < frames; ++i) {
       switch (kind) {
-        case 0: samples[i] = noise(random); break;
-        case 1: samples[i] = 4.0f * noise(random); break;
-        case 2: samples[i] = 0.0f; break;
-        case 3: samples[i] = c ? -1.0f : 1.0f; break;
-        default: samples[i] = noise(random) * std::numeric_limits<float>::denorm_min() * 1000.0f; break;
+      case 0: samples[i] = noise(random); break;
+      case 1: samples[i] = 4.0f * noise(random); break;
+      case 2: samples[i] = 0.0f; break;
+      case 3: samples[i] = c ? -1.0f : 1.0f; break;
+      default: samples[i] = noise(random) * std::numeric_limits<float>::denorm_min() * 1000.0f; break;
       }
     }
   }
@@ -98,8 +98,8 @@ std::vector<clap_param_info> paramInfos(const DunloInstance& dunlo) {
 // Every block size 1 to 16 and random odd and even ones up to 16384, at rates from 1 kHz
 // to 768 kHz, HQ off and on, in place and out of place, with hostile events and input.
 TEST(ConformanceProcessing, EveryBlockSizeAndRateStaysClean) {
-  const double rates[] = {1000, 1234.5678, 8000, 11025, 22050, 44100, 48000, 88200, 96000,
-                          176400, 192000, 352800, 384000, 705600, 768000};
+  const double rates[] = {1000,  1234.5678, 8000,   11025,  22050,  44100,  48000, 88200,
+                          96000, 176400,    192000, 352800, 384000, 705600, 768000};
   std::mt19937 random(1234);
   DunloInstance dunlo;
   const std::vector<clap_param_info> infos = paramInfos(dunlo);

@@ -24,8 +24,8 @@ namespace {
 
 using test::DunloInstance;
 
-const char* const kKeys[] = {"frequency", "amount", "character", "sub", "tone",
-                             "hq", "small_speaker", "mix", "delta"};
+const char* const kKeys[] = {"frequency", "amount",        "character", "sub",  "tone",
+                             "hq",        "small_speaker", "mix",       "delta"};
 
 std::string printed(double value) {
   char buffer[32];
@@ -122,30 +122,32 @@ TEST(ConformanceState, RandomSettingsReloadedInRandomPiecesGiveTheSameValuesAndB
 
 // A saved text changed the ways a broken host or disk changes it.
 std::string mutated(const std::string& text, std::mt19937& random) {
-  static const char* const keys[] = {"frequency", "amount", "sub", "hq", "mix", "ui.zoom", "ui.width",
-                                     "ui.height", "ui.glow", "ui.trails", "kit.ab", "text.kit.preset",
-                                     "text.kit.other", "", "=", "text."};
-  static const char* const numbers[] = {"nan", "-nan", "inf", "-inf", "1e999", "-1e999", "1e-320",
-                                        "0", "-0", "1e308", "x", "", "\\", "\\n", "0x10", "5e"};
+  static const char* const keys[] = {
+      "frequency",      "amount",    "sub",     "hq",        "mix",    "ui.zoom",
+      "ui.width",       "ui.height", "ui.glow", "ui.trails", "kit.ab", "text.kit.preset",
+      "text.kit.other", "",          "=",       "text."};
+  static const char* const numbers[] = {"nan", "-nan",  "inf", "-inf", "1e999", "-1e999", "1e-320", "0",
+                                        "-0",  "1e308", "x",   "",     "\\",    "\\n",    "0x10",   "5e"};
   std::string out = text;
   switch (random() % 5) {
-    case 0: out.resize(random() % (out.size() + 1)); break;  // truncated
-    case 1:                                                    // bytes overwritten
-      for (int i = 0, n = 1 + random() % 8; i < n && !out.empty(); ++i)
-        out[random() % out.size()] = static_cast<char>(random());
-      break;
-    case 2:  // hostile lines inserted after the header
-      for (int i = 0, n = 1 + random() % 6; i < n; ++i)
-        out.insert(std::min<size_t>(12, out.size()),
-                   std::string(keys[random() % std::size(keys)]) + "=" + numbers[random() % std::size(numbers)] + "\n");
-      break;
-    case 3:  // random bytes, with or without a header
-      out = random() % 2 ? "kit-state 1\n" : "";
-      for (int i = 0, n = random() % 600; i < n; ++i) out.push_back(static_cast<char>(random() % 4 ? 32 + random() % 95 : random()));
-      break;
-    default:  // line feeds and carriage returns moved around
-      for (int i = 0, n = 1 + random() % 6; i < n && !out.empty(); ++i)
-        out.insert(out.begin() + long(random() % out.size()), random() % 2 ? '\n' : '\r');
+  case 0: out.resize(random() % (out.size() + 1)); break;  // truncated
+  case 1:                                                  // bytes overwritten
+    for (int i = 0, n = 1 + random() % 8; i < n && !out.empty(); ++i)
+      out[random() % out.size()] = static_cast<char>(random());
+    break;
+  case 2:  // hostile lines inserted after the header
+    for (int i = 0, n = 1 + random() % 6; i < n; ++i)
+      out.insert(std::min<size_t>(12, out.size()), std::string(keys[random() % std::size(keys)]) + "=" +
+                                                       numbers[random() % std::size(numbers)] + "\n");
+    break;
+  case 3:  // random bytes, with or without a header
+    out = random() % 2 ? "kit-state 1\n" : "";
+    for (int i = 0, n = random() % 600; i < n; ++i)
+      out.push_back(static_cast<char>(random() % 4 ? 32 + random() % 95 : random()));
+    break;
+  default:  // line feeds and carriage returns moved around
+    for (int i = 0, n = 1 + random() % 6; i < n && !out.empty(); ++i)
+      out.insert(out.begin() + long(random() % out.size()), random() % 2 ? '\n' : '\r');
   }
   return out;
 }

@@ -19,493 +19,463 @@ namespace {
 
 constexpr double kFs = 48000.0;
 
-Controls bandSumOnly()
-{
-    Controls c;
-    c.amount = 0.0;
-    return c;
+Controls bandSumOnly() {
+  Controls c;
+  c.amount = 0.0;
+  return c;
 }
 
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-bool sameBits(const Stereo& a, const Stereo& b) { return sameBits(a.left, b.left) && sameBits(a.right, b.right); }
+bool sameBits(const Stereo& a, const Stereo& b) {
+  return sameBits(a.left, b.left) && sameBits(a.right, b.right);
+}
 
 Stereo freshRender(const Stereo& in, const Controls& c, double fs = kFs, std::size_t block = 512,
-                   dsptest::RecordingFeed* feed = nullptr)
-{
-    BassEngine e;
-    e.prepare(fs, c);
-    return dsptest::render(e, in, c, block, feed);
+                   dsptest::RecordingFeed* feed = nullptr) {
+  BassEngine e;
+  e.prepare(fs, c);
+  return dsptest::render(e, in, c, block, feed);
 }
 
 class BassEngineTest : public ::testing::Test {
 protected:
-    ScopedFlushToZero ftz;
+  ScopedFlushToZero ftz;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(BassEngineTest, AmountZeroGivesTheAllPassBandSumAndSubMinus60OnlyTheHighBand)
-{
-    for (double hz : {30.0, 100.0, 400.0, 5000.0}) {
-        const Stereo in = dsptest::sine(hz, 0.5, kFs, 48000);
-        const Stereo out = freshRender(in, bandSumOnly());
-        EXPECT_NEAR(dsptest::rms(out.left, 24000) / dsptest::rms(in.left, 24000), 1.0, 1e-3) << hz;
+TEST_F(BassEngineTest, AmountZeroGivesTheAllPassBandSumAndSubMinus60OnlyTheHighBand) {
+  for (double hz : {30.0, 100.0, 400.0, 5000.0}) {
+    const Stereo in = dsptest::sine(hz, 0.5, kFs, 48000);
+    const Stereo out = freshRender(in, bandSumOnly());
+    EXPECT_NEAR(dsptest::rms(out.left, 24000) / dsptest::rms(in.left, 24000), 1.0, 1e-3) << hz;
 
-        Controls noSub = bandSumOnly();
-        noSub.sub = -60.0;
-        const Stereo high = freshRender(in, noSub);
-        const double gain = dsptest::dB(dsptest::rms(high.left, 24000) / dsptest::rms(in.left, 24000));
-        if (hz == 30.0) {
-            EXPECT_LT(gain, -40.0);
-        } else if (hz == 100.0) {
-            EXPECT_NEAR(gain, -6.02, 0.05); // the Linkwitz-Riley crossover point
-        } else if (hz == 5000.0) {
-            EXPECT_NEAR(gain, 0.0, 0.01);
-        }
+    Controls noSub = bandSumOnly();
+    noSub.sub = -60.0;
+    const Stereo high = freshRender(in, noSub);
+    const double gain = dsptest::dB(dsptest::rms(high.left, 24000) / dsptest::rms(in.left, 24000));
+    if (hz == 30.0) {
+      EXPECT_LT(gain, -40.0);
+    } else if (hz == 100.0) {
+      EXPECT_NEAR(gain, -6.02, 0.05);  // the Linkwitz-Riley crossover point
+    } else if (hz == 5000.0) {
+      EXPECT_NEAR(gain, 0.0, 0.01);
     }
+  }
 }
 
-TEST_F(BassEngineTest, SubGainIsExactlyZeroAtMinus60AndBelow)
-{
-    BassEngine e;
-    Controls c;
-    for (double sub : {-60.0, -80.0}) {
-        c.sub = sub;
-        e.prepare(kFs, c);
-        EXPECT_EQ(e.subGainSmoother().target, 0.0f);
-    }
-    c.sub = -59.9;
+TEST_F(BassEngineTest, SubGainIsExactlyZeroAtMinus60AndBelow) {
+  BassEngine e;
+  Controls c;
+  for (double sub : {-60.0, -80.0}) {
+    c.sub = sub;
     e.prepare(kFs, c);
-    EXPECT_EQ(e.subGainSmoother().target, static_cast<float>(std::pow(10.0, -59.9 / 20.0)));
+    EXPECT_EQ(e.subGainSmoother().target, 0.0f);
+  }
+  c.sub = -59.9;
+  e.prepare(kFs, c);
+  EXPECT_EQ(e.subGainSmoother().target, static_cast<float>(std::pow(10.0, -59.9 / 20.0)));
 }
 
-TEST_F(BassEngineTest, FrequencyDesignsCrossoverBandAndToneWithClamps)
-{
-    struct Case {
-        double fs, frequency, fc, fb, fh;
-    };
-    const Case cases[] = {
-        {44100.0, 200.0, 200.0, 1200.0, 8000.0},
-        {2000.0, 200.0, 200.0, 900.0, 900.0},
-        {16000.0, 100.0, 100.0, 600.0, 7200.0},
-        {1000.0, 100.0, 100.0, 450.0, 450.0},
-        {768000.0, 40.0, 40.0, 240.0, 8000.0},
-    };
-    for (const Case& k : cases) {
-        Controls c;
-        c.frequency = k.frequency;
-        BassEngine e;
-        e.prepare(k.fs, c);
-        Stereo in(4);
-        (void)dsptest::render(e, in, c);
-        Biquad lowAtFc, highAtFc, lowAtFb, lowAtFh, highAt200;
-        lowAtFc.designLowPass(k.fc, k.fs);
-        highAtFc.designHighPass(k.fc, k.fs);
-        lowAtFb.designLowPass(k.fb, k.fs);
-        lowAtFh.designLowPass(k.fh, k.fs);
-        highAt200.designHighPass(std::min(200.0, 0.45 * k.fs), k.fs);
-        for (int ch = 0; ch < 2; ++ch) {
-            const ChannelState& s = e.channel(ch);
-            auto same = [](const Biquad& a, const Biquad& b) {
-                return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2;
-            };
-            EXPECT_TRUE(same(s.crossoverLow[0], lowAtFc) && same(s.crossoverLow[1], lowAtFc)) << k.fs;
-            EXPECT_TRUE(same(s.crossoverHigh[0], highAtFc) && same(s.crossoverHigh[1], highAtFc)) << k.fs;
-            EXPECT_TRUE(same(s.harmonicBand[0], highAtFc) && same(s.harmonicBand[1], highAtFc)) << k.fs;
-            EXPECT_TRUE(same(s.harmonicBand[2], lowAtFb) && same(s.harmonicBand[3], lowAtFb)) << k.fs;
-            EXPECT_TRUE(same(s.smallSpeaker[0], highAt200) && same(s.smallSpeaker[1], highAt200)) << k.fs;
-            EXPECT_TRUE(same(s.smallSpeaker[2], lowAtFh) && same(s.smallSpeaker[3], lowAtFh)) << k.fs;
-        }
-        EXPECT_EQ(e.toneCoefficient(),
-                  static_cast<float>(std::exp(-2.0 * std::numbers::pi * std::sqrt(k.fc * k.fb) / k.fs)));
-    }
-}
-
-TEST_F(BassEngineTest, ConstantSettingsGiveBitIdenticalOutputAndFeedsForAnyBlockSplit)
-{
-    const Stereo in = dsptest::bassRich(kFs, 40000);
-    for (bool hq : {false, true}) {
-        Controls c;
-        c.hq = hq ? 1.0 : 0.0;
-        c.amount = 80.0;
-        c.mix = 70.0;
-        c.smallSpeaker = 1.0;
-        dsptest::RecordingFeed refFeed;
-        const Stereo ref = freshRender(in, c, kFs, 512, &refFeed);
-        for (std::size_t block : {1u, 7u, 256u, 257u, 16384u}) {
-            dsptest::RecordingFeed feed;
-            const Stereo out = freshRender(in, c, kFs, block, &feed);
-            EXPECT_TRUE(sameBits(out, ref)) << block << " hq " << hq;
-            EXPECT_TRUE(sameBits(feed.in, refFeed.in)) << block;
-            EXPECT_TRUE(sameBits(feed.harm, refFeed.harm)) << block;
-            for (std::uint32_t piece : feed.harmPieces)
-                EXPECT_LE(piece, BassEngine::chunkFrames);
-            for (std::uint32_t piece : feed.inPieces)
-                EXPECT_LE(piece, BassEngine::chunkFrames);
-        }
-        EXPECT_EQ(refFeed.in.size(), in.size());
-        EXPECT_EQ(refFeed.harm.size(), in.size());
-        EXPECT_FLOAT_EQ(refFeed.in[1000], (in.left[1000] + in.right[1000]) * 0.5f);
-    }
-}
-
-TEST_F(BassEngineTest, HqWithAmountZeroIsTheBandSumDelayedBy36AndMixZeroTheDryReference)
-{
-    const Stereo in = dsptest::bassRich(kFs, 9600);
-    Controls normal = bandSumOnly();
-    Controls hq = normal;
-    hq.hq = 1.0;
-    const Stereo plain = freshRender(in, normal);
-    BassEngine e;
-    e.prepare(kFs, hq);
-    EXPECT_EQ(e.latency(), 36u);
-    const Stereo late = dsptest::render(e, in, hq);
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        ASSERT_EQ(late.left[i], i < 36 ? 0.0f : plain.left[i - 36]) << i;
-        ASSERT_EQ(late.right[i], i < 36 ? 0.0f : plain.right[i - 36]) << i;
-    }
-
-    // Mix 0 gives exactly the dry reference, the band sum, delayed like the processed path.
-    for (double hqOn : {0.0, 1.0}) {
-        Controls dry;
-        dry.amount = 90.0;
-        dry.mix = 0.0;
-        dry.hq = hqOn;
-        const Stereo out = freshRender(in, dry);
-        const std::size_t lag = hqOn > 0.5 ? 36 : 0;
-        for (std::size_t i = lag; i < in.size(); ++i)
-            ASSERT_EQ(out.left[i], plain.left[i - lag]) << i;
-    }
-}
-
-TEST_F(BassEngineTest, DeltaPlaysOnlyWhatThePathChanges)
-{
-    const Stereo in = dsptest::bassRich(kFs, 9600);
-    {   // Delta on, Mix 100, Sub 0: the harmonics alone.
-        Controls c;
-        c.delta = 1.0;
-        dsptest::RecordingFeed feed;
-        Stereo mono = in;
-        mono.right = mono.left;
-        const Stereo out = freshRender(mono, c, kFs, 512, &feed);
-        for (std::size_t i = 0; i < in.size(); ++i)
-            ASSERT_NEAR(out.left[i], feed.harm[i], 1e-6) << i;
-    }
-    {   // Delta on, Mix 100, Amount 0, Sub -60: minus the low band.
-        Controls c = bandSumOnly();
-        c.delta = 1.0;
-        c.sub = -60.0;
-        Controls lowOnly = bandSumOnly();
-        lowOnly.sub = 0.0;
-        const Stereo out = freshRender(in, c);
-        const Stereo all = freshRender(in, lowOnly);
-        Controls highOnly = bandSumOnly();
-        highOnly.sub = -60.0;
-        const Stereo high = freshRender(in, highOnly);
-        for (std::size_t i = 0; i < in.size(); ++i)
-            ASSERT_NEAR(out.left[i], -(all.left[i] - high.left[i]), 1e-6) << i;
-    }
-    {   // Mix 0 with Delta: silence.
-        Controls c;
-        c.delta = 1.0;
-        c.mix = 0.0;
-        const Stereo out = freshRender(in, c);
-        for (float v : out.left)
-            ASSERT_EQ(v, 0.0f);
-    }
-}
-
-TEST_F(BassEngineTest, SmallSpeakerKeepsMidsAndCutsLowsAndHighs)
-{
-    struct Case {
-        double hz, minDb, maxDb;
-    };
-    const Case cases[] = {{100.0, -60.0, -20.0}, {1000.0, -0.5, 0.1}, {12000.0, -30.0, -10.0}};
-    for (const Case& k : cases) {
-        Controls c = bandSumOnly();
-        c.smallSpeaker = 1.0;
-        const Stereo in = dsptest::sine(k.hz, 0.5, kFs, 48000);
-        const Stereo out = freshRender(in, c);
-        const double gain = dsptest::dB(dsptest::rms(out.left, 24000) / dsptest::rms(in.left, 24000));
-        EXPECT_GT(gain, k.minDb) << k.hz;
-        EXPECT_LT(gain, k.maxDb) << k.hz;
-    }
-}
-
-TEST_F(BassEngineTest, CharacterPicksEvenOrOddHarmonicsOfTheLows)
-{
-    const Stereo in = dsptest::sine(50.0, 0.5, kFs, 48000);
-    auto levels = [&](double character) {
-        Controls c;
-        c.character = character;
-        dsptest::RecordingFeed feed;
-        (void)freshRender(in, c, kFs, 512, &feed);
-        std::vector<double> l;
-        for (double hz : {50.0, 100.0, 150.0, 200.0, 250.0, 300.0})
-            l.push_back(dsptest::toneLevel(feed.harm, hz, kFs, 24000));
-        return l;
-    };
-    const auto even = levels(0.0);
-    EXPECT_GT(even[1], 10 * even[2]); // 100 Hz over 150 Hz
-    EXPECT_GT(even[3], 10 * even[4]); // 200 over 250
-    EXPECT_GT(even[5], 10 * even[4]); // 300 over 250
-    EXPECT_GT(even[1], 5 * even[0]);  // the 50 Hz fundamental is below the band
-    const auto odd = levels(100.0);
-    EXPECT_GT(odd[2], 10 * odd[1]);   // 150 over 100
-    EXPECT_GT(odd[4], 10 * odd[3]);   // 250 over 200
-}
-
-TEST_F(BassEngineTest, HarmonicsFollowTheInputLevelLinearly)
-{
-    auto harmonicsRms = [](double amplitude) {
-        dsptest::RecordingFeed feed;
-        (void)freshRender(dsptest::sine(60.0, amplitude, kFs, 48000), Controls{}, kFs, 512, &feed);
-        return dsptest::rms(feed.harm, 24000);
-    };
-    EXPECT_NEAR(harmonicsRms(0.4) / harmonicsRms(0.2), 2.0, 0.002);
-    EXPECT_NEAR(harmonicsRms(0.05) / harmonicsRms(0.025), 2.0, 0.002);
-}
-
-TEST_F(BassEngineTest, ToneSplitsTheHarmonicsIntoComplementaryParts)
-{
-    const Stereo in = dsptest::bassRich(kFs, 24000);
-    auto harmonics = [&](double tone) {
-        Controls c;
-        c.tone = tone;
-        dsptest::RecordingFeed feed;
-        (void)freshRender(in, c, kFs, 512, &feed);
-        return feed.harm;
-    };
-    const auto dark = harmonics(-100.0), bright = harmonics(100.0), flat = harmonics(0.0);
-    for (std::size_t i = 0; i < flat.size(); ++i)
-        ASSERT_NEAR(dark[i] + bright[i], flat[i], 1e-6) << i;
-    // sqrt 6 * 100 Hz = 245 Hz splits them: dark holds 150 Hz, bright holds 500 Hz.
-    EXPECT_GT(dsptest::toneLevel(dark, 110.0, kFs, 12000), dsptest::toneLevel(bright, 110.0, kFs, 12000));
-    EXPECT_LT(dsptest::toneLevel(dark, 550.0, kFs, 12000), dsptest::toneLevel(bright, 550.0, kFs, 12000));
-}
-
-TEST_F(BassEngineTest, AmountZeroSkipsTheGeneratorAndFeedsZeros)
-{
-    const Stereo in = dsptest::bassRich(kFs, 4800);
+TEST_F(BassEngineTest, FrequencyDesignsCrossoverBandAndToneWithClamps) {
+  struct Case {
+    double fs, frequency, fc, fb, fh;
+  };
+  const Case cases[] = {
+      {44100.0, 200.0, 200.0, 1200.0, 8000.0}, {2000.0, 200.0, 200.0, 900.0, 900.0},
+      {16000.0, 100.0, 100.0, 600.0, 7200.0},  {1000.0, 100.0, 100.0, 450.0, 450.0},
+      {768000.0, 40.0, 40.0, 240.0, 8000.0},
+  };
+  for (const Case& k : cases) {
     Controls c;
-    c.hq = 1.0;
+    c.frequency = k.frequency;
     BassEngine e;
-    e.prepare(kFs, c);
+    e.prepare(k.fs, c);
+    Stereo in(4);
     (void)dsptest::render(e, in, c);
-    const ChannelState running = e.channel(0);
-    c.amount = 0.0;
-    while (e.amountSmoother().current != 0.0f) // glides down over about 170 ms
-        (void)dsptest::render(e, Stereo(in.size()), c);
-    const ChannelState settled = e.channel(0);
-    EXPECT_NE(std::memcmp(&running.generator, &settled.generator, sizeof(HarmonicGenerator)), 0);
+    Biquad lowAtFc, highAtFc, lowAtFb, lowAtFh, highAt200;
+    lowAtFc.designLowPass(k.fc, k.fs);
+    highAtFc.designHighPass(k.fc, k.fs);
+    lowAtFb.designLowPass(k.fb, k.fs);
+    lowAtFh.designLowPass(k.fh, k.fs);
+    highAt200.designHighPass(std::min(200.0, 0.45 * k.fs), k.fs);
+    for (int ch = 0; ch < 2; ++ch) {
+      const ChannelState& s = e.channel(ch);
+      auto same = [](const Biquad& a, const Biquad& b) {
+        return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2;
+      };
+      EXPECT_TRUE(same(s.crossoverLow[0], lowAtFc) && same(s.crossoverLow[1], lowAtFc)) << k.fs;
+      EXPECT_TRUE(same(s.crossoverHigh[0], highAtFc) && same(s.crossoverHigh[1], highAtFc)) << k.fs;
+      EXPECT_TRUE(same(s.harmonicBand[0], highAtFc) && same(s.harmonicBand[1], highAtFc)) << k.fs;
+      EXPECT_TRUE(same(s.harmonicBand[2], lowAtFb) && same(s.harmonicBand[3], lowAtFb)) << k.fs;
+      EXPECT_TRUE(same(s.smallSpeaker[0], highAt200) && same(s.smallSpeaker[1], highAt200)) << k.fs;
+      EXPECT_TRUE(same(s.smallSpeaker[2], lowAtFh) && same(s.smallSpeaker[3], lowAtFh)) << k.fs;
+    }
+    EXPECT_EQ(e.toneCoefficient(),
+              static_cast<float>(std::exp(-2.0 * std::numbers::pi * std::sqrt(k.fc * k.fb) / k.fs)));
+  }
+}
 
+TEST_F(BassEngineTest, ConstantSettingsGiveBitIdenticalOutputAndFeedsForAnyBlockSplit) {
+  const Stereo in = dsptest::bassRich(kFs, 40000);
+  for (bool hq : {false, true}) {
+    Controls c;
+    c.hq = hq ? 1.0 : 0.0;
+    c.amount = 80.0;
+    c.mix = 70.0;
+    c.smallSpeaker = 1.0;
+    dsptest::RecordingFeed refFeed;
+    const Stereo ref = freshRender(in, c, kFs, 512, &refFeed);
+    for (std::size_t block : {1u, 7u, 256u, 257u, 16384u}) {
+      dsptest::RecordingFeed feed;
+      const Stereo out = freshRender(in, c, kFs, block, &feed);
+      EXPECT_TRUE(sameBits(out, ref)) << block << " hq " << hq;
+      EXPECT_TRUE(sameBits(feed.in, refFeed.in)) << block;
+      EXPECT_TRUE(sameBits(feed.harm, refFeed.harm)) << block;
+      for (std::uint32_t piece : feed.harmPieces) EXPECT_LE(piece, BassEngine::chunkFrames);
+      for (std::uint32_t piece : feed.inPieces) EXPECT_LE(piece, BassEngine::chunkFrames);
+    }
+    EXPECT_EQ(refFeed.in.size(), in.size());
+    EXPECT_EQ(refFeed.harm.size(), in.size());
+    EXPECT_FLOAT_EQ(refFeed.in[1000], (in.left[1000] + in.right[1000]) * 0.5f);
+  }
+}
+
+TEST_F(BassEngineTest, HqWithAmountZeroIsTheBandSumDelayedBy36AndMixZeroTheDryReference) {
+  const Stereo in = dsptest::bassRich(kFs, 9600);
+  Controls normal = bandSumOnly();
+  Controls hq = normal;
+  hq.hq = 1.0;
+  const Stereo plain = freshRender(in, normal);
+  BassEngine e;
+  e.prepare(kFs, hq);
+  EXPECT_EQ(e.latency(), 36u);
+  const Stereo late = dsptest::render(e, in, hq);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    ASSERT_EQ(late.left[i], i < 36 ? 0.0f : plain.left[i - 36]) << i;
+    ASSERT_EQ(late.right[i], i < 36 ? 0.0f : plain.right[i - 36]) << i;
+  }
+
+  // Mix 0 gives exactly the dry reference, the band sum, delayed like the processed path.
+  for (double hqOn : {0.0, 1.0}) {
+    Controls dry;
+    dry.amount = 90.0;
+    dry.mix = 0.0;
+    dry.hq = hqOn;
+    const Stereo out = freshRender(in, dry);
+    const std::size_t lag = hqOn > 0.5 ? 36 : 0;
+    for (std::size_t i = lag; i < in.size(); ++i) ASSERT_EQ(out.left[i], plain.left[i - lag]) << i;
+  }
+}
+
+TEST_F(BassEngineTest, DeltaPlaysOnlyWhatThePathChanges) {
+  const Stereo in = dsptest::bassRich(kFs, 9600);
+  {  // Delta on, Mix 100, Sub 0: the harmonics alone.
+    Controls c;
+    c.delta = 1.0;
     dsptest::RecordingFeed feed;
-    (void)dsptest::render(e, in, c, 512, &feed);
-    const ChannelState& after = e.channel(0);
-    EXPECT_EQ(std::memcmp(&settled.generator, &after.generator, sizeof(HarmonicGenerator)), 0);
-    EXPECT_EQ(std::memcmp(&settled.oversampler, &after.oversampler, sizeof(Oversampler)), 0);
-    EXPECT_EQ(std::memcmp(&settled.harmonicBand, &after.harmonicBand, sizeof(settled.harmonicBand)), 0);
-    EXPECT_EQ(settled.toneState, after.toneState);
-    ASSERT_EQ(feed.harm.size(), in.size());
-    for (float v : feed.harm)
-        ASSERT_EQ(v, 0.0f);
-    ASSERT_EQ(feed.in.size(), in.size()); // the input feed keeps updating
+    Stereo mono = in;
+    mono.right = mono.left;
+    const Stereo out = freshRender(mono, c, kFs, 512, &feed);
+    for (std::size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out.left[i], feed.harm[i], 1e-6) << i;
+  }
+  {  // Delta on, Mix 100, Amount 0, Sub -60: minus the low band.
+    Controls c = bandSumOnly();
+    c.delta = 1.0;
+    c.sub = -60.0;
+    Controls lowOnly = bandSumOnly();
+    lowOnly.sub = 0.0;
+    const Stereo out = freshRender(in, c);
+    const Stereo all = freshRender(in, lowOnly);
+    Controls highOnly = bandSumOnly();
+    highOnly.sub = -60.0;
+    const Stereo high = freshRender(in, highOnly);
     for (std::size_t i = 0; i < in.size(); ++i)
-        ASSERT_EQ(feed.in[i], (in.left[i] + in.right[i]) * 0.5f);
+      ASSERT_NEAR(out.left[i], -(all.left[i] - high.left[i]), 1e-6) << i;
+  }
+  {  // Mix 0 with Delta: silence.
+    Controls c;
+    c.delta = 1.0;
+    c.mix = 0.0;
+    const Stereo out = freshRender(in, c);
+    for (float v : out.left) ASSERT_EQ(v, 0.0f);
+  }
 }
 
-TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce)
-{
-    const Stereo in = dsptest::bassRich(kFs, 9600);
-    const std::size_t k = 4000;
-    struct Case {
-        const char* name;
-        void (*change)(Controls&);
-        bool glides;
-    };
-    const Case cases[] = {
-        {"amount", [](Controls& c) { c.amount = 100.0; }, true},
-        {"sub", [](Controls& c) { c.sub = -60.0; }, true},
-        {"mix", [](Controls& c) { c.mix = 0.0; }, true},
-        {"delta", [](Controls& c) { c.delta = 1.0; }, true},
-        {"small_speaker", [](Controls& c) { c.smallSpeaker = 1.0; }, true},
-        {"frequency", [](Controls& c) { c.frequency = 180.0; }, false},
-        {"character", [](Controls& c) { c.character = 100.0; }, false},
-        {"tone", [](Controls& c) { c.tone = 100.0; }, false},
-    };
-    const Controls base;
-    const Stereo ref = freshRender(in, base);
-    for (const Case& kase : cases) {
-        Controls changed = base;
-        kase.change(changed);
-        const Stereo target = freshRender(in, changed);
-        BassEngine e;
-        e.prepare(kFs, base);
-        Stereo out(in.size());
-        const float* in0[2] = {in.left.data(), in.right.data()};
-        float* out0[2] = {out.left.data(), out.right.data()};
-        e.process(in0, out0, static_cast<std::uint32_t>(k), base, nullptr);
-        const float* in1[2] = {in.left.data() + k, in.right.data() + k};
-        float* out1[2] = {out.left.data() + k, out.right.data() + k};
-        e.process(in1, out1, static_cast<std::uint32_t>(in.size() - k), changed, nullptr);
-
-        for (std::size_t i = 0; i < k; ++i)
-            ASSERT_EQ(out.left[i], ref.left[i]) << kase.name << i;
-        // At k a glide has moved one 20 ms step (1/960) of the way; an instant change is
-        // already a different sound (its filters or shape switched, states kept).
-        const double stepAtK = std::fabs(out.left[k] - ref.left[k]);
-        const double fullAtK = std::fabs(target.left[k] - ref.left[k]);
-        if (kase.glides) {
-            EXPECT_LT(stepAtK, 0.01 * fullAtK + 1e-6) << kase.name;
-            EXPECT_NE(out.left[k + 100], ref.left[k + 100]) << kase.name;
-        } else {
-            EXPECT_NE(out.left[k], ref.left[k]) << kase.name;
-        }
-    }
+TEST_F(BassEngineTest, SmallSpeakerKeepsMidsAndCutsLowsAndHighs) {
+  struct Case {
+    double hz, minDb, maxDb;
+  };
+  const Case cases[] = {{100.0, -60.0, -20.0}, {1000.0, -0.5, 0.1}, {12000.0, -30.0, -10.0}};
+  for (const Case& k : cases) {
+    Controls c = bandSumOnly();
+    c.smallSpeaker = 1.0;
+    const Stereo in = dsptest::sine(k.hz, 0.5, kFs, 48000);
+    const Stereo out = freshRender(in, c);
+    const double gain = dsptest::dB(dsptest::rms(out.left, 24000) / dsptest::rms(in.left, 24000));
+    EXPECT_GT(gain, k.minDb) << k.hz;
+    EXPECT_LT(gain, k.maxDb) << k.hz;
+  }
 }
 
-TEST_F(BassEngineTest, EveryRateAndFrequencyStaysFiniteStableAndSettlesToExactZeros)
-{
-    for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
-        for (double f : {40.0, 100.0, 200.0}) {
-            for (double hq : {0.0, 1.0}) {
-                Controls c;
-                c.frequency = f;
-                c.hq = hq;
-                c.amount = 100.0;
-                c.character = 60.0;
-                c.smallSpeaker = 1.0;
-                c.mix = 80.0;
-                // The slowest tail is the 5 Hz DC blocker's: check the settling at a
-                // few rates only, to keep the test fast.
-                const bool settle = f == 40.0 && (fs == 1000.0 || fs == 8000.0 || fs == 44100.0);
-                const auto n = std::min<std::size_t>(static_cast<std::size_t>(fs * 0.2), 24000);
-                Stereo in = dsptest::bassRich(fs, n);
-                in.left.resize(n + (settle ? static_cast<std::size_t>(fs * 6.0) : 4800), 0.0f);
-                in.right.resize(in.left.size(), 0.0f);
-                const Stereo out = freshRender(in, c, fs);
-                float peak = 0.0f;
-                for (std::size_t i = 0; i < out.size(); ++i) {
-                    for (float v : {out.left[i], out.right[i]}) {
-                        ASSERT_TRUE(std::isfinite(v)) << fs << " " << f << " " << i;
-                        ASSERT_TRUE(v == 0.0f || std::fabs(v) >= std::numeric_limits<float>::min()) << fs << " " << i;
-                        peak = std::max(peak, std::fabs(v));
-                    }
-                }
-                EXPECT_LT(peak, 8.0f) << fs << " " << f;
-                if (settle) {
-                    EXPECT_EQ(out.left.back(), 0.0f) << fs << " " << f << " hq " << hq;
-                    EXPECT_EQ(out.right.back(), 0.0f) << fs << " " << f << " hq " << hq;
-                }
-            }
-        }
-    }
-}
-
-TEST_F(BassEngineTest, SilenceAfterResetGivesOnlyTheFaintDcBlockerTransientThenZeros)
-{
-    const Controls c;
+TEST_F(BassEngineTest, CharacterPicksEvenOrOddHarmonicsOfTheLows) {
+  const Stereo in = dsptest::sine(50.0, 0.5, kFs, 48000);
+  auto levels = [&](double character) {
+    Controls c;
+    c.character = character;
     dsptest::RecordingFeed feed;
-    const Stereo out = freshRender(Stereo(static_cast<std::size_t>(3 * kFs)), c, kFs, 512, &feed);
-    float peak = 0.0f;
-    std::size_t lastNonZero = 0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        peak = std::max(peak, std::fabs(out.left[i]));
-        if (out.left[i] != 0.0f)
-            lastNonZero = i;
-        ASSERT_EQ(out.left[i], feed.harm[i]);
+    (void)freshRender(in, c, kFs, 512, &feed);
+    std::vector<double> l;
+    for (double hz : {50.0, 100.0, 150.0, 200.0, 250.0, 300.0})
+      l.push_back(dsptest::toneLevel(feed.harm, hz, kFs, 24000));
+    return l;
+  };
+  const auto even = levels(0.0);
+  EXPECT_GT(even[1], 10 * even[2]);  // 100 Hz over 150 Hz
+  EXPECT_GT(even[3], 10 * even[4]);  // 200 over 250
+  EXPECT_GT(even[5], 10 * even[4]);  // 300 over 250
+  EXPECT_GT(even[1], 5 * even[0]);   // the 50 Hz fundamental is below the band
+  const auto odd = levels(100.0);
+  EXPECT_GT(odd[2], 10 * odd[1]);  // 150 over 100
+  EXPECT_GT(odd[4], 10 * odd[3]);  // 250 over 200
+}
+
+TEST_F(BassEngineTest, HarmonicsFollowTheInputLevelLinearly) {
+  auto harmonicsRms = [](double amplitude) {
+    dsptest::RecordingFeed feed;
+    (void)freshRender(dsptest::sine(60.0, amplitude, kFs, 48000), Controls{}, kFs, 512, &feed);
+    return dsptest::rms(feed.harm, 24000);
+  };
+  EXPECT_NEAR(harmonicsRms(0.4) / harmonicsRms(0.2), 2.0, 0.002);
+  EXPECT_NEAR(harmonicsRms(0.05) / harmonicsRms(0.025), 2.0, 0.002);
+}
+
+TEST_F(BassEngineTest, ToneSplitsTheHarmonicsIntoComplementaryParts) {
+  const Stereo in = dsptest::bassRich(kFs, 24000);
+  auto harmonics = [&](double tone) {
+    Controls c;
+    c.tone = tone;
+    dsptest::RecordingFeed feed;
+    (void)freshRender(in, c, kFs, 512, &feed);
+    return feed.harm;
+  };
+  const auto dark = harmonics(-100.0), bright = harmonics(100.0), flat = harmonics(0.0);
+  for (std::size_t i = 0; i < flat.size(); ++i) ASSERT_NEAR(dark[i] + bright[i], flat[i], 1e-6) << i;
+  // sqrt 6 * 100 Hz = 245 Hz splits them: dark holds 150 Hz, bright holds 500 Hz.
+  EXPECT_GT(dsptest::toneLevel(dark, 110.0, kFs, 12000), dsptest::toneLevel(bright, 110.0, kFs, 12000));
+  EXPECT_LT(dsptest::toneLevel(dark, 550.0, kFs, 12000), dsptest::toneLevel(bright, 550.0, kFs, 12000));
+}
+
+TEST_F(BassEngineTest, AmountZeroSkipsTheGeneratorAndFeedsZeros) {
+  const Stereo in = dsptest::bassRich(kFs, 4800);
+  Controls c;
+  c.hq = 1.0;
+  BassEngine e;
+  e.prepare(kFs, c);
+  (void)dsptest::render(e, in, c);
+  const ChannelState running = e.channel(0);
+  c.amount = 0.0;
+  while (e.amountSmoother().current != 0.0f)  // glides down over about 170 ms
+    (void)dsptest::render(e, Stereo(in.size()), c);
+  const ChannelState settled = e.channel(0);
+  EXPECT_NE(std::memcmp(&running.generator, &settled.generator, sizeof(HarmonicGenerator)), 0);
+
+  dsptest::RecordingFeed feed;
+  (void)dsptest::render(e, in, c, 512, &feed);
+  const ChannelState& after = e.channel(0);
+  EXPECT_EQ(std::memcmp(&settled.generator, &after.generator, sizeof(HarmonicGenerator)), 0);
+  EXPECT_EQ(std::memcmp(&settled.oversampler, &after.oversampler, sizeof(Oversampler)), 0);
+  EXPECT_EQ(std::memcmp(&settled.harmonicBand, &after.harmonicBand, sizeof(settled.harmonicBand)), 0);
+  EXPECT_EQ(settled.toneState, after.toneState);
+  ASSERT_EQ(feed.harm.size(), in.size());
+  for (float v : feed.harm) ASSERT_EQ(v, 0.0f);
+  ASSERT_EQ(feed.in.size(), in.size());  // the input feed keeps updating
+  for (std::size_t i = 0; i < in.size(); ++i) ASSERT_EQ(feed.in[i], (in.left[i] + in.right[i]) * 0.5f);
+}
+
+TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce) {
+  const Stereo in = dsptest::bassRich(kFs, 9600);
+  const std::size_t k = 4000;
+  struct Case {
+    const char* name;
+    void (*change)(Controls&);
+    bool glides;
+  };
+  const Case cases[] = {
+      {"amount", [](Controls& c) { c.amount = 100.0; }, true},
+      {"sub", [](Controls& c) { c.sub = -60.0; }, true},
+      {"mix", [](Controls& c) { c.mix = 0.0; }, true},
+      {"delta", [](Controls& c) { c.delta = 1.0; }, true},
+      {"small_speaker", [](Controls& c) { c.smallSpeaker = 1.0; }, true},
+      {"frequency", [](Controls& c) { c.frequency = 180.0; }, false},
+      {"character", [](Controls& c) { c.character = 100.0; }, false},
+      {"tone", [](Controls& c) { c.tone = 100.0; }, false},
+  };
+  const Controls base;
+  const Stereo ref = freshRender(in, base);
+  for (const Case& kase : cases) {
+    Controls changed = base;
+    kase.change(changed);
+    const Stereo target = freshRender(in, changed);
+    BassEngine e;
+    e.prepare(kFs, base);
+    Stereo out(in.size());
+    const float* in0[2] = {in.left.data(), in.right.data()};
+    float* out0[2] = {out.left.data(), out.right.data()};
+    e.process(in0, out0, static_cast<std::uint32_t>(k), base, nullptr);
+    const float* in1[2] = {in.left.data() + k, in.right.data() + k};
+    float* out1[2] = {out.left.data() + k, out.right.data() + k};
+    e.process(in1, out1, static_cast<std::uint32_t>(in.size() - k), changed, nullptr);
+
+    for (std::size_t i = 0; i < k; ++i) ASSERT_EQ(out.left[i], ref.left[i]) << kase.name << i;
+    // At k a glide has moved one 20 ms step (1/960) of the way; an instant change is
+    // already a different sound (its filters or shape switched, states kept).
+    const double stepAtK = std::fabs(out.left[k] - ref.left[k]);
+    const double fullAtK = std::fabs(target.left[k] - ref.left[k]);
+    if (kase.glides) {
+      EXPECT_LT(stepAtK, 0.01 * fullAtK + 1e-6) << kase.name;
+      EXPECT_NE(out.left[k + 100], ref.left[k + 100]) << kase.name;
+    } else {
+      EXPECT_NE(out.left[k], ref.left[k]) << kase.name;
     }
-    EXPECT_NEAR(dsptest::dB(peak), -57.0, 1.5);
-    EXPECT_GT(lastNonZero, static_cast<std::size_t>(0.5 * kFs));
-    EXPECT_LT(lastNonZero, static_cast<std::size_t>(2.5 * kFs));
+  }
+}
+
+TEST_F(BassEngineTest, EveryRateAndFrequencyStaysFiniteStableAndSettlesToExactZeros) {
+  for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
+    for (double f : {40.0, 100.0, 200.0}) {
+      for (double hq : {0.0, 1.0}) {
+        Controls c;
+        c.frequency = f;
+        c.hq = hq;
+        c.amount = 100.0;
+        c.character = 60.0;
+        c.smallSpeaker = 1.0;
+        c.mix = 80.0;
+        // The slowest tail is the 5 Hz DC blocker's: check the settling at a
+        // few rates only, to keep the test fast.
+        const bool settle = f == 40.0 && (fs == 1000.0 || fs == 8000.0 || fs == 44100.0);
+        const auto n = std::min<std::size_t>(static_cast<std::size_t>(fs * 0.2), 24000);
+        Stereo in = dsptest::bassRich(fs, n);
+        in.left.resize(n + (settle ? static_cast<std::size_t>(fs * 6.0) : 4800), 0.0f);
+        in.right.resize(in.left.size(), 0.0f);
+        const Stereo out = freshRender(in, c, fs);
+        float peak = 0.0f;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+          for (float v : {out.left[i], out.right[i]}) {
+            ASSERT_TRUE(std::isfinite(v)) << fs << " " << f << " " << i;
+            ASSERT_TRUE(v == 0.0f || std::fabs(v) >= std::numeric_limits<float>::min()) << fs << " " << i;
+            peak = std::max(peak, std::fabs(v));
+          }
+        }
+        EXPECT_LT(peak, 8.0f) << fs << " " << f;
+        if (settle) {
+          EXPECT_EQ(out.left.back(), 0.0f) << fs << " " << f << " hq " << hq;
+          EXPECT_EQ(out.right.back(), 0.0f) << fs << " " << f << " hq " << hq;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(BassEngineTest, SilenceAfterResetGivesOnlyTheFaintDcBlockerTransientThenZeros) {
+  const Controls c;
+  dsptest::RecordingFeed feed;
+  const Stereo out = freshRender(Stereo(static_cast<std::size_t>(3 * kFs)), c, kFs, 512, &feed);
+  float peak = 0.0f;
+  std::size_t lastNonZero = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    peak = std::max(peak, std::fabs(out.left[i]));
+    if (out.left[i] != 0.0f) lastNonZero = i;
+    ASSERT_EQ(out.left[i], feed.harm[i]);
+  }
+  EXPECT_NEAR(dsptest::dB(peak), -57.0, 1.5);
+  EXPECT_GT(lastNonZero, static_cast<std::size_t>(0.5 * kFs));
+  EXPECT_LT(lastNonZero, static_cast<std::size_t>(2.5 * kFs));
 }
 
 // A non-finite sample, or one near the float limit (which would overflow the filters and
 // leave the output non-finite until a reset), is read as 0; audio up to the limit is
 // untouched (the sustained test below plays it).
-TEST_F(BassEngineTest, NonFiniteOrOverflowingInputIsReadAsZeroAndTheRestIsUntouched)
-{
-    Stereo in = dsptest::bassRich(kFs, 9600);
-    Stereo zeroed = in;
-    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                         -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
-                         -std::nextafter(BassEngine::inputLimit, std::numeric_limits<float>::max())};
-    for (std::size_t i = 0; i < std::size(bad); ++i) {
-        in.left[1000 + 777 * i] = bad[i];
-        in.right[3000 + 5 * i] = bad[i];
-        zeroed.left[1000 + 777 * i] = 0.0f;
-        zeroed.right[3000 + 5 * i] = 0.0f;
-    }
-    for (double hq : {0.0, 1.0}) {
-        Controls c;
-        c.hq = hq;
-        dsptest::RecordingFeed feed, zeroFeed;
-        const Stereo out = freshRender(in, c, kFs, 512, &feed);
-        const Stereo ref = freshRender(zeroed, c, kFs, 512, &zeroFeed);
-        EXPECT_TRUE(sameBits(out, ref));
-        EXPECT_TRUE(sameBits(feed.in, zeroFeed.in));
-        EXPECT_TRUE(sameBits(feed.harm, zeroFeed.harm));
-    }
+TEST_F(BassEngineTest, NonFiniteOrOverflowingInputIsReadAsZeroAndTheRestIsUntouched) {
+  Stereo in = dsptest::bassRich(kFs, 9600);
+  Stereo zeroed = in;
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
+                       -std::nextafter(BassEngine::inputLimit, std::numeric_limits<float>::max())};
+  for (std::size_t i = 0; i < std::size(bad); ++i) {
+    in.left[1000 + 777 * i] = bad[i];
+    in.right[3000 + 5 * i] = bad[i];
+    zeroed.left[1000 + 777 * i] = 0.0f;
+    zeroed.right[3000 + 5 * i] = 0.0f;
+  }
+  for (double hq : {0.0, 1.0}) {
+    Controls c;
+    c.hq = hq;
+    dsptest::RecordingFeed feed, zeroFeed;
+    const Stereo out = freshRender(in, c, kFs, 512, &feed);
+    const Stereo ref = freshRender(zeroed, c, kFs, 512, &zeroFeed);
+    EXPECT_TRUE(sameBits(out, ref));
+    EXPECT_TRUE(sameBits(feed.in, zeroFeed.in));
+    EXPECT_TRUE(sameBits(feed.harm, zeroFeed.harm));
+  }
 }
 
 // Noise at the input limit, sustained, in every mode: nothing overflows and the input is
 // processed, not read as 0.
-TEST_F(BassEngineTest, InputAtTheLimitStaysFiniteInEveryMode)
-{
-    constexpr float limit = BassEngine::inputLimit;
-    Stereo in(4096);
-    std::minstd_rand random(9);
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        in.left[i] = random() % 2 ? limit : -limit;
-        in.right[i] = random() % 3 ? -in.left[i] : limit;
+TEST_F(BassEngineTest, InputAtTheLimitStaysFiniteInEveryMode) {
+  constexpr float limit = BassEngine::inputLimit;
+  Stereo in(4096);
+  std::minstd_rand random(9);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    in.left[i] = random() % 2 ? limit : -limit;
+    in.right[i] = random() % 3 ? -in.left[i] : limit;
+  }
+  for (int mode = 0; mode < 16; ++mode) {
+    Controls c;
+    c.hq = mode & 1;
+    c.smallSpeaker = (mode >> 1) & 1;
+    c.delta = (mode >> 2) & 1;
+    c.mix = (mode & 8) ? 40.0 : 100.0;
+    c.amount = 100.0;
+    c.character = 100.0;
+    c.tone = 100.0;
+    const Stereo out = freshRender(in, c);
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << mode << " at " << i;
+      peak = std::max({peak, std::fabs(out.left[i]), std::fabs(out.right[i])});
     }
-    for (int mode = 0; mode < 16; ++mode) {
-        Controls c;
-        c.hq = mode & 1;
-        c.smallSpeaker = (mode >> 1) & 1;
-        c.delta = (mode >> 2) & 1;
-        c.mix = (mode & 8) ? 40.0 : 100.0;
-        c.amount = 100.0;
-        c.character = 100.0;
-        c.tone = 100.0;
-        const Stereo out = freshRender(in, c);
-        float peak = 0.0f;
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << mode << " at " << i;
-            peak = std::max({peak, std::fabs(out.left[i]), std::fabs(out.right[i])});
-        }
-        EXPECT_GT(peak, limit * 1e-3f) << mode;
-    }
+    EXPECT_GT(peak, limit * 1e-3f) << mode;
+  }
 }
 
-TEST_F(BassEngineTest, ResetAfterProcessingIsBitIdenticalToAFreshActivation)
-{
-    const Stereo in = dsptest::bassRich(kFs, 9600);
-    for (double hq : {0.0, 1.0}) {
-        Controls c;
-        c.hq = hq;
-        c.mix = 60.0;
-        c.smallSpeaker = 1.0;
-        const Stereo fresh = freshRender(in, c);
-        BassEngine e;
-        Controls other = c;
-        other.amount = 100.0;
-        other.frequency = 150.0;
-        other.delta = 1.0;
-        e.prepare(kFs, c);
-        (void)dsptest::render(e, in, other, 333);
-        e.reset(c);
-        EXPECT_TRUE(sameBits(dsptest::render(e, in, c), fresh)) << hq;
-        // Re-preparing at another rate and back also starts afresh.
-        e.prepare(96000.0, c);
-        (void)dsptest::render(e, in, c);
-        e.prepare(kFs, c);
-        EXPECT_TRUE(sameBits(dsptest::render(e, in, c), fresh)) << hq;
-    }
+TEST_F(BassEngineTest, ResetAfterProcessingIsBitIdenticalToAFreshActivation) {
+  const Stereo in = dsptest::bassRich(kFs, 9600);
+  for (double hq : {0.0, 1.0}) {
+    Controls c;
+    c.hq = hq;
+    c.mix = 60.0;
+    c.smallSpeaker = 1.0;
+    const Stereo fresh = freshRender(in, c);
+    BassEngine e;
+    Controls other = c;
+    other.amount = 100.0;
+    other.frequency = 150.0;
+    other.delta = 1.0;
+    e.prepare(kFs, c);
+    (void)dsptest::render(e, in, other, 333);
+    e.reset(c);
+    EXPECT_TRUE(sameBits(dsptest::render(e, in, c), fresh)) << hq;
+    // Re-preparing at another rate and back also starts afresh.
+    e.prepare(96000.0, c);
+    (void)dsptest::render(e, in, c);
+    e.prepare(kFs, c);
+    EXPECT_TRUE(sameBits(dsptest::render(e, in, c), fresh)) << hq;
+  }
 }
 
 // The engine against a plain per-sample reading of the same steps: the same bits with
@@ -513,45 +483,62 @@ TEST_F(BassEngineTest, ResetAfterProcessingIsBitIdenticalToAFreshActivation)
 // apart) the outputs stay within 1e-4: not the tanh's own error (bounded at 1e-6 at the
 // generator) but the float sections' rounding noise, which a low crossover amplifies
 // (about 1e-5 at 100 Hz and 48 kHz) and which any change of a last bit re-draws.
-TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath)
-{
-    struct Case {
-        const char* name;
-        double fs;
-        void (*change)(Controls&);
-    };
-    const Case cases[] = {
-        {"defaults", 48000.0, [](Controls&) {}},
-        {"hq", 48000.0, [](Controls& c) { c.hq = 1.0; }},
-        {"hq 44.1k all on", 44100.0, [](Controls& c) { c.hq = 1.0; c.smallSpeaker = 1.0; c.delta = 1.0; c.mix = 60.0; }},
-        {"dark, odd, low", 96000.0, [](Controls& c) { c.tone = -70.0; c.character = 90.0; c.frequency = 45.0; c.sub = -20.0; }},
-        {"bright, 8k", 8000.0, [](Controls& c) { c.tone = 40.0; c.amount = 100.0; c.frequency = 200.0; c.mix = 30.0; }},
-    };
-    for (const Case& k : cases) {
-        Controls c;
-        k.change(c);
-        const Stereo in = dsptest::bassRich(k.fs, 30000);
-        const Stereo out = freshRender(in, c, k.fs, 700);
-        for (bool exactTanh : {true, false}) {
-            dsptest::ScalarReference ref(exactTanh ? +[](float x) { return qor::tanhUpTo3(x); }
-                                                   : +[](float x) { return std::tanh(x); });
-            ref.prepare(k.fs, c);
-            Stereo expected(in.size());
-            for (std::size_t start = 0; start < in.size(); start += 700) {
-                const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(700, in.size() - start));
-                const float* i2[2] = {in.left.data() + start, in.right.data() + start};
-                float* o2[2] = {expected.left.data() + start, expected.right.data() + start};
-                ref.process(i2, o2, n, c);
-            }
-            double worst = 0.0;
-            for (std::size_t i = 0; i < in.size(); ++i) {
-                worst = std::max(worst, static_cast<double>(std::fabs(out.left[i] - expected.left[i])));
-                worst = std::max(worst, static_cast<double>(std::fabs(out.right[i] - expected.right[i])));
-            }
-            if (exactTanh)
-                EXPECT_TRUE(sameBits(out, expected)) << k.name << " worst " << worst;
-            else
-                EXPECT_LT(worst, 1e-4) << k.name;
-        }
+TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
+  struct Case {
+    const char* name;
+    double fs;
+    void (*change)(Controls&);
+  };
+  const Case cases[] = {
+      {"defaults", 48000.0, [](Controls&) {}},
+      {"hq", 48000.0, [](Controls& c) { c.hq = 1.0; }},
+      {"hq 44.1k all on", 44100.0,
+       [](Controls& c) {
+         c.hq = 1.0;
+         c.smallSpeaker = 1.0;
+         c.delta = 1.0;
+         c.mix = 60.0;
+       }},
+      {"dark, odd, low", 96000.0,
+       [](Controls& c) {
+         c.tone = -70.0;
+         c.character = 90.0;
+         c.frequency = 45.0;
+         c.sub = -20.0;
+       }},
+      {"bright, 8k", 8000.0,
+       [](Controls& c) {
+         c.tone = 40.0;
+         c.amount = 100.0;
+         c.frequency = 200.0;
+         c.mix = 30.0;
+       }},
+  };
+  for (const Case& k : cases) {
+    Controls c;
+    k.change(c);
+    const Stereo in = dsptest::bassRich(k.fs, 30000);
+    const Stereo out = freshRender(in, c, k.fs, 700);
+    for (bool exactTanh : {true, false}) {
+      dsptest::ScalarReference ref(exactTanh ? +[](float x) { return qor::tanhUpTo3(x); }
+                                             : +[](float x) { return std::tanh(x); });
+      ref.prepare(k.fs, c);
+      Stereo expected(in.size());
+      for (std::size_t start = 0; start < in.size(); start += 700) {
+        const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(700, in.size() - start));
+        const float* i2[2] = {in.left.data() + start, in.right.data() + start};
+        float* o2[2] = {expected.left.data() + start, expected.right.data() + start};
+        ref.process(i2, o2, n, c);
+      }
+      double worst = 0.0;
+      for (std::size_t i = 0; i < in.size(); ++i) {
+        worst = std::max(worst, static_cast<double>(std::fabs(out.left[i] - expected.left[i])));
+        worst = std::max(worst, static_cast<double>(std::fabs(out.right[i] - expected.right[i])));
+      }
+      if (exactTanh)
+        EXPECT_TRUE(sameBits(out, expected)) << k.name << " worst " << worst;
+      else
+        EXPECT_LT(worst, 1e-4) << k.name;
     }
+  }
 }

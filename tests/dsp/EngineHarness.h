@@ -10,92 +10,86 @@
 namespace dsptest {
 
 struct Stereo {
-    std::vector<float> left, right;
-    explicit Stereo(std::size_t n = 0) : left(n), right(n) {}
-    std::size_t size() const { return left.size(); }
+  std::vector<float> left, right;
+  explicit Stereo(std::size_t n = 0) : left(n), right(n) {}
+  std::size_t size() const { return left.size(); }
 };
 
 struct RecordingFeed final : qor::FeedSink {
-    virtual ~RecordingFeed() = default;
-    std::vector<float> in, harm;
-    std::vector<std::uint32_t> inPieces, harmPieces;
-    void input(const float* mono, std::uint32_t n) override
-    {
-        in.insert(in.end(), mono, mono + n);
-        inPieces.push_back(n);
-    }
-    void harmonics(const float* mono, std::uint32_t n) override
-    {
-        harm.insert(harm.end(), mono, mono + n);
-        harmPieces.push_back(n);
-    }
+  virtual ~RecordingFeed() = default;
+  std::vector<float> in, harm;
+  std::vector<std::uint32_t> inPieces, harmPieces;
+  void input(const float* mono, std::uint32_t n) override {
+    in.insert(in.end(), mono, mono + n);
+    inPieces.push_back(n);
+  }
+  void harmonics(const float* mono, std::uint32_t n) override {
+    harm.insert(harm.end(), mono, mono + n);
+    harmPieces.push_back(n);
+  }
 };
 
 // Runs the whole input through the engine in blocks of blockFrames.
 inline Stereo render(qor::BassEngine& engine, const Stereo& input, const qor::Controls& controls,
-                     std::size_t blockFrames = 512, RecordingFeed* feed = nullptr)
-{
-    Stereo out(input.size());
-    for (std::size_t start = 0; start < input.size(); start += blockFrames) {
-        const auto n = static_cast<std::uint32_t>(std::min(blockFrames, input.size() - start));
-        const float* in[2] = {input.left.data() + start, input.right.data() + start};
-        float* o[2] = {out.left.data() + start, out.right.data() + start};
-        engine.process(in, o, n, controls, feed);
-    }
-    return out;
+                     std::size_t blockFrames = 512, RecordingFeed* feed = nullptr) {
+  Stereo out(input.size());
+  for (std::size_t start = 0; start < input.size(); start += blockFrames) {
+    const auto n = static_cast<std::uint32_t>(std::min(blockFrames, input.size() - start));
+    const float* in[2] = {input.left.data() + start, input.right.data() + start};
+    float* o[2] = {out.left.data() + start, out.right.data() + start};
+    engine.process(in, o, n, controls, feed);
+  }
+  return out;
 }
 
-inline Stereo sine(double hz, double amplitude, double fs, std::size_t n, double phase = 0.0)
-{
-    Stereo s(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto v = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / fs + phase));
-        s.left[i] = v;
-        s.right[i] = v;
-    }
-    return s;
+inline Stereo sine(double hz, double amplitude, double fs, std::size_t n, double phase = 0.0) {
+  Stereo s(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto v = static_cast<float>(
+        amplitude * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / fs + phase));
+    s.left[i] = v;
+    s.right[i] = v;
+  }
+  return s;
 }
 
 // A bass-rich test signal: a 55 Hz bass note with overtones, a sub thump and some noise,
 // different on the two channels.
-inline Stereo bassRich(double fs, std::size_t n, std::uint32_t seed = 1)
-{
-    Stereo s(n);
-    std::uint32_t r = seed;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / fs;
-        const double env = 0.6 + 0.4 * std::sin(2.0 * std::numbers::pi * 1.5 * t);
-        const double bass = env * (0.5 * std::sin(2 * std::numbers::pi * 55 * t) + 0.2 * std::sin(2 * std::numbers::pi * 110 * t + 0.3)
-                                   + 0.1 * std::sin(2 * std::numbers::pi * 165 * t + 1.1));
-        const double kick = 0.3 * std::exp(-40.0 * std::fmod(t, 0.5)) * std::sin(2 * std::numbers::pi * 45 * t);
-        r = r * 1664525u + 1013904223u;
-        const double noise = (static_cast<double>(r >> 8) / 16777216.0 - 0.5) * 0.05;
-        s.left[i] = static_cast<float>(bass + kick + noise);
-        s.right[i] = static_cast<float>(0.9 * bass + kick - noise);
-    }
-    return s;
+inline Stereo bassRich(double fs, std::size_t n, std::uint32_t seed = 1) {
+  Stereo s(n);
+  std::uint32_t r = seed;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / fs;
+    const double env = 0.6 + 0.4 * std::sin(2.0 * std::numbers::pi * 1.5 * t);
+    const double bass = env * (0.5 * std::sin(2 * std::numbers::pi * 55 * t) +
+                               0.2 * std::sin(2 * std::numbers::pi * 110 * t + 0.3) +
+                               0.1 * std::sin(2 * std::numbers::pi * 165 * t + 1.1));
+    const double kick = 0.3 * std::exp(-40.0 * std::fmod(t, 0.5)) * std::sin(2 * std::numbers::pi * 45 * t);
+    r = r * 1664525u + 1013904223u;
+    const double noise = (static_cast<double>(r >> 8) / 16777216.0 - 0.5) * 0.05;
+    s.left[i] = static_cast<float>(bass + kick + noise);
+    s.right[i] = static_cast<float>(0.9 * bass + kick - noise);
+  }
+  return s;
 }
 
-inline double rms(const std::vector<float>& v, std::size_t from = 0)
-{
-    double sum = 0.0;
-    for (std::size_t i = from; i < v.size(); ++i)
-        sum += static_cast<double>(v[i]) * static_cast<double>(v[i]);
-    return std::sqrt(sum / static_cast<double>(v.size() - from));
+inline double rms(const std::vector<float>& v, std::size_t from = 0) {
+  double sum = 0.0;
+  for (std::size_t i = from; i < v.size(); ++i) sum += static_cast<double>(v[i]) * static_cast<double>(v[i]);
+  return std::sqrt(sum / static_cast<double>(v.size() - from));
 }
 
 // Magnitude of the component at hz (single-bin DFT over v[from..]).
-inline double toneLevel(const std::vector<float>& v, double hz, double fs, std::size_t from = 0)
-{
-    double re = 0.0, im = 0.0;
-    for (std::size_t i = from; i < v.size(); ++i) {
-        const double w = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / fs;
-        re += static_cast<double>(v[i]) * std::cos(w);
-        im += static_cast<double>(v[i]) * std::sin(w);
-    }
-    return 2.0 * std::hypot(re, im) / static_cast<double>(v.size() - from);
+inline double toneLevel(const std::vector<float>& v, double hz, double fs, std::size_t from = 0) {
+  double re = 0.0, im = 0.0;
+  for (std::size_t i = from; i < v.size(); ++i) {
+    const double w = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / fs;
+    re += static_cast<double>(v[i]) * std::cos(w);
+    im += static_cast<double>(v[i]) * std::sin(w);
+  }
+  return 2.0 * std::hypot(re, im) / static_cast<double>(v.size() - from);
 }
 
 inline double dB(double ratio) { return 20.0 * std::log10(ratio); }
 
-} // namespace dsptest
+}  // namespace dsptest

@@ -6,13 +6,13 @@
 #include <xmmintrin.h>
 class ScopedFlushToZero {
 public:
-    ScopedFlushToZero() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040u); }
-    ~ScopedFlushToZero() { _mm_setcsr(saved); }
-    ScopedFlushToZero(const ScopedFlushToZero&) = delete;
-    ScopedFlushToZero& operator=(const ScopedFlushToZero&) = delete;
+  ScopedFlushToZero() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040u); }
+  ~ScopedFlushToZero() { _mm_setcsr(saved); }
+  ScopedFlushToZero(const ScopedFlushToZero&) = delete;
+  ScopedFlushToZero& operator=(const ScopedFlushToZero&) = delete;
 
 private:
-    unsigned saved;
+  unsigned saved;
 };
 #else
 #error "flush-to-zero helper needs an SSE target"

@@ -18,13 +18,13 @@ struct ToolRun {
   std::string out, err;
 };
 
-std::string quoted(const std::string &s) {
+std::string quoted(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
-std::string slurp(const fs::path &path) {
+std::string slurp(const fs::path& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
@@ -42,11 +42,11 @@ struct TempDir {
 };
 
 // Runs exe with args; env is a prefix such as "HOME=/x".
-ToolRun run(const std::string &exe, const std::string &args, const TempDir &tmp,
-        const std::string &env = "") {
+ToolRun run(const std::string& exe, const std::string& args, const TempDir& tmp,
+            const std::string& env = "") {
   const fs::path out = tmp.path / "stdout", err = tmp.path / "stderr";
-  const std::string command = env + " " + quoted(exe) + " " + args + " >" +
-                              quoted(out.string()) + " 2>" + quoted(err.string());
+  const std::string command =
+      env + " " + quoted(exe) + " " + args + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
   const int status = std::system(command.c_str());
   ToolRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -63,7 +63,7 @@ TEST(DunloInfo, PrintsDescriptorPortsLatencyAndParameters) {
   const ToolRun r = run(dunlo, "info " + quoted(fixture), tmp);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(r.err.empty()) << r.err;
-  for (const char *line : {
+  for (const char* line : {
            "  id            org.kit.fixture\n",
            "  clap version  1.2.6\n",
            "  features      audio-effect, stereo\n",
@@ -96,15 +96,13 @@ TEST(DunloInfo, DefaultPathIsTheBuildTreeThenTheUserClapFolder) {
 
   ToolRun r = run(exe.string(), "info", tmp, env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("module          " + (tree / "Dunlo.clap").string() + "\n"),
-            std::string::npos)
+  EXPECT_NE(r.out.find("module          " + (tree / "Dunlo.clap").string() + "\n"), std::string::npos)
       << r.out;
 
   fs::rename(tree / "Dunlo.clap", home / ".clap" / "Dunlo.clap");
   r = run(exe.string(), "info", tmp, env);
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("module          " + (home / ".clap" / "Dunlo.clap").string()),
-            std::string::npos)
+  EXPECT_NE(r.out.find("module          " + (home / ".clap" / "Dunlo.clap").string()), std::string::npos)
       << r.out;
 
   fs::remove(home / ".clap" / "Dunlo.clap");
@@ -118,7 +116,7 @@ TEST(DunloInfo, BadCommandLinesAndModulesAreRefusedWithAMessage) {
   const struct {
     std::string args;
     int exitCode;
-    const char *message; // part of stderr
+    const char* message;  // part of stderr
   } cases[] = {
       {"", 2, "usage: dunlo"},
       {"frobnicate", 2, "unknown command \"frobnicate\""},
@@ -131,7 +129,7 @@ TEST(DunloInfo, BadCommandLinesAndModulesAreRefusedWithAMessage) {
       {"info " + quoted(KIT_HOST_NOT_A_PLUGIN), 1, "exports no clap_entry"},
       {"info --plugin-id org.kit.other " + quoted(fixture), 1, "org.kit.other"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     const ToolRun r = run(dunlo, c.args, tmp);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
@@ -150,11 +148,10 @@ TEST(DunloInfo, FindsAndDescribesTheBuiltPlugin) {
   TempDir tmp;
   const ToolRun r = run(dunlo, "info", tmp, "HOME=" + quoted(tmp.path.string()));
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("module          " + fs::path(KIT_DUNLO_CLAP).lexically_normal().string() +
-                       "\n"),
+  EXPECT_NE(r.out.find("module          " + fs::path(KIT_DUNLO_CLAP).lexically_normal().string() + "\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find(".dunlo\n"), std::string::npos) << r.out; // the id's suffix
+  EXPECT_NE(r.out.find(".dunlo\n"), std::string::npos) << r.out;  // the id's suffix
   EXPECT_NE(r.out.find("parameters (9)\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("latency         0 samples at 48000 Hz\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("get_info failed"), std::string::npos) << r.out;
@@ -162,4 +159,4 @@ TEST(DunloInfo, FindsAndDescribesTheBuiltPlugin) {
 }
 #endif
 
-} // namespace
+}  // namespace

@@ -43,7 +43,8 @@ std::vector<Placed> layoutAt(float w, float h) {
 }
 
 void expectRect(const ui::Rect& got, const ui::Rect& want, const std::string& what) {
-  EXPECT_EQ((std::vector<float>{got.x, got.y, got.w, got.h}), (std::vector<float>{want.x, want.y, want.w, want.h}))
+  EXPECT_EQ((std::vector<float>{got.x, got.y, got.w, got.h}),
+            (std::vector<float>{want.x, want.y, want.w, want.h}))
       << what;
 }
 
@@ -52,7 +53,8 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
     float w, h;
     std::vector<Placed> expected;
   } cases[] = {
-      {880, 600,
+      {880,
+       600,
        {{"01 Spectrum", {16, 64, 848, 320}},
         {"02 Bass", {16, 400, 464, 184}},
         {"03 Output", {496, 400, 120, 184}},
@@ -60,7 +62,8 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
         {"04 Listen", {632, 400, 232, 184}},
         {"SMALL SPEAKER", {640, 426, 216, 32}},
         {"HQ", {640, 466, 216, 32}}}},
-      {880, 520,  // the smallest: the Spectrum card shrinks, the bottom row keeps 184
+      {880,
+       520,  // the smallest: the Spectrum card shrinks, the bottom row keeps 184
        {{"01 Spectrum", {16, 64, 848, 240}},
         {"02 Bass", {16, 320, 464, 184}},
         {"03 Output", {496, 320, 120, 184}},
@@ -68,7 +71,8 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
         {"04 Listen", {632, 320, 232, 184}},
         {"SMALL SPEAKER", {640, 346, 216, 32}},
         {"HQ", {640, 386, 216, 32}}}},
-      {1200, 600,  // wider: only Spectrum and Bass widen
+      {1200,
+       600,  // wider: only Spectrum and Bass widen
        {{"01 Spectrum", {16, 64, 1168, 320}},
         {"02 Bass", {16, 400, 784, 184}},
         {"03 Output", {816, 400, 120, 184}},
@@ -95,7 +99,6 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
 }
 
 // ---- the built module -------------------------------------------------------------
-
 
 class DunloModule : public ::testing::Test {
 protected:

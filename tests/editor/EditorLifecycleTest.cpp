@@ -24,7 +24,6 @@ using testplugin::levelPadRect;
 
 constexpr host::Pixel background{18, 17, 16};
 
-
 TEST(EditorLifecycle, FiftyOpenCloseCyclesLeaveNoWindows) {
   KIT_NEED_DISPLAY();
   EditorRig rig;

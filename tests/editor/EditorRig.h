@@ -33,7 +33,8 @@ inline bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
   if (!::kit::editortest::haveDisplay()) GTEST_SKIP() << "no X server (DISPLAY unset)"
 
 inline testplugin::TestPlugin* newTestPlugin(const clap_host* host) {
-  auto* p = new testplugin::TestPlugin(host, &testplugin::TestPlugin::noteEffectDescriptor, PluginKind::noteEffect);
+  auto* p =
+      new testplugin::TestPlugin(host, &testplugin::TestPlugin::noteEffectDescriptor, PluginKind::noteEffect);
   p->clapPlugin()->init(p->clapPlugin());
   return p;
 }

@@ -16,7 +16,8 @@ namespace {
 struct DunloInProcess {
   explicit DunloInProcess(host::Host& h) : plugin(new qor::Dunlo(h.clapHost())) {
     plugin->clapPlugin()->init(plugin->clapPlugin());
-    gui = static_cast<const clap_plugin_gui*>(plugin->clapPlugin()->get_extension(plugin->clapPlugin(), CLAP_EXT_GUI));
+    gui = static_cast<const clap_plugin_gui*>(
+        plugin->clapPlugin()->get_extension(plugin->clapPlugin(), CLAP_EXT_GUI));
   }
   ~DunloInProcess() { plugin->clapPlugin()->destroy(plugin->clapPlugin()); }
   const clap_plugin* p() const { return plugin->clapPlugin(); }
@@ -37,8 +38,11 @@ TEST(GuiExtension, ApisAndRefusedCreates) {
     const char* api;
     bool floating;
     bool supported;
-  } cases[] = {{"x11", false, true}, {"x11", true, false}, {"win32", false, false},
-               {"cocoa", false, false}, {nullptr, false, false}};
+  } cases[] = {{"x11", false, true},
+               {"x11", true, false},
+               {"win32", false, false},
+               {"cocoa", false, false},
+               {nullptr, false, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(d.gui->is_api_supported(d.p(), c.api, c.floating), c.supported) << (c.api ? c.api : "null");
     if (c.supported) continue;
@@ -117,7 +121,9 @@ TEST(GuiExtension, SizesStayWithinTheMinimumAndTheLargestWindow) {
   const uint32_t largest = ui::Window::nativeSide(ui::Window::maxNativeSide / 3, 1.0);
   struct Case {
     uint32_t w, h, aw, ah;
-  } adjust[] = {{100, 100, 880, 520}, {1000, 700, 1000, 700}, {100000, 70000, largest, largest},
+  } adjust[] = {{100, 100, 880, 520},
+                {1000, 700, 1000, 700},
+                {100000, 70000, largest, largest},
                 {0, 0xFFFFFFFF, 880, largest}};
   for (const Case& c : adjust) {
     uint32_t w = c.w, h = c.h;

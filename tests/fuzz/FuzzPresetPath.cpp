@@ -20,8 +20,8 @@ void checkName(std::string_view name) {
     require(byte >= 0x20 && byte <= 0x7E && std::string_view("<>:\"/\\|?*").find(c) == std::string_view::npos,
             "stem bytes are portable");
   }
-  require(stem.empty() || (stem.front() != ' ' && stem.front() != '.' && stem.back() != ' ' &&
-                           stem.back() != '.'),
+  require(stem.empty() ||
+              (stem.front() != ' ' && stem.front() != '.' && stem.back() != ' ' && stem.back() != '.'),
           "stem trimmed");
   require(sanitizePresetName(stem) == stem, "a stem is its own stem");
   if (stem.empty()) return;
@@ -50,9 +50,8 @@ void checkPresetText(std::string_view text) {
   }
   // Text values are written raw: one that ends in a carriage return loses it on reading
   // (a line end), so only the values the format can hold must survive.
-  std::erase_if(strings, [](const StateString& entry) {
-    return !entry.value.empty() && entry.value.back() == '\r';
-  });
+  std::erase_if(strings,
+                [](const StateString& entry) { return !entry.value.empty() && entry.value.back() == '\r'; });
   const std::string written = writeStateText(params, {}, strings);
   ParamSet again(qor::dunloParams());
   std::vector<StateString> readBack;

@@ -25,11 +25,10 @@ Param param(Unit unit, double min, double max) {
 // Every unit kind, with the flags that change parsing or formatting.
 const std::array<Param, 10> kParams = [] {
   std::array<Param, 10> table = {
-      param(Unit::number, -10, 10),       param(Unit::decibels, -60, 0),
-      param(Unit::decibels, -24, 24),     param(Unit::percent, -100, 100),
-      param(Unit::hertz, 40, 200),        param(Unit::hertz, 20, 20000),
-      param(Unit::milliseconds, 0, 5000), param(Unit::pan, -100, 100),
-      param(Unit::toggle, 0, 1),          param(Unit::choice, 0, 2),
+      param(Unit::number, -10, 10),       param(Unit::decibels, -60, 0), param(Unit::decibels, -24, 24),
+      param(Unit::percent, -100, 100),    param(Unit::hertz, 40, 200),   param(Unit::hertz, 20, 20000),
+      param(Unit::milliseconds, 0, 5000), param(Unit::pan, -100, 100),   param(Unit::toggle, 0, 1),
+      param(Unit::choice, 0, 2),
   };
   table[1].infAtMin = true;
   table[4].logarithmic = true;

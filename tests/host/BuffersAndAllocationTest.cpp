@@ -15,20 +15,20 @@
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<size_t> allocations{0};
-} // namespace
+}  // namespace
 
 // Counts every allocation of this test program while `counting` is set. The
 // replacements pair malloc with free, which GCC cannot see through once the
 // standard library's new-expressions are inlined, hence the pragma.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void *operator new(size_t size) {
+void* operator new(size_t size) {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
-  if (void *p = std::malloc(size ? size : 1)) return p;
+  if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace kit::host {
@@ -65,13 +65,13 @@ TEST(AudioBuffers, LayoutsInPlaceSharingAndNullPointers) {
 
 TEST(Allocation, HostCallbacksInsideProcessDoNotAllocate) {
   Host host(256);
-  const clap_host_t *h = host.clapHost();
-  auto *params = static_cast<const clap_host_params_t *>(h->get_extension(h, CLAP_EXT_PARAMS));
+  const clap_host_t* h = host.clapHost();
+  auto* params = static_cast<const clap_host_params_t*>(h->get_extension(h, CLAP_EXT_PARAMS));
   InputEvents in;
   for (uint32_t i = 0; i < 64; ++i) in.paramValue(i, i, 0.5);
   OutputEvents out(1 << 16, 1024);
-  const clap_input_events_t *inList = in.list();
-  const clap_output_events_t *outList = out.list();
+  const clap_input_events_t* inList = in.list();
+  const clap_output_events_t* outList = out.list();
 
   counting = true;
   for (uint32_t i = 0; i < inList->size(inList); ++i) {
@@ -86,5 +86,5 @@ TEST(Allocation, HostCallbacksInsideProcessDoNotAllocate) {
   EXPECT_EQ(host.count("params.request_flush"), 1u);
 }
 
-} // namespace
-} // namespace kit::host
+}  // namespace
+}  // namespace kit::host

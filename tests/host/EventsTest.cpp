@@ -19,9 +19,9 @@ TEST(InputEvents, BuildsCoreEventsInTheOrderAdded) {
   in.transport(0, transport);
   in.addNull();
 
-  const clap_input_events_t *list = in.list();
+  const clap_input_events_t* list = in.list();
   ASSERT_EQ(list->size(list), 6u);
-  const auto *value = reinterpret_cast<const clap_event_param_value_t *>(list->get(list, 0));
+  const auto* value = reinterpret_cast<const clap_event_param_value_t*>(list->get(list, 0));
   EXPECT_EQ(value->header.size, 56u);
   EXPECT_EQ(value->header.type, CLAP_EVENT_PARAM_VALUE);
   EXPECT_EQ(value->header.time, 5u);
@@ -31,14 +31,14 @@ TEST(InputEvents, BuildsCoreEventsInTheOrderAdded) {
   EXPECT_EQ(value->value, 0.25);
   EXPECT_EQ(list->get(list, 1)->size, 20u);
   EXPECT_EQ(list->get(list, 1)->type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
-  const auto *note = reinterpret_cast<const clap_event_note_t *>(list->get(list, 2));
+  const auto* note = reinterpret_cast<const clap_event_note_t*>(list->get(list, 2));
   EXPECT_EQ(note->key, 60);
   EXPECT_EQ(note->channel, 1);
   EXPECT_EQ(note->note_id, 42);
-  const auto *midi = reinterpret_cast<const clap_event_midi_t *>(list->get(list, 3));
+  const auto* midi = reinterpret_cast<const clap_event_midi_t*>(list->get(list, 3));
   EXPECT_EQ(midi->data[0], 0x91);
   EXPECT_EQ(midi->data[2], 0);
-  const auto *t = reinterpret_cast<const clap_event_transport_t *>(list->get(list, 4));
+  const auto* t = reinterpret_cast<const clap_event_transport_t*>(list->get(list, 4));
   EXPECT_EQ(t->header.type, CLAP_EVENT_TRANSPORT);
   EXPECT_EQ(t->tempo, 90);
   EXPECT_EQ(list->get(list, 5), nullptr);
@@ -66,7 +66,7 @@ TEST(InputEvents, RawBytesKeepTheirClaimedSize) {
 
 TEST(OutputEvents, RecordsPushesAndRefusesOnDemand) {
   OutputEvents out;
-  const clap_output_events_t *list = out.list();
+  const clap_output_events_t* list = out.list();
   clap_event_param_gesture_t gesture{
       {sizeof gesture, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_END, 0}, 4};
   EXPECT_TRUE(list->try_push(list, &gesture.header));
@@ -80,12 +80,12 @@ TEST(OutputEvents, RecordsPushesAndRefusesOnDemand) {
 
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out.refusedCount(), 3u);
-  const auto *copy = out.as<clap_event_param_gesture_t>(1, CLAP_EVENT_PARAM_GESTURE_END);
+  const auto* copy = out.as<clap_event_param_gesture_t>(1, CLAP_EVENT_PARAM_GESTURE_END);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->param_id, 4u);
   EXPECT_EQ(out.as<clap_event_param_value_t>(1), nullptr);
   EXPECT_EQ(out.as<clap_event_param_gesture_t>(1, CLAP_EVENT_PARAM_GESTURE_BEGIN), nullptr);
 }
 
-} // namespace
-} // namespace kit::host
+}  // namespace
+}  // namespace kit::host

@@ -13,8 +13,8 @@ namespace {
 
 const std::string fixturePath = KIT_HOST_FIXTURE;
 
-std::string fixtureLog(const Module &module) {
-  auto log = reinterpret_cast<const char *(*)()>(module.symbol("fixture_log"));
+std::string fixtureLog(const Module& module) {
+  auto log = reinterpret_cast<const char* (*)()>(module.symbol("fixture_log"));
   return log ? log() : "<no fixture_log>";
 }
 
@@ -50,16 +50,16 @@ TEST(Module, LifecycleRunsInHostOrder) {
     EXPECT_EQ(plugin->paramInfo(1)->max_value, 2.0);
     EXPECT_FALSE(plugin->paramInfo(2));
     EXPECT_EQ(plugin->valueText(0, 0.25), "25 %");
-    EXPECT_EQ(plugin->valueText(0, 0.25, 3), "25"); // the plug-in truncates into 3 bytes
+    EXPECT_EQ(plugin->valueText(0, 0.25, 3), "25");  // the plug-in truncates into 3 bytes
     EXPECT_EQ(plugin->audioPort(0, true)->channel_count, 2u);
     EXPECT_EQ(plugin->latencySamples(), 12u);
     EXPECT_FALSE(plugin->notePorts());
     ASSERT_TRUE(plugin->activate(44100));
     ASSERT_TRUE(plugin->startProcessing());
-  } // destruction stops, deactivates and destroys
-  EXPECT_EQ(fixtureLog(*module), "entry.init:" + fixturePath +
-                                     ";create;init;activate;start;stop;deactivate;destroy;");
+  }  // destruction stops, deactivates and destroys
+  EXPECT_EQ(fixtureLog(*module),
+            "entry.init:" + fixturePath + ";create;init;activate;start;stop;deactivate;destroy;");
 }
 
-} // namespace
-} // namespace kit::host
+}  // namespace
+}  // namespace kit::host

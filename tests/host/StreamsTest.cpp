@@ -9,10 +9,9 @@ namespace {
 
 // Reads until 0 or an error, in requests of `request` bytes; returns the text read
 // and the last result.
-std::pair<std::string, int64_t> readAll(const clap_istream_t *s, uint64_t request,
-                                        int maxCalls = 100000) {
+std::pair<std::string, int64_t> readAll(const clap_istream_t* s, uint64_t request, int maxCalls = 100000) {
   std::string text;
-  std::string buffer(request + 1, '#'); // one guard byte past the request
+  std::string buffer(request + 1, '#');  // one guard byte past the request
   int64_t r = 0;
   for (int i = 0; i < maxCalls; ++i) {
     r = s->read(s, buffer.data(), request);
@@ -30,13 +29,13 @@ TEST(Streams, InputStreamBehaviours) {
     auto [text, last] = readAll(whole.stream(), 4096);
     EXPECT_EQ(text, data);
     EXPECT_EQ(last, 0);
-    EXPECT_EQ(whole.reads(), 4u); // 4096 + 4096 + 1808 + the final 0
+    EXPECT_EQ(whole.reads(), 4u);  // 4096 + 4096 + 1808 + the final 0
   }
   {
     InputStream pieces(data, {.piece = 3});
     auto [text, last] = readAll(pieces.stream(), 4096);
     EXPECT_EQ(text, data);
-    EXPECT_EQ(pieces.reads(), 3335u); // ceil(10000 / 3) pieces and the final 0
+    EXPECT_EQ(pieces.reads(), 3335u);  // ceil(10000 / 3) pieces and the final 0
   }
   {
     // Random pieces of 1 to 7 bytes: every byte arrives, in more calls than pieces of 7
@@ -49,7 +48,8 @@ TEST(Streams, InputStreamBehaviours) {
     OutputStream written({.piece = 7, .randomPieces = 5});
     uint64_t offered = 0;
     while (offered < data.size()) {
-      const int64_t n = written.stream()->write(written.stream(), data.data() + offered, data.size() - offered);
+      const int64_t n =
+          written.stream()->write(written.stream(), data.data() + offered, data.size() - offered);
       ASSERT_GE(n, 1);
       ASSERT_LE(n, 7);
       offered += uint64_t(n);
@@ -66,22 +66,24 @@ TEST(Streams, InputStreamBehaviours) {
   {
     InputStream liar("abc", {.overReport = 10});
     char buffer[8] = {};
-    const clap_istream_t *s = liar.stream();
+    const clap_istream_t* s = liar.stream();
     EXPECT_EQ(s->read(s, buffer, 8), 13);
     EXPECT_EQ(liar.delivered(), 3u);
   }
   {
     InputStream endless("ab", {}, true);
     auto [text, last] = readAll(endless.stream(), 5, 3);
-    EXPECT_EQ(text, "ababababab" "ababa");
+    EXPECT_EQ(text,
+              "ababababab"
+              "ababa");
     EXPECT_GT(last, 0);
   }
 }
 
 TEST(Streams, OutputStreamBehaviours) {
   const std::string data = "kit-state 1\nkey=value\n";
-  auto writeAll = [&](OutputStream &out) {
-    const clap_ostream_t *s = out.stream();
+  auto writeAll = [&](OutputStream& out) {
+    const clap_ostream_t* s = out.stream();
     uint64_t done = 0;
     int64_t r = 0;
     while (done < data.size()) {
@@ -110,10 +112,10 @@ TEST(Streams, OutputStreamBehaviours) {
   EXPECT_TRUE(refusing.data().empty());
 
   OutputStream liar({.overReport = 100});
-  const clap_ostream_t *s = liar.stream();
+  const clap_ostream_t* s = liar.stream();
   EXPECT_EQ(s->write(s, "ab", 2), 102);
   EXPECT_EQ(liar.data(), "ab");
 }
 
-} // namespace
-} // namespace kit::host
+}  // namespace
+}  // namespace kit::host

@@ -75,9 +75,10 @@ TEST(DunloModule, EntryAndFactory) {
 }
 
 TEST_F(DunloClap, TheNineParameters) {
-  const char* names[] = {"Frequency", "Amount", "Character", "Sub", "Tone", "HQ", "Small Speaker", "Mix", "Delta"};
-  const double ranges[][3] = {{40, 200, 100}, {0, 100, 50}, {0, 100, 20}, {-60, 0, 0}, {-100, 100, 0},
-                              {0, 1, 0},     {0, 1, 0},    {0, 100, 100}, {0, 1, 0}};
+  const char* names[] = {"Frequency", "Amount",        "Character", "Sub",  "Tone",
+                         "HQ",        "Small Speaker", "Mix",       "Delta"};
+  const double ranges[][3] = {{40, 200, 100}, {0, 100, 50}, {0, 100, 20},  {-60, 0, 0}, {-100, 100, 0},
+                              {0, 1, 0},      {0, 1, 0},    {0, 100, 100}, {0, 1, 0}};
   ASSERT_EQ(dunlo->paramCount(), 9u);
   for (uint32_t i = 0; i < 9; ++i) {
     const auto info = dunlo->paramInfo(i);
@@ -99,9 +100,9 @@ TEST_F(DunloClap, ValueTextsAsTheHostReadsThem) {
     uint32_t id;
     double value;
     const char* text;
-  } cases[] = {{1, 50, "50 %"},        {0, 100, "100 Hz"},   {0, 200, "200 Hz"}, {3, -60, "-inf dB"},
-               {3, -0.04, "0.0 dB"},   {3, -0.05, "-0.1 dB"}, {5, 1, "On"},       {8, 0, "Off"},
-               {4, -0.3, "0 %"}};
+  } cases[] = {{1, 50, "50 %"},     {0, 100, "100 Hz"},   {0, 200, "200 Hz"},
+               {3, -60, "-inf dB"}, {3, -0.04, "0.0 dB"}, {3, -0.05, "-0.1 dB"},
+               {5, 1, "On"},        {8, 0, "Off"},        {4, -0.3, "0 %"}};
   for (const Case& c : cases) EXPECT_EQ(dunlo->valueText(c.id, c.value).value_or("?"), c.text);
   EXPECT_FALSE(dunlo->valueText(0, std::nan("")));
   EXPECT_FALSE(dunlo->valueText(9, 1));

@@ -56,11 +56,9 @@ TEST_F(Frame, ParameterEventsSplitTheBlock) {
     std::vector<uint32_t> times;
     std::vector<std::pair<uint32_t, uint32_t>> blocks;  // offset, frames
   } cases[] = {
-      {{5}, {{0, 5}, {5, 59}}},
-      {{5, 5}, {{0, 5}, {5, 59}}},  // two events at the same time: one split
-      {{64}, {{0, 64}}},            // at the block's end: applied after it
-      {{0}, {{0, 64}}},
-      {{40, 10, 100}, {{0, 40}, {40, 24}}},  // out of order and past the end
+      {{5}, {{0, 5}, {5, 59}}}, {{5, 5}, {{0, 5}, {5, 59}}},  // two events at the same time: one split
+      {{64}, {{0, 64}}},                                      // at the block's end: applied after it
+      {{0}, {{0, 64}}},         {{40, 10, 100}, {{0, 40}, {40, 24}}},  // out of order and past the end
   };
   for (const Case& c : cases) {
     make();
@@ -146,11 +144,43 @@ TEST_F(Frame, UnusableLayoutsPassAudioThroughWithoutTheProduct) {
     std::function<AudioBuffers()> make;
     float left, right;  // expected output samples (input left is 1, right 2)
   } cases[] = {
-      {"mono input", [] { AudioBuffers b(32); b.addInput(1); b.addOutput(2); return b; }, 1, 0},
-      {"no input", [] { AudioBuffers b(32); b.addOutput(2); return b; }, 0, 0},
-      {"null input data", [] { auto b = AudioBuffers::stereo(32); b.nullData(true, 0); return b; }, 0, 0},
-      {"null input channel", [] { auto b = AudioBuffers::stereo(32); b.nullChannel(true, 0, 1); return b; }, 1, 0},
-      {"three channels", [] { AudioBuffers b(32); b.addInput(3); b.addOutput(3); return b; }, 1, 2},
+      {"mono input",
+       [] {
+         AudioBuffers b(32);
+         b.addInput(1);
+         b.addOutput(2);
+         return b;
+       },
+       1, 0},
+      {"no input",
+       [] {
+         AudioBuffers b(32);
+         b.addOutput(2);
+         return b;
+       },
+       0, 0},
+      {"null input data",
+       [] {
+         auto b = AudioBuffers::stereo(32);
+         b.nullData(true, 0);
+         return b;
+       },
+       0, 0},
+      {"null input channel",
+       [] {
+         auto b = AudioBuffers::stereo(32);
+         b.nullChannel(true, 0, 1);
+         return b;
+       },
+       1, 0},
+      {"three channels",
+       [] {
+         AudioBuffers b(32);
+         b.addInput(3);
+         b.addOutput(3);
+         return b;
+       },
+       1, 2},
   };
   for (const Case& c : cases) {
     buffers = c.make();
@@ -203,14 +233,14 @@ TEST_F(Frame, NotesAreCollectedInTimeOrderAndCountedWhenTheBufferIsFull) {
 
 TEST_F(Frame, NoteAndMidiFields) {
   make(kit::PluginKind::noteEffect);
-  in.midi(3, 0x93, 64 | 0x80, 0);   // note on at velocity 0: a note off
-  in.midi(4, 0x85, 62, 127);        // note off
-  in.midi(5, 0xB0, 7, 100);         // controller: skipped
-  in.midi(6, 0x90, 60, 100, 1);     // port 1: skipped
-  in.noteOn(7, 61, 1.5, -1, 2, 33); // any port; velocity clamped
-  in.noteOff(8, 61, 0.5, 1);        // port 1: skipped
-  in.paramValue(5, test::gain, 1);  // splits: notes 3 and 4 in the first sub-block
-  in.noteOn(900, 70);               // past the end: the last frame
+  in.midi(3, 0x93, 64 | 0x80, 0);    // note on at velocity 0: a note off
+  in.midi(4, 0x85, 62, 127);         // note off
+  in.midi(5, 0xB0, 7, 100);          // controller: skipped
+  in.midi(6, 0x90, 60, 100, 1);      // port 1: skipped
+  in.noteOn(7, 61, 1.5, -1, 2, 33);  // any port; velocity clamped
+  in.noteOff(8, 61, 0.5, 1);         // port 1: skipped
+  in.paramValue(5, test::gain, 1);   // splits: notes 3 and 4 in the first sub-block
+  in.noteOn(900, 70);                // past the end: the last frame
   run(64);
   ASSERT_EQ(product->calls.size(), 2u);
   const auto& first = product->calls[0].notes;
@@ -383,7 +413,8 @@ TEST_F(Frame, BrokenProcessRecordsAndEventsAreSkipped) {
   // A null entry, a value event cut short, a header shorter than a header.
   in.addNull();
   clap_event_param_value shortValue{};
-  shortValue.header = {sizeof(clap_event_param_value) - 8, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+  shortValue.header = {sizeof(clap_event_param_value) - 8, 0, CLAP_CORE_EVENT_SPACE_ID,
+                       CLAP_EVENT_PARAM_VALUE, 0};
   shortValue.param_id = test::gain;
   shortValue.value = 1;
   in.addBytes(&shortValue, sizeof shortValue);
@@ -478,7 +509,8 @@ TEST_F(Frame, ExtensionsByExactId) {
   EXPECT_EQ(plugin->get_extension(plugin, CLAP_EXT_GUI), nullptr);
   EXPECT_EQ(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT), nullptr);
 #endif
-  for (const char* id : {CLAP_EXT_LATENCY, CLAP_EXT_RENDER, CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_AUDIO_PORTS})
+  for (const char* id :
+       {CLAP_EXT_LATENCY, CLAP_EXT_RENDER, CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_AUDIO_PORTS})
     EXPECT_NE(plugin->get_extension(plugin, id), nullptr) << id;
   make(kit::PluginKind::noteEffect);
   EXPECT_NE(plugin->get_extension(plugin, CLAP_EXT_NOTE_PORTS), nullptr);

@@ -76,7 +76,8 @@ TEST_F(QueueFixture, AnOpenGestureKeepsASlotForItsEnd) {
   drain();
   EXPECT_EQ(host.front().kind, ParamEventKind::gestureBegin);
   EXPECT_EQ(countOf(ParamEventKind::gestureEnd, qor::frequency), 1u);
-  EXPECT_EQ(countOf(ParamEventKind::value, qor::amount), 509u + 1u);  // 511 minus begin and end, plus the catch-up
+  EXPECT_EQ(countOf(ParamEventKind::value, qor::amount),
+            509u + 1u);  // 511 minus begin and end, plus the catch-up
 }
 
 TEST_F(QueueFixture, ABeginWithoutRoomIsDroppedTogetherWithItsEnd) {
@@ -87,7 +88,7 @@ TEST_F(QueueFixture, ABeginWithoutRoomIsDroppedTogetherWithItsEnd) {
   drain();
   EXPECT_EQ(countOf(ParamEventKind::gestureBegin, qor::tone), 0u);
   EXPECT_EQ(countOf(ParamEventKind::gestureEnd, qor::tone), 0u);
-  ASSERT_EQ(host.size(), 511u);  // the 510 queued values and the catch-up
+  ASSERT_EQ(host.size(), 511u);          // the 510 queued values and the catch-up
   EXPECT_EQ(host.back().id, qor::tone);  // the value still arrives
   EXPECT_DOUBLE_EQ(host.back().value, 42.0);
   // The next gesture on the same parameter is whole again.
@@ -139,7 +140,7 @@ TEST_F(QueueFixture, AValueQueuedDuringADrainNeverArrivesAfterANewerOne) {
   for (int i = 0; i < 511; ++i) setAndQueue(qor::mix, 10);  // full
   int pushes = 0;
   queue.drain([&](const QueuedParamEvent& e) {
-    if (++pushes == 2) {  // one slot freed by now
+    if (++pushes == 2) {             // one slot freed by now
       setAndQueue(qor::amount, 20);  // into the ring, behind this drain's end
       setAndQueue(qor::amount, 30);  // no room: sent as the current value
     }

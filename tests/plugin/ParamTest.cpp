@@ -21,10 +21,14 @@ TEST(ParamMapping, ClampRoundsOnlySteppedUnits) {
     const Param& param;
     double in, out;
   } cases[] = {
-      {dunlo(qor::hq), 0.7, 1.0},       {dunlo(qor::hq), 0.5, 1.0},  // halves away from zero
-      {dunlo(qor::hq), 0.49, 0.0},      {dunlo(qor::hq), 7.0, 1.0},
-      {choice, 2.5, 3.0},               {choice, -3.0, 0.0},
-      {percent, 12.34, 12.34},          {percent, -150.0, -100.0},
+      {dunlo(qor::hq), 0.7, 1.0},
+      {dunlo(qor::hq), 0.5, 1.0},  // halves away from zero
+      {dunlo(qor::hq), 0.49, 0.0},
+      {dunlo(qor::hq), 7.0, 1.0},
+      {choice, 2.5, 3.0},
+      {choice, -3.0, 0.0},
+      {percent, 12.34, 12.34},
+      {percent, -150.0, -100.0},
       {dunlo(qor::amount), 150.0, 100.0},
       {dunlo(qor::frequency), std::numeric_limits<double>::infinity(), 200.0},
   };

@@ -119,12 +119,12 @@ const ParseCase parseCases[] = {
     {dunlo(qor::sub), "-infinity", -60},
     {dunlo(qor::sub), "-12.0 dB", -12},
     {dunlo(qor::sub), "+3", 0},
-    {dunlo(qor::amount), "1e999", 100},   // overflows to infinity, then clamps
+    {dunlo(qor::amount), "1e999", 100},  // overflows to infinity, then clamps
     {dunlo(qor::amount), "-1e999", 0},
     {dunlo(qor::amount), "1e-999", 0},
     {dunlo(qor::amount), "inf", 100},
     {dunlo(qor::amount), ".5", 0.5},
-    {dunlo(qor::amount), "0x10", 0},      // no hexadecimal: 0 and an ignored suffix
+    {dunlo(qor::amount), "0x10", 0},  // no hexadecimal: 0 and an ignored suffix
     {dunlo(qor::amount), "nan", std::nullopt},
     {dunlo(qor::amount), "NaN %", std::nullopt},
     {dunlo(qor::amount), "+-5", std::nullopt},

@@ -25,15 +25,15 @@ struct Result {
   std::string out, err;
 };
 
-std::string quote(const std::string &s) {
+std::string quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
 
-std::string slurp(const fs::path &p) {
+std::string slurp(const fs::path& p) {
   std::string bytes;
-  if (std::FILE *f = std::fopen(p.c_str(), "rb")) {
+  if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
     char buffer[65536];
     size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
@@ -54,10 +54,10 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Result run(const std::vector<std::string> &args) const {
+  Result run(const std::vector<std::string>& args) const {
     std::string command = quote(KIT_DUNLO) + " render";
     bool hasPlugin = false;
-    for (const auto &a : args) {
+    for (const auto& a : args) {
       command += ' ';
       command += quote(a);
       hasPlugin |= a.rfind("--plugin", 0) == 0;
@@ -83,18 +83,19 @@ protected:
   }
 
   // Writes frames of f(channel, frame) as the given format.
-  fs::path writeFile(const std::string &name, int format, int channels, int rate, int frames,
+  fs::path writeFile(const std::string& name, int format, int channels, int rate, int frames,
                      double (*f)(int, int, int)) const {
     const fs::path path = dir / name;
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
     info.samplerate = rate;
-    SNDFILE *file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
     std::vector<float> data(static_cast<size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i)
-      for (int c = 0; c < channels; ++c) data[static_cast<size_t>(i) * channels + c] = static_cast<float>(f(c, i, rate));
+      for (int c = 0; c < channels; ++c)
+        data[static_cast<size_t>(i) * channels + c] = static_cast<float>(f(c, i, rate));
     sf_writef_float(file, data.data(), frames);
     sf_close(file);
     return path;
@@ -105,12 +106,12 @@ protected:
 
 struct Audio {
   SF_INFO info{};
-  std::vector<float> samples; // interleaved
+  std::vector<float> samples;  // interleaved
 };
 
-Audio readAudio(const fs::path &path) {
+Audio readAudio(const fs::path& path) {
   Audio a;
-  SNDFILE *file = sf_open(path.c_str(), SFM_READ, &a.info);
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &a.info);
   if (!file) return a;
   a.samples.resize(static_cast<size_t>(a.info.frames) * a.info.channels);
   sf_readf_float(file, a.samples.data(), a.info.frames);
@@ -120,28 +121,32 @@ Audio readAudio(const fs::path &path) {
 
 double bass(int channel, int i, int rate) {
   const double t = static_cast<double>(i) / rate;
-  return (channel == 0 ? 0.5 : 0.45) * std::sin(2 * std::numbers::pi * 55 * t) + 0.1 * std::sin(2 * std::numbers::pi * 440 * t);
+  return (channel == 0 ? 0.5 : 0.45) * std::sin(2 * std::numbers::pi * 55 * t) +
+         0.1 * std::sin(2 * std::numbers::pi * 440 * t);
 }
-double loud(int, int i, int rate) { return 0.99 * std::sin(2 * std::numbers::pi * 60 * static_cast<double>(i) / rate); }
+double loud(int, int i, int rate) {
+  return 0.99 * std::sin(2 * std::numbers::pi * 60 * static_cast<double>(i) / rate);
+}
 
-size_t lineCount(const std::string &s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
+size_t lineCount(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
 
-} // namespace
+}  // namespace
 
 TEST_F(RenderTest, KeepsLengthRateChannelsAndFormatAndPrintsOneSummaryLine) {
   struct Case {
-    const char *in;
+    const char* in;
     int format, channels, rate;
-    const char *out;
+    const char* out;
     int expectedFormat;
   };
   const Case cases[] = {
       {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, "a-out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
       {"b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 96000, "b-out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
-      {"c.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 22050, "c-out.data", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+      {"c.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 22050, "c-out.data",
+       SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
       {"d.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 48000, "d-out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     const fs::path in = writeFile(c.in, c.format, c.channels, c.rate, 12345, bass);
     const Result r = run({in.string(), (dir / c.out).string()});
     ASSERT_EQ(r.exitCode, 0) << c.in << r.err;
@@ -174,11 +179,14 @@ TEST_F(RenderTest, OutputIsAlignedSoHqAtAmountZeroIsBitIdenticalAndBlocksDoNotMa
   // The latency really was in play: the end was flushed with silence, not cut.
   EXPECT_NE(on.samples[39999], 0.0f);
 
-  ASSERT_EQ(run({in.string(), (dir / "b1.wav").string(), "--block", "1", "--set", "frequency=120 Hz"}).exitCode, 0);
-  ASSERT_EQ(run({in.string(), (dir / "b2.wav").string(), "--block=16384", "--set", "frequency=120 Hz"}).exitCode, 0);
+  ASSERT_EQ(
+      run({in.string(), (dir / "b1.wav").string(), "--block", "1", "--set", "frequency=120 Hz"}).exitCode, 0);
+  ASSERT_EQ(
+      run({in.string(), (dir / "b2.wav").string(), "--block=16384", "--set", "frequency=120 Hz"}).exitCode,
+      0);
   ASSERT_EQ(run({in.string(), (dir / "b3.wav").string()}).exitCode, 0);
   EXPECT_EQ(readAudio(dir / "b1.wav").samples, readAudio(dir / "b2.wav").samples);
-  EXPECT_NE(readAudio(dir / "b1.wav").samples, readAudio(dir / "b3.wav").samples); // --set took effect
+  EXPECT_NE(readAudio(dir / "b1.wav").samples, readAudio(dir / "b3.wav").samples);  // --set took effect
 }
 
 TEST_F(RenderTest, MonoPlaysThroughBothChannelsAndComesBackMono) {
@@ -202,7 +210,7 @@ TEST_F(RenderTest, IntegerOutputClipsAndCountsInsteadOfWrapping) {
   for (size_t i = 0; i < ref.samples.size(); ++i) {
     if (std::fabs(ref.samples[i]) > 1.0f) {
       ++over;
-      ASSERT_GT(clipped.samples[i] * ref.samples[i], 0.99f) << i; // pinned at full scale, same sign
+      ASSERT_GT(clipped.samples[i] * ref.samples[i], 0.99f) << i;  // pinned at full scale, same sign
     }
   }
   ASSERT_GT(over, 0u);
@@ -211,7 +219,7 @@ TEST_F(RenderTest, IntegerOutputClipsAndCountsInsteadOfWrapping) {
 
 TEST_F(RenderTest, DemoWritesTheDryLineBesideOutAndTheSameBytesEveryRun) {
   const Result first = run({"--demo", (dir / "one" / "demo.wav").string()});
-  EXPECT_NE(first.exitCode, 0); // the folder does not exist
+  EXPECT_NE(first.exitCode, 0);  // the folder does not exist
   fs::create_directories(dir / "one");
   fs::create_directories(dir / "two");
   const Result a = run({"--demo", (dir / "one" / "demo.wav").string()});
@@ -220,7 +228,7 @@ TEST_F(RenderTest, DemoWritesTheDryLineBesideOutAndTheSameBytesEveryRun) {
   ASSERT_EQ(b.exitCode, 0) << b.err;
   EXPECT_NE(a.out.find((dir / "one" / "demo-dry.wav").string()), std::string::npos) << a.out;
   EXPECT_NE(a.out.find((dir / "one" / "demo.wav").string()), std::string::npos) << a.out;
-  for (const char *name : {"demo.wav", "demo-dry.wav"}) {
+  for (const char* name : {"demo.wav", "demo-dry.wav"}) {
     const std::string bytes = slurp(dir / "one" / name);
     EXPECT_GT(bytes.size(), 100000u) << name;
     EXPECT_EQ(bytes, slurp(dir / "two" / name)) << name;
@@ -239,7 +247,7 @@ TEST_F(RenderTest, ErrorsAreOneLineANonZeroExitAndLeaveOutUntouched) {
   const fs::path out = dir / "out.wav";
   struct Case {
     std::vector<std::string> args;
-    const char *problem;
+    const char* problem;
   };
   const std::string o = out.string();
   const Case cases[] = {
@@ -262,7 +270,7 @@ TEST_F(RenderTest, ErrorsAreOneLineANonZeroExitAndLeaveOutUntouched) {
       {{in.string(), o, "--plugin", (dir / "file.txt").string()}, "cannot load the plug-in"},
       {{in.string()}, "usage"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::ofstream(out, std::ios::binary | std::ios::trunc) << existing;
     const Result r = run(c.args);
     EXPECT_NE(r.exitCode, 0) << c.problem;
@@ -272,7 +280,7 @@ TEST_F(RenderTest, ErrorsAreOneLineANonZeroExitAndLeaveOutUntouched) {
     EXPECT_EQ(slurp(out), existing) << c.problem;
     EXPECT_EQ(slurp(in).size(), fs::file_size(dir / "link.wav")) << c.problem;
   }
-  for (const auto &entry : fs::directory_iterator(dir))
+  for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 }
 
@@ -287,15 +295,15 @@ TEST_F(RenderTest, AnInterruptedRenderLeavesNoHalfFileAndTheOldOutIntact) {
     const int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 1);
     dup2(devnull, 2);
-    execl(KIT_DUNLO, "dunlo", "render", in.c_str(), out.c_str(), "--block", "1", "--set", "hq=on",
-          "--plugin", KIT_DUNLO_CLAP, static_cast<char *>(nullptr));
+    execl(KIT_DUNLO, "dunlo", "render", in.c_str(), out.c_str(), "--block", "1", "--set", "hq=on", "--plugin",
+          KIT_DUNLO_CLAP, static_cast<char*>(nullptr));
     _exit(127);
   }
   // Wait until the temporary file exists, then interrupt.
   bool started = false;
   for (int i = 0; i < 200 && !started; ++i) {
     usleep(20000);
-    for (const auto &entry : fs::directory_iterator(dir))
+    for (const auto& entry : fs::directory_iterator(dir))
       started |= entry.path().filename().string().find(".part") != std::string::npos;
   }
   EXPECT_TRUE(started);
@@ -304,7 +312,7 @@ TEST_F(RenderTest, AnInterruptedRenderLeavesNoHalfFileAndTheOldOutIntact) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
   EXPECT_EQ(slurp(out), "old");
-  for (const auto &entry : fs::directory_iterator(dir))
+  for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 }
 
@@ -312,16 +320,16 @@ TEST_F(RenderTest, ShowsAProgressBarOnlyOnATerminal) {
   if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) for a terminal";
   const fs::path in = writeFile("in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 48000, bass);
   const fs::path log = dir / "terminal.log";
-  const std::string command = "script -qec " +
-                              quote(quote(KIT_DUNLO) + " render " + quote(in.string()) + " " +
-                                    quote((dir / "out.wav").string()) + " --block 64 --plugin " +
-                                    quote(KIT_DUNLO_CLAP)) +
-                              " /dev/null >" + quote(log.string()) + " </dev/null";
+  const std::string command =
+      "script -qec " +
+      quote(quote(KIT_DUNLO) + " render " + quote(in.string()) + " " + quote((dir / "out.wav").string()) +
+            " --block 64 --plugin " + quote(KIT_DUNLO_CLAP)) +
+      " /dev/null >" + quote(log.string()) + " </dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string seen = slurp(log);
   EXPECT_NE(seen.find("\rrendering ["), std::string::npos) << seen;
   EXPECT_NE(seen.find("100%"), std::string::npos);
-  EXPECT_NE(seen.find("\r\033[K"), std::string::npos); // the bar is cleared before the summary
+  EXPECT_NE(seen.find("\r\033[K"), std::string::npos);  // the bar is cleared before the summary
   EXPECT_NE(seen.find("samples clipped"), std::string::npos);
   // Without a terminal (every other test) standard error stays empty.
   EXPECT_EQ(run({in.string(), (dir / "quiet.wav").string()}).err, "");

@@ -20,10 +20,17 @@ using kit::glyph::Op;
 
 namespace {
 constexpr Command icon[] = {
-    {Op::move, 0.08F, 0.37F}, {Op::line, 0.22F, 0.37F}, {Op::line, 0.42F, 0.14F},
-    {Op::line, 0.42F, 0.86F}, {Op::line, 0.22F, 0.63F}, {Op::line, 0.08F, 0.63F},
-    {Op::line, 0.08F, 0.37F}, {Op::move, 0.58F, 0.32F}, {Op::quad, 0.58F, 0.68F, 0.70F, 0.50F},
-    {Op::move, 0.73F, 0.16F}, {Op::quad, 0.73F, 0.84F, 0.96F, 0.50F},
+    {Op::move, 0.08F, 0.37F},
+    {Op::line, 0.22F, 0.37F},
+    {Op::line, 0.42F, 0.14F},
+    {Op::line, 0.42F, 0.86F},
+    {Op::line, 0.22F, 0.63F},
+    {Op::line, 0.08F, 0.63F},
+    {Op::line, 0.08F, 0.37F},
+    {Op::move, 0.58F, 0.32F},
+    {Op::quad, 0.58F, 0.68F, 0.70F, 0.50F},
+    {Op::move, 0.73F, 0.16F},
+    {Op::quad, 0.73F, 0.84F, 0.96F, 0.50F},
 };
 constexpr kit::Theme productTheme{"product", 0xEDB793, 0xFEC7A3, 0x2F2017, 0xEDB793, 0x131110};
 
@@ -66,7 +73,7 @@ public:
   }
   fs::path path;
 };
-} // namespace
+}  // namespace
 
 TEST(Png, UnpremultiplyRestoresStraightAlpha) {
   std::vector<uint8_t> rgba = {128, 64, 0, 128, 200, 0, 7, 100, 9, 9, 9, 0, 40, 50, 60, 255};
@@ -86,8 +93,8 @@ TEST(IconSvg, IsTheDocumentByteForByte) {
   const char* widths[] = {"72.96", "69.36", "65.76", "62.16", "58.56", "54.96", "51.36", "47.76", "44.16",
                           "40.56", "36.96", "33.36", "29.76", "26.16", "22.56", "18.96", "15.36"};
   for (int i = 0; i < 17; ++i)
-    want += std::string("<path stroke-width=\"") + widths[i] + "\" stroke-opacity=\"" + (i < 16 ? "0.050" : "1.000") +
-            "\" d=\"" + pen.d() + "\"/>\n";
+    want += std::string("<path stroke-width=\"") + widths[i] + "\" stroke-opacity=\"" +
+            (i < 16 ? "0.050" : "1.000") + "\" d=\"" + pen.d() + "\"/>\n";
   want += "</g>\n</svg>\n";
   EXPECT_EQ(kit::shot::iconSvg(icon, productTheme), want);
 }

@@ -10,8 +10,8 @@ using kit::shot::Capture;
 using kit::shot::FrameFacts;
 
 namespace {
-const char* const variables[] = {"KIT_SHOT", "KIT_SHOT_FRAMES", "KIT_SHOT_LOGO", "KIT_SHOT_MENU",
-                                 "KIT_SHOT_HELP", "KIT_SHOT_EDIT", "KIT_SHOT_BROWSER", "KIT_SHOT_RESIZED",
+const char* const variables[] = {"KIT_SHOT",        "KIT_SHOT_FRAMES", "KIT_SHOT_LOGO",    "KIT_SHOT_MENU",
+                                 "KIT_SHOT_HELP",   "KIT_SHOT_EDIT",   "KIT_SHOT_BROWSER", "KIT_SHOT_RESIZED",
                                  "KIT_SHOT_LAYOUT", "KIT_SHOT_DROP"};
 
 struct Shot {
@@ -49,7 +49,7 @@ protected:
   FrameFacts frame;
   std::vector<Shot> shots;
 };
-} // namespace
+}  // namespace
 
 TEST_F(CaptureHooks, NothingIsCapturedWithoutTheVariables) {
   Capture capture = recording();
@@ -57,7 +57,8 @@ TEST_F(CaptureHooks, NothingIsCapturedWithoutTheVariables) {
   capture.sizeChanged();
   capture.layoutRebuilt();
   capture.fileDropped();
-  for (int i = 0; i < 100; ++i) draw(capture, {.menuOpen = true, .helpOn = true, .editing = true, .browserOpen = true});
+  for (int i = 0; i < 100; ++i)
+    draw(capture, {.menuOpen = true, .helpOn = true, .editing = true, .browserOpen = true});
   EXPECT_TRUE(shots.empty());
 }
 
@@ -73,9 +74,9 @@ TEST_F(CaptureHooks, StatesAreCapturedOnTheirSecondFrameAndAgainOnlyAfterClosing
     const char* variable;
     bool FrameFacts::*state;
   };
-  for (const Case c : {Case{"KIT_SHOT_MENU", &FrameFacts::menuOpen}, Case{"KIT_SHOT_HELP", &FrameFacts::helpOn},
-                       Case{"KIT_SHOT_EDIT", &FrameFacts::editing},
-                       Case{"KIT_SHOT_BROWSER", &FrameFacts::browserOpen}}) {
+  for (const Case c :
+       {Case{"KIT_SHOT_MENU", &FrameFacts::menuOpen}, Case{"KIT_SHOT_HELP", &FrameFacts::helpOn},
+        Case{"KIT_SHOT_EDIT", &FrameFacts::editing}, Case{"KIT_SHOT_BROWSER", &FrameFacts::browserOpen}}) {
     SetUp();
     shots.clear();
     frame = {};
@@ -100,14 +101,14 @@ TEST_F(CaptureHooks, OneShotsFireOnTheFramesAfterTheirEventAndAgainWhenRetrigger
   for (int i = 0; i < 5; ++i) draw(capture);
   capture.sizeChanged();
   capture.layoutRebuilt();
-  draw(capture); // frame 6: first after both
+  draw(capture);  // frame 6: first after both
   for (int i = 0; i < 50; ++i) draw(capture);
   capture.fileDropped();
   capture.sizeChanged();
-  draw(capture); // frame 57
+  draw(capture);  // frame 57
   draw(capture);
   const std::vector<Shot> want = {
-      {"/tmp/resized.png", 6}, {"/tmp/layout.png", 6}, {"/tmp/layout.png", 45},
+      {"/tmp/resized.png", 6},  {"/tmp/layout.png", 6}, {"/tmp/layout.png", 45},
       {"/tmp/resized.png", 57}, {"/tmp/drop.png", 57},
   };
   EXPECT_EQ(shots, want);

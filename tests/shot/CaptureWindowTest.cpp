@@ -29,8 +29,8 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* const variables[] = {"KIT_SHOT", "KIT_SHOT_FRAMES", "KIT_SHOT_LOGO", "KIT_SHOT_MENU",
-                                 "KIT_SHOT_HELP", "KIT_SHOT_EDIT", "KIT_SHOT_BROWSER", "KIT_SHOT_RESIZED",
+const char* const variables[] = {"KIT_SHOT",        "KIT_SHOT_FRAMES", "KIT_SHOT_LOGO",    "KIT_SHOT_MENU",
+                                 "KIT_SHOT_HELP",   "KIT_SHOT_EDIT",   "KIT_SHOT_BROWSER", "KIT_SHOT_RESIZED",
                                  "KIT_SHOT_LAYOUT", "KIT_SHOT_DROP"};
 
 struct Png {
@@ -39,7 +39,8 @@ struct Png {
   // 0xRRGGBBAA
   uint32_t at(int x, int y) const {
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4U;
-    return (uint32_t{rgba[i]} << 24) | (uint32_t{rgba[i + 1]} << 16) | (uint32_t{rgba[i + 2]} << 8) | rgba[i + 3];
+    return (uint32_t{rgba[i]} << 24) | (uint32_t{rgba[i + 1]} << 16) | (uint32_t{rgba[i + 2]} << 8) |
+           rgba[i + 3];
   }
   bool opaque() const {
     for (size_t i = 3; i < rgba.size(); i += 4)
@@ -115,7 +116,7 @@ protected:
     session = std::make_unique<kit::host::EditorSession>(host, instance->plugin());
     session->onStep = [this] { parent->pump(); };
     ASSERT_TRUE(session->open(parent->handle()));
-    pinGlDriverLibraries(); // leak reports stay attributable after the editor closes
+    pinGlDriverLibraries();  // leak reports stay attributable after the editor closes
   }
 
   void closeEditor() {
@@ -131,7 +132,7 @@ protected:
   std::unique_ptr<kit::host::ParentWindow> parent;
   std::unique_ptr<kit::host::EditorSession> session;
 };
-} // namespace
+}  // namespace
 
 TEST_F(CaptureWindow, AnIdleEditorIsPhotographedOnceAtItsSeventyFifthFrameAndReportsOnClose) {
   const fs::path shot = folder / "editor.png";

@@ -55,16 +55,16 @@ public:
   // Sets values while inactive through the params flush, as a host loading a setting.
   void set(std::initializer_list<std::pair<clap_id, double>> values) {
     InputEvents in;
-    for (const auto &[id, v] : values) in.paramValue(0, id, v);
+    for (const auto& [id, v] : values) in.paramValue(0, id, v);
     OutputEvents out;
     instance->flush(in, out);
   }
-  const qor::Dunlo &object() const {
-    return *static_cast<const qor::Dunlo *>(static_cast<const kit::Plugin *>(instance->plugin()->plugin_data));
+  const qor::Dunlo& object() const {
+    return *static_cast<const qor::Dunlo*>(static_cast<const kit::Plugin*>(instance->plugin()->plugin_data));
   }
 
   // Runs input through process calls of `block` frames; events are in whole-signal time.
-  Stereo run(const Stereo &input, uint32_t block = 512, const std::vector<ParamEvent> &events = {}) {
+  Stereo run(const Stereo& input, uint32_t block = 512, const std::vector<ParamEvent>& events = {}) {
     Stereo out(input.size());
     for (size_t start = 0; start < input.size(); start += block) {
       const auto n = static_cast<uint32_t>(std::min<size_t>(block, input.size() - start));
@@ -73,8 +73,9 @@ public:
         buffers.input(0, 1)[i] = input.right[start + i];
       }
       InputEvents in;
-      for (const ParamEvent &e : events) {
-        if (e.time >= start && e.time < start + n) in.paramValue(static_cast<uint32_t>(e.time - start), e.id, e.value);
+      for (const ParamEvent& e : events) {
+        if (e.time >= start && e.time < start + n)
+          in.paramValue(static_cast<uint32_t>(e.time - start), e.id, e.value);
       }
       OutputEvents outEvents;
       instance->process(buffers, n, in, outEvents);
@@ -90,38 +91,44 @@ public:
   AudioBuffers buffers = AudioBuffers::stereo(kMaxBlock);
 };
 
-bool sameBits(const std::vector<float> &a, const std::vector<float> &b) {
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
-bool sameBits(const Stereo &a, const Stereo &b) { return sameBits(a.left, b.left) && sameBits(a.right, b.right); }
+bool sameBits(const Stereo& a, const Stereo& b) {
+  return sameBits(a.left, b.left) && sameBits(a.right, b.right);
+}
 
-std::vector<float> newest(const kit::SignalHistory &h, size_t n) {
+std::vector<float> newest(const kit::SignalHistory& h, size_t n) {
   std::vector<float> copy(n);
   EXPECT_TRUE(h.read(copy.data(), n));
   return copy;
 }
 
-} // namespace
+}  // namespace
 
 TEST(DunloSignalPath, ValueEventsTakeEffectAtTheirFrameGlidingOrAtOnce) {
   const Stereo in = dsptest::bassRich(48000.0, 4096);
-  const uint32_t k = 1500; // inside the second 1024-frame call
+  const uint32_t k = 1500;  // inside the second 1024-frame call
   struct Case {
-    const char *name;
+    const char* name;
     clap_id id;
     double value;
     bool glides;
   };
   const Case cases[] = {
-      {"amount", qor::amount, 100.0, true},      {"sub", qor::sub, -60.0, true},
-      {"mix", qor::mix, 0.0, true},              {"delta", qor::delta, 1.0, true},
-      {"small_speaker", qor::smallSpeaker, 1.0, true}, {"frequency", qor::frequency, 180.0, false},
-      {"character", qor::character, 100.0, false}, {"tone", qor::tone, 100.0, false},
+      {"amount", qor::amount, 100.0, true},
+      {"sub", qor::sub, -60.0, true},
+      {"mix", qor::mix, 0.0, true},
+      {"delta", qor::delta, 1.0, true},
+      {"small_speaker", qor::smallSpeaker, 1.0, true},
+      {"frequency", qor::frequency, 180.0, false},
+      {"character", qor::character, 100.0, false},
+      {"tone", qor::tone, 100.0, false},
   };
   Dunlo plain;
   ASSERT_TRUE(plain.activate(48000.0));
   const Stereo ref = plain.run(in, 1024);
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     Dunlo withEvent, changedFromStart;
     changedFromStart.set({{c.id, c.value}});
     ASSERT_TRUE(withEvent.activate(48000.0) && changedFromStart.activate(48000.0));
@@ -169,9 +176,10 @@ TEST(DunloSignalPath, EveryRateThroughReactivationKeepsTheFeedAndStaysClean) {
   for (double rate : {1000.0, 8000.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
     for (double hq : {0.0, 1.0}) {
       dunlo.instance->deactivate();
-      if (expectedWritten > 0) { // the rings survive re-activation untouched
-        EXPECT_EQ(dunlo.object().inputHistory.samples[(expectedWritten - 1) % kit::SignalHistory::capacity].load(),
-                  lastInputSample);
+      if (expectedWritten > 0) {  // the rings survive re-activation untouched
+        EXPECT_EQ(
+            dunlo.object().inputHistory.samples[(expectedWritten - 1) % kit::SignalHistory::capacity].load(),
+            lastInputSample);
       }
       dunlo.set({{qor::hq, hq}});
       ASSERT_TRUE(dunlo.activate(rate)) << rate;
@@ -206,13 +214,13 @@ TEST(DunloSignalPath, HqSwitchedOnWhilePlayingRunsTheOldModeUntilTheRestart) {
   dunlo.set({{qor::amount, 0.0}});
   ASSERT_TRUE(dunlo.activate(48000.0));
   const Stereo before = dunlo.run(in, 512, {{100, qor::hq, 1.0}});
-  EXPECT_TRUE(sameBits(before, bandSum)); // the old mode runs on
+  EXPECT_TRUE(sameBits(before, bandSum));  // the old mode runs on
   EXPECT_EQ(dunlo.host.count("host.request_restart"), 1u);
-  EXPECT_EQ(dunlo.instance->latencySamples(), 0u); // reported stays until re-activation
+  EXPECT_EQ(dunlo.instance->latencySamples(), 0u);  // reported stays until re-activation
   (void)dunlo.run(in);
-  EXPECT_EQ(dunlo.host.count("host.request_restart"), 1u); // asked once
+  EXPECT_EQ(dunlo.host.count("host.request_restart"), 1u);  // asked once
 
-  ASSERT_TRUE(dunlo.activate(48000.0)); // the host's restart
+  ASSERT_TRUE(dunlo.activate(48000.0));  // the host's restart
   EXPECT_EQ(dunlo.instance->latencySamples(), 36u);
   const Stereo late = dunlo.run(in);
   for (size_t i = 0; i < in.size(); ++i) {
@@ -232,7 +240,8 @@ TEST(DunloSignalPath, ResetIsBitIdenticalToAFreshActivationAndKeepsTheFeed) {
     Dunlo used;
     used.set({{qor::hq, hq}, {qor::smallSpeaker, 1.0}, {qor::mix, 50.0}});
     ASSERT_TRUE(used.activate(48000.0));
-    (void)used.run(in, 333, {{1000, qor::amount, 100.0}, {3000, qor::frequency, 150.0}, {5000, qor::delta, 1.0}});
+    (void)used.run(in, 333,
+                   {{1000, qor::amount, 100.0}, {3000, qor::frequency, 150.0}, {5000, qor::delta, 1.0}});
     (void)used.run(in, 512, {{0, qor::amount, 50.0}, {0, qor::frequency, 100.0}, {0, qor::delta, 0.0}});
     const uint64_t written = used.object().harmonicsHistory.written.load();
     used.instance->plugin()->reset(used.instance->plugin());
@@ -258,6 +267,7 @@ TEST(DunloSignalPath, NonFiniteInputIsReadAsSilenceAndLeavesNoTrace) {
     ASSERT_TRUE(a.activate(48000.0) && b.activate(48000.0));
     EXPECT_TRUE(sameBits(a.run(in), b.run(zeroed))) << hq;
     EXPECT_TRUE(sameBits(newest(a.object().inputHistory, 9600), newest(b.object().inputHistory, 9600)));
-    EXPECT_TRUE(sameBits(newest(a.object().harmonicsHistory, 9600), newest(b.object().harmonicsHistory, 9600)));
+    EXPECT_TRUE(
+        sameBits(newest(a.object().harmonicsHistory, 9600), newest(b.object().harmonicsHistory, 9600)));
   }
 }

@@ -27,15 +27,15 @@ std::string quoted(const std::string& text) {
 }
 
 class DunloCli : public ::testing::Test {
- protected:
+protected:
   kit::test::TempFolder temp;
   fs::path presets = temp.path() / "root" / "audio.oskel.dunlo";
 
   ToolRun dunlo(const std::string& args) const {
     const fs::path out = temp.path() / "stdout", err = temp.path() / "stderr";
     const std::string command = "KIT_PRESETS=" + quoted((temp.path() / "root").string()) + " " +
-                                quoted(KIT_DUNLO) + " " + args + " >" + quoted(out.string()) +
-                                " 2>" + quoted(err.string());
+                                quoted(KIT_DUNLO) + " " + args + " >" + quoted(out.string()) + " 2>" +
+                                quoted(err.string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(out), fileText(err)};
   }
@@ -67,7 +67,7 @@ TEST_F(DunloCli, StatePrintsWhatThePluginSavesAfterStatePresetAndValues) {
   // The state first, then the preset: the preset's values win, the rest of the state stays.
   writeFile(temp.path() / "project.txt", "kit-state 1\nfrequency=60\nhq=1\nui.zoom=2\n");
   const ToolRun both = dunlo("state --state " + quoted((temp.path() / "project.txt").string()) +
-                         " --preset 'Phone Rescue' amount=10");
+                             " --preset 'Phone Rescue' amount=10");
   ASSERT_EQ(both.exitCode, 0) << both.err;
   for (const char* line : {"\nfrequency=140\n", "\namount=10\n", "\nhq=1\n", "\nui.zoom=2\n",
                            "\ntext.kit.preset=Phone Rescue\n"})
@@ -83,8 +83,9 @@ TEST_F(DunloCli, StatePrintsWhatThePluginSavesAfterStatePresetAndValues) {
   writeFile(temp.path() / "loose.txt", "kit-state 1\ncharacter=66\n");
   EXPECT_NE(dunlo("state --preset Mine").out.find("\ncharacter=77\n"), std::string::npos);
   EXPECT_NE(dunlo("state --preset Mine").out.find("\ntext.kit.preset=Mine\n"), std::string::npos);
-  EXPECT_NE(dunlo("state --preset " + quoted((temp.path() / "loose.txt").string())).out.find("\ncharacter=66\n"),
-            std::string::npos);
+  EXPECT_NE(
+      dunlo("state --preset " + quoted((temp.path() / "loose.txt").string())).out.find("\ncharacter=66\n"),
+      std::string::npos);
 }
 
 TEST_F(DunloCli, UnknownPresetsRefusedTextsAndBadValuesFail) {

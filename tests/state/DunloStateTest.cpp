@@ -41,8 +41,8 @@ const GoldenCase kGoldenCases[] = {
      [](DunloInstance& d) {
        const std::string other =
            "kit-state 1\nfrequency=120\ntext.note=C:\\dir\\\nlast line ends in a backslash\\";
-       ASSERT_TRUE(d.load("kit-state 1\nfrequency=60\nkit.ab=1\ntext.kit.other=" +
-                          escapeStateValue(other) + "\n"));
+       ASSERT_TRUE(
+           d.load("kit-state 1\nfrequency=60\nkit.ab=1\ntext.kit.other=" + escapeStateValue(other) + "\n"));
      }},
 };
 

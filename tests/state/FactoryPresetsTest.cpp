@@ -18,20 +18,13 @@ TEST(FactoryPresets, TheFifteenPresetsWithTheirValues) {
     const char* category;
     const char* values;  // frequency, amount, character, sub, tone as the text holds them
   } expected[] = {
-      {"808 Phone", "808", "60 70 25 -3 10"},
-      {"808 Growl", "808", "55 75 70 0 20"},
-      {"Deep Sub Lift", "808", "45 80 15 -6 0"},
-      {"Synth Bass", "Synth Bass", "100 50 30 0 0"},
-      {"Reese Help", "Synth Bass", "90 45 60 0 -20"},
-      {"Round Mono", "Synth Bass", "110 40 10 0 -30"},
-      {"Lean Bass", "Synth Bass", "100 60 35 -12 0"},
-      {"Bass Guitar", "Bass Guitar", "90 35 25 0 -10"},
-      {"Upright", "Bass Guitar", "80 30 10 0 -40"},
-      {"Fingered Growl", "Bass Guitar", "100 45 55 0 10"},
-      {"Kick Knock", "Kick", "70 50 40 0 20"},
-      {"Kick Body", "Kick", "90 40 15 0 -10"},
-      {"Low End Glue", "Mix", "120 25 15 0 -20"},
-      {"Phone Rescue", "Mix", "140 55 30 0 15"},
+      {"808 Phone", "808", "60 70 25 -3 10"},         {"808 Growl", "808", "55 75 70 0 20"},
+      {"Deep Sub Lift", "808", "45 80 15 -6 0"},      {"Synth Bass", "Synth Bass", "100 50 30 0 0"},
+      {"Reese Help", "Synth Bass", "90 45 60 0 -20"}, {"Round Mono", "Synth Bass", "110 40 10 0 -30"},
+      {"Lean Bass", "Synth Bass", "100 60 35 -12 0"}, {"Bass Guitar", "Bass Guitar", "90 35 25 0 -10"},
+      {"Upright", "Bass Guitar", "80 30 10 0 -40"},   {"Fingered Growl", "Bass Guitar", "100 45 55 0 10"},
+      {"Kick Knock", "Kick", "70 50 40 0 20"},        {"Kick Body", "Kick", "90 40 15 0 -10"},
+      {"Low End Glue", "Mix", "120 25 15 0 -20"},     {"Phone Rescue", "Mix", "140 55 30 0 15"},
       {"Club And Phone", "Mix", "100 35 20 0 0"},
   };
   const std::span<const kit::FactoryPreset> presets = qor::dunloFactoryPresets();

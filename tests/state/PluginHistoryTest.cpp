@@ -12,7 +12,7 @@ namespace {
 using test::TestProduct;
 
 class PluginHistory : public ::testing::Test {
- protected:
+protected:
   host::Host host;
   TestProduct plugin{host.clapHost()};
 

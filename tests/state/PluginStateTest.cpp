@@ -68,7 +68,8 @@ TEST(PluginState, EachSingleLineDoesWhatItSays) {
       {"ui.trails=0.46", {.numberKey = "ui.trails", .number = 0.46, .trails = 0.7f}},
       {"kit.ab=1", {.numberKey = "kit.ab", .number = 1, .playingB = true}},
       {"kit.ab=0", {.numberKey = "kit.ab", .number = 0}},
-      {"text.kit.preset=Warm Sub", {.stringKey = "kit.preset", .string = "Warm Sub", .presetName = "Warm Sub"}},
+      {"text.kit.preset=Warm Sub",
+       {.stringKey = "kit.preset", .string = "Warm Sub", .presetName = "Warm Sub"}},
       {"text.kit.preset=Tab\there", {.stringKey = "kit.preset", .string = "Tab\there"}},
       {"text.kit.presets=x", {.stringKey = "kit.presets", .string = "x"}},
   };
@@ -112,8 +113,9 @@ TEST(PluginState, NotANumberNeverReachesTheEditorSettings) {
   host::Host host;
   TestProduct plugin(host.clapHost());
   ASSERT_TRUE(plugin.loadState("kit-state 1\nui.zoom=2\nui.width=500\nui.height=400\n"));
-  ASSERT_TRUE(plugin.loadState("kit-state 1\nui.zoom=nan\nui.zoom=inf\nui.width=nan\n"
-                               "ui.height=-inf\nui.glow=nan\nui.trails=nan\nkit.ab=nan\nfrequency=nan\n"));
+  ASSERT_TRUE(
+      plugin.loadState("kit-state 1\nui.zoom=nan\nui.zoom=inf\nui.width=nan\n"
+                       "ui.height=-inf\nui.glow=nan\nui.trails=nan\nkit.ab=nan\nfrequency=nan\n"));
   EXPECT_EQ(plugin.zoom, 2.0);
   EXPECT_EQ(plugin.editorSize.width, 500.0f);
   EXPECT_EQ(plugin.editorSize.height, 400.0f);
@@ -139,7 +141,7 @@ TEST(PluginState, SavesTheFrameworkEntriesOnlyWhenTheyDifferFromTheirDefaults) {
 }
 
 class PluginStateLoad : public ::testing::Test {
- protected:
+protected:
   host::Host host;
   TestProduct plugin{host.clapHost()};
 
@@ -244,7 +246,7 @@ TEST_F(PluginStateLoad, ARefusedTextChangesNothingAndAHeaderAloneClearsTheHistor
 }
 
 class PluginPresets : public ::testing::Test {
- protected:
+protected:
   test::TempFolder temp;
   host::Host host;
   TestProduct plugin{host.clapHost()};

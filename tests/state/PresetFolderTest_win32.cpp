@@ -42,12 +42,12 @@ TEST(PresetFolderWindows, FollowsKitPresetsThenAppDataThenTheTemporaryFolder) {
       {{{"KIT_PRESETS", "C:\\p"}, {"APPDATA", "C:\\a"}}, "Oskel", "C:\\p\\com.example.dunlo"},
       {{{"KIT_PRESETS", ""}, {"APPDATA", "C:\\a"}}, "Oskel", "C:\\a\\Oskel\\com.example.dunlo"},
       {{{"APPDATA", "C:\\a"}}, "qor/kit", "C:\\a\\qor\\kit\\com.example.dunlo"},
-      {{{"XDG_DATA_HOME", "C:\\x"}, {"HOME", "C:\\h"}}, "Oskel",
+      {{{"XDG_DATA_HOME", "C:\\x"}, {"HOME", "C:\\h"}},
+       "Oskel",
        temporaryFolder() / "Oskel" / "com.example.dunlo"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(presetFolder("com.example.dunlo", c.maker, environment(c.env)), c.folder)
-        << c.folder.string();
+    EXPECT_EQ(presetFolder("com.example.dunlo", c.maker, environment(c.env)), c.folder) << c.folder.string();
 }
 
 // A folder name outside the active code page reaches the path exactly.
@@ -60,7 +60,8 @@ TEST(PresetFolderWindows, ReadsTheEnvironmentAsUnicode) {
 }
 
 TEST(PresetFilesWindows, AtomicWritesReplaceTheFileAndLeaveNothingElse) {
-  const fs::path folder = fs::temp_directory_path() / ("kit-state-win-" + std::to_string(GetCurrentProcessId()));
+  const fs::path folder =
+      fs::temp_directory_path() / ("kit-state-win-" + std::to_string(GetCurrentProcessId()));
   fs::remove_all(folder);
   PresetLibrary library(folder);
   ASSERT_TRUE(library.writeUserPreset("Warm/Sub?", "kit-state 1\nfrequency=60\n"));

@@ -45,12 +45,11 @@ TEST(PresetFolder, FollowsKitPresetsThenTheXdgDataFolderThenTheTemporaryFolder) 
       {{{"TMPDIR", "t"}}, "Oskel", "/tmp/Oskel/com.example.dunlo"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(presetFolder("com.example.dunlo", c.maker, environment(c.env)), fs::path(c.folder))
-        << c.folder;
+    EXPECT_EQ(presetFolder("com.example.dunlo", c.maker, environment(c.env)), fs::path(c.folder)) << c.folder;
 }
 
 class PresetFolderTest : public ::testing::Test {
- protected:
+protected:
   TempFolder temp;
   fs::path folder = temp.path() / "Oskel" / "com.example.dunlo";
   static constexpr std::string_view kText = "kit-state 1\nfrequency=60\n";
@@ -63,15 +62,14 @@ TEST_F(PresetFolderTest, ListsRegularTxtFilesWhoseStemIsAPresetNameInByteOrder) 
 
   ASSERT_TRUE(library.writeUserPreset("alpha", kText));
   ASSERT_TRUE(library.writeUserPreset("Warm/Sub?", kText));
-  for (const char* other : {"Zed.txt", "x.TXT", ".txt", "..txt", "a?b.txt", "tab\there.txt",
-                            " lead.txt", "CON.txt", "notes.md", "favourites.list", ".alpha.txt.1-2.tmp"})
+  for (const char* other : {"Zed.txt", "x.TXT", ".txt", "..txt", "a?b.txt", "tab\there.txt", " lead.txt",
+                            "CON.txt", "notes.md", "favourites.list", ".alpha.txt.1-2.tmp"})
     writeFile(folder / other, kText);
   fs::create_directory(folder / "folder.txt");
   fs::create_symlink(folder / "alpha.txt", folder / "link.txt");
   fs::create_symlink(folder / "missing", folder / "dangling.txt");
 
-  EXPECT_EQ(library.listUserPresets(),
-            (std::vector<std::string>{"WarmSub", "Zed", "alpha", "link"}));
+  EXPECT_EQ(library.listUserPresets(), (std::vector<std::string>{"WarmSub", "Zed", "alpha", "link"}));
   EXPECT_EQ(fileText(folder / "WarmSub.txt"), kText) << "written byte for byte";
 }
 
@@ -186,7 +184,8 @@ TEST_F(PresetFolderTest, EntriesFilterAndCategories) {
   };
   PresetLibrary library(folder);
   EXPECT_EQ(presetCategories(library.presetEntries(factory)),
-            (std::vector<std::string>{"808", "Synth Bass", "Mix"})) << "no User without user presets";
+            (std::vector<std::string>{"808", "Synth Bass", "Mix"}))
+      << "no User without user presets";
   ASSERT_TRUE(library.writeUserPreset("Warm Sub", kText));
   ASSERT_TRUE(library.writeUserPreset("Mine", kText));
   library.setFavourite("Warm Sub", true);
@@ -198,7 +197,8 @@ TEST_F(PresetFolderTest, EntriesFilterAndCategories) {
     for (const PresetEntry& entry : list) out.push_back(entry.name + (entry.favourite ? "*" : ""));
     return out;
   };
-  EXPECT_EQ(names(entries), (std::vector<std::string>{"808 Phone", "Warm Sub*", "Glue*", "Mine", "Warm Sub*"}));
+  EXPECT_EQ(names(entries),
+            (std::vector<std::string>{"808 Phone", "Warm Sub*", "Glue*", "Mine", "Warm Sub*"}));
   EXPECT_EQ(entries[3].category, "User");
   EXPECT_EQ(presetCategories(entries), (std::vector<std::string>{"808", "Synth Bass", "Mix", "User"}));
 
@@ -216,7 +216,8 @@ TEST_F(PresetFolderTest, EntriesFilterAndCategories) {
       {{"zzz", "", false}, {}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(names(filterPresetEntries(entries, c.filter)), c.names) << c.filter.search << "/" << c.filter.category;
+    EXPECT_EQ(names(filterPresetEntries(entries, c.filter)), c.names)
+        << c.filter.search << "/" << c.filter.category;
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ namespace {
 TEST(PresetListing, AFolderFailingPartWayKeepsWhatWasFound) {
   test::TempFolder temp;
   PresetLibrary library(temp.path());
-  for (const char* name : {"a", "b", "c", "d", "e", "f"}) ASSERT_TRUE(library.writeUserPreset(name, "kit-state 1\n"));
+  for (const char* name : {"a", "b", "c", "d", "e", "f"})
+    ASSERT_TRUE(library.writeUserPreset(name, "kit-state 1\n"));
   ASSERT_EQ(library.listUserPresets().size(), 6U) << "readdir passes through while not armed";
 
   for (int before : {0, 1, 4, 7}) {

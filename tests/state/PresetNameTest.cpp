@@ -27,7 +27,9 @@ TEST(PresetName, SanitisesToASafePortableStem) {
       {"C:\\Windows\\x", "CWindowsx"},
       {"a:b\"c|d*e", "abcde"},
       {std::string("tab\there\nline\x7f", 15), "tabhereline"},
-      {"Gr\xc3\xb6\xc3\x9f" "e", "Gre"},
+      {"Gr\xc3\xb6\xc3\x9f"
+       "e",
+       "Gre"},
       {"/etc/passwd", "etcpasswd"},
       {"..\\..\\x", "x"},
       {"CON", ""},
@@ -52,9 +54,11 @@ TEST(PresetName, SanitisesToASafePortableStem) {
 
 TEST(PresetName, FindsControlBytes) {
   EXPECT_FALSE(hasControlByte("Warm Sub ~"));
-  EXPECT_FALSE(hasControlByte("Gr\xc3\xb6\xc3\x9f" "e"));
+  EXPECT_FALSE(
+      hasControlByte("Gr\xc3\xb6\xc3\x9f"
+                     "e"));
   for (const std::string& name : {std::string("a\nb"), std::string("a\rb"), std::string("\t"),
-                                 std::string("x\x7f"), std::string("\0", 1)})
+                                  std::string("x\x7f"), std::string("\0", 1)})
     EXPECT_TRUE(hasControlByte(name));
 }
 

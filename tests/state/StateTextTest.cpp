@@ -60,8 +60,8 @@ TEST(StateNumber, IgnoresADecimalCommaLocale) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("kit-locale-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  const std::string command = "localedef -i de_DE -f UTF-8 '" + folder.string() +
-                              "/de_DE.UTF-8' >/dev/null 2>&1";
+  const std::string command =
+      "localedef -i de_DE -f UTF-8 '" + folder.string() + "/de_DE.UTF-8' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "localedef (package locales) is needed";
   ::setenv("LOCPATH", folder.c_str(), 1);
   ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
@@ -82,9 +82,18 @@ TEST(StateNumber, ReadsLikeTheGeneralFloatingPointConversion) {
     const char* text;
     std::optional<double> value;
   } cases[] = {
-      {"80", 80.0},        {"80Hz", 80.0},     {"1e2", 100.0},     {"-1.5e-1x", -0.15},
-      {".5", 0.5},         {"5.", 5.0},        {" 80", std::nullopt}, {"+80", std::nullopt},
-      {"", std::nullopt},  {"abc", std::nullopt}, {"1e999", std::nullopt}, {"-", std::nullopt},
+      {"80", 80.0},
+      {"80Hz", 80.0},
+      {"1e2", 100.0},
+      {"-1.5e-1x", -0.15},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {" 80", std::nullopt},
+      {"+80", std::nullopt},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"1e999", std::nullopt},
+      {"-", std::nullopt},
       {"inf", std::numeric_limits<double>::infinity()},
       {"-Infinity", -std::numeric_limits<double>::infinity()},
   };
@@ -99,8 +108,8 @@ TEST(StateNumber, ReadsLikeTheGeneralFloatingPointConversion) {
 TEST(StateText, WritesHeaderParametersNumbersThenStrings) {
   ParamSet params(test::kTestParams);
   params.setAt(0, 80.5);
-  const std::string text = writeStateText(params, {{"ui.zoom", 1.25}, {"", 5}},
-                                          {{"kit.preset", "Warm = Sub"}, {"", "x"}});
+  const std::string text =
+      writeStateText(params, {{"ui.zoom", 1.25}, {"", 5}}, {{"kit.preset", "Warm = Sub"}, {"", "x"}});
   EXPECT_EQ(text,
             "kit-state 1\nfrequency=80.5\namount=50\nhq=0\nshape=0\n"
             "ui.zoom=1.25\n=5\ntext.kit.preset=Warm = Sub\ntext.=x\n");
@@ -111,10 +120,10 @@ TEST(StateText, WritesHeaderParametersNumbersThenStrings) {
 TEST(StateText, ReadsEachKindOfLine) {
   const struct {
     const char* line;
-    double frequency;                 // the parameter afterwards (default 100)
-    const char* numberKey;            // the one extra number expected, or null
+    double frequency;       // the parameter afterwards (default 100)
+    const char* numberKey;  // the one extra number expected, or null
     double number;
-    const char* stringKey;            // the one text entry expected, or null
+    const char* stringKey;  // the one text entry expected, or null
     const char* string;
   } cases[] = {
       {"frequency=1e999", 100, nullptr, 0, nullptr, nullptr},
@@ -162,9 +171,10 @@ TEST(StateText, HeaderRulesLineEndsAndRepeatedKeys) {
   // A continued header line, CR LF line ends, a repeated key: the last line wins for a
   // parameter, every occurrence stays for extra numbers and texts.
   std::vector<StateString> strings;
-  ASSERT_TRUE(readStateText("kit-state 12 and more=7\r\nfrequency=60\r\n\r\nhq=0.7\r\n"
-                            "frequency=70\r\nx=1\r\nx=2\r\ntext.t=a\r\ntext.t=b\r\nshape=1.5",
-                            params, numbers, nullptr));
+  ASSERT_TRUE(
+      readStateText("kit-state 12 and more=7\r\nfrequency=60\r\n\r\nhq=0.7\r\n"
+                    "frequency=70\r\nx=1\r\nx=2\r\ntext.t=a\r\ntext.t=b\r\nshape=1.5",
+                    params, numbers, nullptr));
   EXPECT_EQ(params.value(0), 70);
   EXPECT_EQ(params.value(2), 1) << "toggles round";
   EXPECT_EQ(params.value(3), 2) << "choices round halves away from zero";

@@ -11,7 +11,7 @@
 namespace kit::test {
 
 class TempFolder {
- public:
+public:
   TempFolder() {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /
@@ -21,8 +21,8 @@ class TempFolder {
   }
   ~TempFolder() {
     std::error_code error;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, error);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 error);
     std::filesystem::remove_all(path_, error);
   }
   TempFolder(const TempFolder&) = delete;
@@ -30,7 +30,7 @@ class TempFolder {
 
   const std::filesystem::path& path() const { return path_; }
 
- private:
+private:
   std::filesystem::path path_;
 };
 

@@ -10,8 +10,7 @@ namespace kit::test {
 
 inline constexpr std::array<std::string_view, 3> kShapeLabels = {"Sine", "Saw", "Square"};
 
-inline Param makeParam(uint32_t id, std::string_view key, Unit unit, double min, double max,
-                       double def) {
+inline Param makeParam(uint32_t id, std::string_view key, Unit unit, double min, double max, double def) {
   Param param;
   param.id = id;
   param.key = key;

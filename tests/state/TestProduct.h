@@ -17,8 +17,8 @@
 namespace kit::test {
 
 inline const clap_plugin_descriptor kTestDescriptor = {
-    CLAP_VERSION, "com.example.state-test", "State Test", "Example", "", "", "", "1.0.0",
-    "A product for the state tests", nullptr};
+    CLAP_VERSION, "com.example.state-test",        "State Test", "Example", "", "", "",
+    "1.0.0",      "A product for the state tests", nullptr};
 
 inline const std::array<FactoryPreset, 3> kTestPresets = {{
     {"Low", "Factory", "kit-state 1\nfrequency=50\n"},
@@ -27,7 +27,7 @@ inline const std::array<FactoryPreset, 3> kTestPresets = {{
 }};
 
 class TestProduct : public Plugin {
- public:
+public:
   enum class Hooks { none, randomize, fail };
 
   explicit TestProduct(const clap_host* hostRecord, Hooks hookKind = Hooks::randomize)

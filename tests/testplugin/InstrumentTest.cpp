@@ -27,10 +27,10 @@ TEST(Instrument, HasOnlyAnUnpairedStereoOutput) {
 
 TEST(Instrument, RendersIntoClearedOutputsThatAreAlsoItsInputs) {
   struct Case {
-    const char *name;
-    int inputPorts; // input ports the host passes anyway
+    const char* name;
+    int inputPorts;  // input ports the host passes anyway
   };
-  for (const Case &c : {Case{"no input ports", 0}, Case{"host passes main and sidechain", 2}}) {
+  for (const Case& c : {Case{"no input ports", 0}, Case{"host passes main and sidechain", 2}}) {
     SCOPED_TRACE(c.name);
     TestPluginRig rig(instrumentId);
     ASSERT_TRUE(rig.ready());
@@ -42,7 +42,7 @@ TEST(Instrument, RendersIntoClearedOutputsThatAreAlsoItsInputs) {
 
     InputEvents in;
     in.paramValue(20, level, 30);
-    const ProbeRecord &seen = rig.run(buffers, 64, in);
+    const ProbeRecord& seen = rig.run(buffers, 64, in);
     ASSERT_EQ(seen.blockCount, 2u);
     for (uint32_t b = 0; b < 2; ++b) {
       const uint32_t offset = b == 0 ? 0 : 20;
@@ -52,8 +52,8 @@ TEST(Instrument, RendersIntoClearedOutputsThatAreAlsoItsInputs) {
         EXPECT_EQ(seen.blocks[b].sidechain[ch], nullptr);
       }
     }
-    EXPECT_EQ(seen.blocks[0].inFirst[0], 0.0f); // cleared before the first render
-    EXPECT_EQ(seen.blocks[1].inFirst[1], 0.0f); // and not yet rendered when block 2 starts
+    EXPECT_EQ(seen.blocks[0].inFirst[0], 0.0f);  // cleared before the first render
+    EXPECT_EQ(seen.blocks[1].inFirst[1], 0.0f);  // and not yet rendered when block 2 starts
     // The product adds 0.25 to its input: 0.25 everywhere means the 7.0 was cleared.
     for (uint32_t ch = 0; ch < 2; ++ch) {
       for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(buffers.output(0, ch)[i], 0.25f) << i;
@@ -69,11 +69,11 @@ TEST(Instrument, MonoOutputIsNotAUsableLayout) {
   std::fill_n(buffers.output(0, 0), 64, 7.0f);
   InputEvents in;
   in.paramValue(0, level, 90);
-  const ProbeRecord &seen = rig.run(buffers, 64, in);
-  EXPECT_EQ(seen.blockCount, 0u);                 // the product is not called
-  EXPECT_EQ(rig.plugin->paramValue(level), 90.0); // events still apply
-  for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(buffers.output(0, 0)[i], 0.0f) << i; // no source
+  const ProbeRecord& seen = rig.run(buffers, 64, in);
+  EXPECT_EQ(seen.blockCount, 0u);                  // the product is not called
+  EXPECT_EQ(rig.plugin->paramValue(level), 90.0);  // events still apply
+  for (uint32_t i = 0; i < 64; ++i) ASSERT_EQ(buffers.output(0, 0)[i], 0.0f) << i;  // no source
 }
 
-} // namespace
-} // namespace kit::testplugin
+}  // namespace
+}  // namespace kit::testplugin

@@ -33,9 +33,9 @@ TEST(Sidechain, IsTheSecondInputPortUnpairedAndNotMain) {
 
 TEST(Sidechain, PointersFollowTheSidechainBufferAndEachSubBlock) {
   struct Case {
-    const char *name;
-    int sidechainChannels; // -1: the host passes no second input port
-    int left, right;       // expected channel of the sidechain port; -1 null
+    const char* name;
+    int sidechainChannels;  // -1: the host passes no second input port
+    int left, right;        // expected channel of the sidechain port; -1 null
   };
   const Case cases[] = {
       {"stereo sidechain", 2, 0, 1},
@@ -44,7 +44,7 @@ TEST(Sidechain, PointersFollowTheSidechainBufferAndEachSubBlock) {
       {"sidechain port without channels", 0, -1, -1},
       {"no sidechain port passed", -1, -1, -1},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestPluginRig rig(noteEffectId);
     ASSERT_TRUE(rig.ready());
@@ -52,15 +52,14 @@ TEST(Sidechain, PointersFollowTheSidechainBufferAndEachSubBlock) {
     if (c.sidechainChannels >= 0) buffers.addInput(uint32_t(c.sidechainChannels));
     InputEvents in;
     in.paramValue(16, level, 10);
-    const ProbeRecord &seen = rig.run(buffers, 64, in);
-    ASSERT_EQ(seen.blockCount, 2u); // the product runs whatever the sidechain
+    const ProbeRecord& seen = rig.run(buffers, 64, in);
+    ASSERT_EQ(seen.blockCount, 2u);  // the product runs whatever the sidechain
     for (uint32_t b = 0; b < 2; ++b) {
       const uint32_t offset = b * 16;
       const int expected[2] = {c.left, c.right};
       for (uint32_t side = 0; side < 2; ++side) {
-        const float *want = expected[side] < 0
-                                ? nullptr
-                                : buffers.input(1, uint32_t(expected[side])) + offset;
+        const float* want =
+            expected[side] < 0 ? nullptr : buffers.input(1, uint32_t(expected[side])) + offset;
         EXPECT_EQ(seen.blocks[b].sidechain[side], want) << "block " << b << " side " << side;
       }
       EXPECT_EQ(seen.blocks[b].in[0], buffers.input(0, 0) + offset);
@@ -86,5 +85,5 @@ TEST(Sidechain, MainInputPassesThroughInPlaceAndNot) {
   }
 }
 
-} // namespace
-} // namespace kit::testplugin
+}  // namespace
+}  // namespace kit::testplugin

@@ -22,10 +22,10 @@ struct TestPluginRig {
   host::Host host;
   std::unique_ptr<host::Module> module;
   std::unique_ptr<host::PluginInstance> plugin;
-  ProbeRecord *probe = nullptr;
+  ProbeRecord* probe = nullptr;
   host::OutputEvents out;
 
-  explicit TestPluginRig(const char *pluginId) {
+  explicit TestPluginRig(const char* pluginId) {
     std::string error;
     module = host::Module::load(KIT_TESTPLUGIN, error);
     if (!module) ADD_FAILURE() << error;
@@ -42,9 +42,8 @@ struct TestPluginRig {
   bool ready() const { return plugin && probe; }
 
   // One process call; the probe is cleared first and refreshed after.
-  const ProbeRecord &run(host::AudioBuffers &buffers, uint32_t frames,
-                         const host::InputEvents &in,
-                         const clap_event_transport_t *transport = nullptr) {
+  const ProbeRecord& run(host::AudioBuffers& buffers, uint32_t frames, const host::InputEvents& in,
+                         const clap_event_transport_t* transport = nullptr) {
     probe->clear();
     EXPECT_EQ(plugin->process(buffers, frames, in, out, transport), CLAP_PROCESS_CONTINUE);
     auto probeOf = reinterpret_cast<ProbeFunction>(module->symbol(probeSymbol));
@@ -52,4 +51,4 @@ struct TestPluginRig {
   }
 };
 
-} // namespace kit::testplugin
+}  // namespace kit::testplugin

@@ -32,7 +32,7 @@ Ink ink(const Image& image) {
       }
   return box;
 }
-} // namespace
+}  // namespace
 
 TEST(Upper, MapsAsciiLettersOnly) {
   struct Case {
@@ -68,16 +68,18 @@ using Draw = GlTest;
 
 TEST_F(Draw, RoundedRectRadiusIsLimitedByTheShorterSide) {
   const auto fill = [&](float radius) {
-    return render(30, 10, [&](NVGcontext* v) {
-      if (radius < 0) {
-        nvgBeginPath(v);
-        nvgRoundedRect(v, 2, 3, 20, 4, 2);
-      } else {
-        roundedRect(v, {2, 3, 20, 4}, radius);
-      }
-      nvgFillColor(v, nvgRGB(255, 255, 255));
-      nvgFill(v);
-    }).rgba;
+    return render(30, 10,
+                  [&](NVGcontext* v) {
+                    if (radius < 0) {
+                      nvgBeginPath(v);
+                      nvgRoundedRect(v, 2, 3, 20, 4, 2);
+                    } else {
+                      roundedRect(v, {2, 3, 20, 4}, radius);
+                    }
+                    nvgFillColor(v, nvgRGB(255, 255, 255));
+                    nvgFill(v);
+                  })
+        .rgba;
   };
   EXPECT_EQ(fill(3), fill(-1)) << "radius 3 on a 4-high rectangle must draw as radius 2";
   EXPECT_NE(fill(1), fill(-1));
@@ -92,15 +94,15 @@ TEST_F(Draw, KeysUseTheCurrentThemeWhenActiveAndNeutralFacesOtherwise) {
     uint32_t face;
   };
   const Case cases[] = {
-      {&product, true, false, product.accent},
-      {&product, true, true, product.accent},
-      {&product, false, true, palette::keyFaceHover},
-      {&product, false, false, palette::keyFace},
-      {nullptr, true, false, defaultTheme().accent}, // no theme keeps the default
+      {&product, true, false, product.accent},        {&product, true, true, product.accent},
+      {&product, false, true, palette::keyFaceHover}, {&product, false, false, palette::keyFace},
+      {nullptr, true, false, defaultTheme().accent},  // no theme keeps the default
   };
   for (const Case& c : cases) {
     setCurrentTheme(c.theme);
-    const Image image = render(80, 30, [&](NVGcontext* v) { drawKey(v, {0, 0, 80, 30}, "", c.active, c.hovered); });
+    const Image image = render(80, 30, [&](NVGcontext* v) {
+      drawKey(v, {0, 0, 80, 30}, "", c.active, c.hovered);
+    });
     EXPECT_TRUE(near(image.rgb(40, 5), c.face)) << std::hex << image.rgb(40, 5) << " want " << c.face;
     // The 2-pixel lip at the bottom is the mean of the key face and near black.
     EXPECT_TRUE(near(image.rgb(40, 29), 0x171615)) << std::hex << image.rgb(40, 29);
@@ -113,8 +115,12 @@ TEST_F(Draw, KeyLabelsAreCentredOnTheFaceInTheStateColour) {
   ThemeGuard guard;
   setCurrentTheme(&productTheme);
   for (const bool active : {true, false}) {
-    const Image image = render(120, 32, [&](NVGcontext* v) { drawKey(v, {0, 0, 120, 32}, "ab", active, false); });
-    const Image face = render(120, 32, [&](NVGcontext* v) { drawKey(v, {0, 0, 120, 32}, "", active, false); });
+    const Image image = render(120, 32, [&](NVGcontext* v) {
+      drawKey(v, {0, 0, 120, 32}, "ab", active, false);
+    });
+    const Image face = render(120, 32, [&](NVGcontext* v) {
+      drawKey(v, {0, 0, 120, 32}, "", active, false);
+    });
     // Ink that differs from the bare key is the label.
     Image diff = image;
     for (size_t i = 0; i < diff.rgba.size(); i += 4)
@@ -139,21 +145,25 @@ TEST_F(Draw, LabelsAreUpperCaseMonoMediumWithSpacingThatIsSetBack) {
 
   // A lower-case word is drawn in capitals: the same ink as the upper-case word.
   const auto label = [&](const char* text) {
-    return render(60, 20, [&](NVGcontext* v) {
-      drawLabel(v, 4, 4, text, nvgRGB(255, 255, 255), NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
-    }).rgba;
+    return render(60, 20,
+                  [&](NVGcontext* v) {
+                    drawLabel(v, 4, 4, text, nvgRGB(255, 255, 255), NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
+                  })
+        .rgba;
   };
   EXPECT_EQ(label("mix"), label("MIX"));
   EXPECT_NE(label("mix"), render(60, 20, [&](NVGcontext* v) {
-    drawText(v, 4, 4, "mix", fonts::monoMedium, 11, nvgRGB(255, 255, 255), NVG_ALIGN_LEFT | NVG_ALIGN_TOP, 1);
-  }).rgba);
+                            drawText(v, 4, 4, "mix", fonts::monoMedium, 11, nvgRGB(255, 255, 255),
+                                     NVG_ALIGN_LEFT | NVG_ALIGN_TOP, 1);
+                          }).rgba);
 }
 
 TEST_F(Draw, DrawTextReturnsTheAdvanceAndAlignsRight) {
   const float width = textWidth(vg, "Bass", fonts::text, 13.0F);
   float advance = 0;
   const Image image = render(100, 24, [&](NVGcontext* v) {
-    advance = drawText(v, 90, 4, "Bass", fonts::text, 13.0F, nvgRGB(255, 255, 255), NVG_ALIGN_RIGHT | NVG_ALIGN_TOP);
+    advance = drawText(v, 90, 4, "Bass", fonts::text, 13.0F, nvgRGB(255, 255, 255),
+                       NVG_ALIGN_RIGHT | NVG_ALIGN_TOP);
   });
   EXPECT_NEAR(advance, 90.0F, 0.01F) << "right-aligned text ends at x";
   const Ink box = ink(image);
@@ -189,17 +199,18 @@ TEST_F(Draw, GlowStrokeWidensTheInkByTheGlow) {
     return box.bottom + 1 - box.top;
   };
   EXPECT_NEAR(widthOfInk(0.0F), 4, 1);
-  EXPECT_NEAR(widthOfInk(1.0F), 36, 2); // (8 glow + 1) x width
+  EXPECT_NEAR(widthOfInk(1.0F), 36, 2);  // (8 glow + 1) x width
 }
 
 TEST_F(Draw, MakerMarkFillsItsFourShapes) {
   const Image image = render(48, 48, [&](NVGcontext* v) { drawMakerMark(v, {0, 0}, 48); });
-  const float s = 4.0F; // 48 / 12
+  const float s = 4.0F;  // 48 / 12
   const auto probe = [&](float x, float y) { return image.rgb(static_cast<int>(x), static_cast<int>(y)); };
   EXPECT_TRUE(near(probe(3.3F * s, 3.3F * s), palette::makerMark));  // square
   EXPECT_TRUE(near(probe(8.0F * s, 3.0F * s), palette::makerMark));  // quarter disc
   EXPECT_TRUE(near(probe(3.3F * s, 8.7F * s), palette::makerMark));  // disc
   EXPECT_TRUE(near(probe(8.7F * s, 8.7F * s), palette::makerMark));  // rounded square
   EXPECT_FALSE(image.inked(static_cast<int>(0.5F * s), static_cast<int>(0.5F * s), black));
-  EXPECT_FALSE(image.inked(static_cast<int>(6.0F * s), static_cast<int>(0.5F * s), black)); // above the quarter disc
+  EXPECT_FALSE(
+      image.inked(static_cast<int>(6.0F * s), static_cast<int>(0.5F * s), black));  // above the quarter disc
 }

@@ -30,7 +30,7 @@ std::pair<int, int> inkColumns(const Image& image) {
       }
   return {first, last};
 }
-} // namespace
+}  // namespace
 
 using Fonts = GlTest;
 
@@ -52,14 +52,15 @@ TEST_F(Fonts, SizesAreEmSizes) {
 }
 
 TEST_F(Fonts, MissingCharactersComeFromTheFallback) {
-  const char* zhe = "\xD0\x96"; // U+0416 CYRILLIC CAPITAL LETTER ZHE
+  const char* zhe = "\xD0\x96";  // U+0416 CYRILLIC CAPITAL LETTER ZHE
   ASSERT_FALSE(hasGlyph(kit::assets::SpaceGrotesk_400Regular, 0x416));
   ASSERT_FALSE(hasGlyph(kit::assets::SpaceGrotesk_700Bold, 0x416));
   ASSERT_TRUE(hasGlyph(kit::assets::IBMPlexSans_400Regular, 0x416));
   ASSERT_TRUE(hasGlyph(kit::assets::IBMPlexSans_500Medium, 0x416));
 
   EXPECT_FLOAT_EQ(textWidth(vg, zhe, fonts::text, 40.0F), textWidth(vg, zhe, fonts::fallbackRegular, 40.0F));
-  EXPECT_FLOAT_EQ(textWidth(vg, zhe, fonts::textBold, 40.0F), textWidth(vg, zhe, fonts::fallbackMedium, 40.0F));
+  EXPECT_FLOAT_EQ(textWidth(vg, zhe, fonts::textBold, 40.0F),
+                  textWidth(vg, zhe, fonts::fallbackMedium, 40.0F));
 
   // And it is drawn with the fallback's outline: the same ink as the fallback face.
   const auto ink = [&](const char* font) {
@@ -80,9 +81,10 @@ TEST(FontData, LicencesAreEmbeddedWithTheFaces) {
   }
   // Each face is embedded whole and parses as a TrueType font.
   using Face = std::pair<const unsigned char*, std::size_t>;
-  for (const auto& [data, size] : {Face{kit::assets::SpaceGrotesk_400Regular, kit::assets::SpaceGrotesk_400Regular_size},
-                                   Face{kit::assets::JetBrainsMono_400Regular, kit::assets::JetBrainsMono_400Regular_size},
-                                   Face{kit::assets::IBMPlexSans_500Medium, kit::assets::IBMPlexSans_500Medium_size}}) {
+  for (const auto& [data, size] :
+       {Face{kit::assets::SpaceGrotesk_400Regular, kit::assets::SpaceGrotesk_400Regular_size},
+        Face{kit::assets::JetBrainsMono_400Regular, kit::assets::JetBrainsMono_400Regular_size},
+        Face{kit::assets::IBMPlexSans_500Medium, kit::assets::IBMPlexSans_500Medium_size}}) {
     EXPECT_GT(size, 80000U);
     stbtt_fontinfo info;
     EXPECT_TRUE(stbtt_InitFont(&info, data, 0));

@@ -28,7 +28,7 @@ bool allPixels(const std::vector<uint8_t>& rgba, int w, int h, uint32_t colour) 
       if (OffscreenGl::pixel(rgba, w, x, y) != colour) return false;
   return true;
 }
-} // namespace
+}  // namespace
 
 using FramebufferGl = GlTest;
 

@@ -42,7 +42,7 @@ GlProc withholdingLookup(const char* name) {
 struct LookupGuard {
   ~LookupGuard() { kit::ui::setGlLookup(nullptr); }
 };
-} // namespace
+}  // namespace
 
 using GlLoader = GlTest;
 

@@ -45,7 +45,7 @@ protected:
     if (!haveDisplay()) GTEST_SKIP() << "no X server: DISPLAY is not set";
     // One context for the whole run: X connections are slow to set up under Xvfb.
     static OffscreenGl* const shared = [] {
-      auto* context = new OffscreenGl(); // lives until the process exits
+      auto* context = new OffscreenGl();  // lives until the process exits
       if (context->vg()) kit::ui::fonts::loadFonts(context->vg());
       return context;
     }();

@@ -14,10 +14,17 @@ using namespace kit::glyph;
 namespace {
 // The product's icon as its table gives it: a loudspeaker (1-7) and two waves.
 constexpr Command dunloIcon[] = {
-    {Op::move, 0.08F, 0.37F},        {Op::line, 0.22F, 0.37F}, {Op::line, 0.42F, 0.14F},
-    {Op::line, 0.42F, 0.86F},        {Op::line, 0.22F, 0.63F}, {Op::line, 0.08F, 0.63F},
-    {Op::line, 0.08F, 0.37F},        {Op::move, 0.58F, 0.32F}, {Op::quad, 0.58F, 0.68F, 0.70F, 0.50F},
-    {Op::move, 0.73F, 0.16F},        {Op::quad, 0.73F, 0.84F, 0.96F, 0.50F},
+    {Op::move, 0.08F, 0.37F},
+    {Op::line, 0.22F, 0.37F},
+    {Op::line, 0.42F, 0.14F},
+    {Op::line, 0.42F, 0.86F},
+    {Op::line, 0.22F, 0.63F},
+    {Op::line, 0.08F, 0.63F},
+    {Op::line, 0.08F, 0.37F},
+    {Op::move, 0.58F, 0.32F},
+    {Op::quad, 0.58F, 0.68F, 0.70F, 0.50F},
+    {Op::move, 0.73F, 0.16F},
+    {Op::quad, 0.73F, 0.84F, 0.96F, 0.50F},
 };
 
 // Records every pen call as text.
@@ -37,14 +44,15 @@ private:
     calls.push_back(call.str());
   }
 };
-} // namespace
+}  // namespace
 
 TEST(SvgPen, TheIconGivesExactlyItsPathData) {
   SvgPen pen;
   drawGlyph(dunloIcon, {32, 32, 192, 192}, pen);
-  EXPECT_EQ(pen.d(), "M 47.36 103.04 L 74.24 103.04 L 112.64 58.88 L 112.64 197.12 L 74.24 152.96 "
-                     "L 47.36 152.96 L 47.36 103.04 M 143.36 93.44 Q 166.40 128.00 143.36 162.56 "
-                     "M 172.16 62.72 Q 216.32 128.00 172.16 193.28");
+  EXPECT_EQ(pen.d(),
+            "M 47.36 103.04 L 74.24 103.04 L 112.64 58.88 L 112.64 197.12 L 74.24 152.96 "
+            "L 47.36 152.96 L 47.36 103.04 M 143.36 93.44 Q 166.40 128.00 143.36 162.56 "
+            "M 172.16 62.72 Q 216.32 128.00 172.16 193.28");
 }
 
 TEST(SvgPen, CommandsAreSeparatedBySingleSpaces) {
@@ -59,7 +67,7 @@ TEST(SvgPen, CommandsAreSeparatedBySingleSpaces) {
 TEST(Glyph, CommandsMapIntoTheBoxAndUnknownOpsAreSkipped) {
   const Command glyph[] = {
       {Op::move, 0.0F, 0.0F},
-      {static_cast<Op>(7), 0.5F, 0.5F}, // not a command
+      {static_cast<Op>(7), 0.5F, 0.5F},  // not a command
       {Op::cubic, 1.0F, 1.0F, 0.25F, 0.0F, 0.75F, 1.0F},
       {Op::quad, 0.5F, 1.0F, 1.0F, 0.5F},
   };
@@ -77,7 +85,8 @@ TEST(Glyph, CommandsMapIntoTheBoxAndUnknownOpsAreSkipped) {
   ASSERT_EQ(flat.calls.size(), std::size(dunloIcon));
   for (const std::string& call : flat.calls)
     for (size_t at = call.find(' '); at != std::string::npos; at = call.find(' ', at + 1))
-      EXPECT_EQ(call.substr(at + 1, 8), "5.000000") << "a zero-width box collapses onto its left edge: " << call;
+      EXPECT_EQ(call.substr(at + 1, 8), "5.000000")
+          << "a zero-width box collapses onto its left edge: " << call;
 }
 
 using Icon = GlTest;

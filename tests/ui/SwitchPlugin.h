@@ -12,13 +12,13 @@ inline constexpr std::array<Param, 3> switchParams{{
     {.id = 2, .key = "c", .name = "Gamma", .unit = Unit::toggle, .help = "Third switch."},
 }};
 
-
 inline const clap_plugin_descriptor switchDescriptor = {
     CLAP_VERSION_INIT, "test.switches", "qor Switches", "qor", "", "", "", "0.1", "three switches", nullptr};
 
 class SwitchPlugin : public Plugin {
 public:
-  explicit SwitchPlugin(const clap_host* hostRecord = nullptr, const clap_plugin_descriptor* d = &switchDescriptor)
+  explicit SwitchPlugin(const clap_host* hostRecord = nullptr,
+                        const clap_plugin_descriptor* d = &switchDescriptor)
       : Plugin(hostRecord, d, switchParams) {}
   void prepare(double) override {}
   void process(const ProcessBlock&) override {}

@@ -38,7 +38,8 @@ struct Probe : Widget {
   void note(const std::string& what, std::optional<Point> p = {}) {
     if (!log_) return;
     std::string line = name_ + " " + what;
-    if (p) line += " " + std::to_string(static_cast<int>(p->x)) + "," + std::to_string(static_cast<int>(p->y));
+    if (p)
+      line += " " + std::to_string(static_cast<int>(p->x)) + "," + std::to_string(static_cast<int>(p->y));
     log_->push_back(line);
   }
 
@@ -88,12 +89,11 @@ TEST_F(ViewTest, HitTestsTakeTheTopmostHittableWidgetWithInclusiveLeftTopEdges) 
     Point p;
     Widget* expected;
   } cases[] = {
-      {{10, 10}, &below},    // left/top edges are inside
-      {{109.9F, 59.9F}, &above},
-      {{160, 30}, nullptr},  // right edge of "above" is outside
-      {{100, 60}, nullptr},  // bottom edge is outside
-      {{80, 30}, &above},    // overlap: the later one
-      {{20, 20}, &below},    // through the non-hittable widget
+      {{10, 10}, &below},                               // left/top edges are inside
+      {{109.9F, 59.9F}, &above}, {{160, 30}, nullptr},  // right edge of "above" is outside
+      {{100, 60}, nullptr},                             // bottom edge is outside
+      {{80, 30}, &above},                               // overlap: the later one
+      {{20, 20}, &below},                               // through the non-hittable widget
       {{5, 5}, nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(view.widgetAt(c.p), c.expected) << c.p.x << "," << c.p.y;
@@ -141,7 +141,7 @@ TEST_F(ViewTest, PressesSingleAndDoubleByEditability) {
   view.mouseDown({80, 10}, false, false);  // elsewhere: commits and does nothing else
   EXPECT_EQ(view.editTarget(), nullptr);
   EXPECT_EQ(w.editBuffer, nullptr);
-  view.mouseDown({80, 10}, false, true);   // double where not editable: doubleClick, captured
+  view.mouseDown({80, 10}, false, true);  // double where not editable: doubleClick, captured
   EXPECT_EQ(view.captured(), &w);
   view.mouseUp();
   EXPECT_EQ(take(), (std::vector<std::string>{"w down 10,10", "w up", "w commit 1.5", "w double", "w up"}));
@@ -304,8 +304,8 @@ TEST_F(ViewTest, MenuTakesMotionAndPressesAndOpeningItEndsEverythingElse) {
   view.openMenu(std::make_unique<FakeMenu>(log, true));  // replaces the open one
   view.mouseDown({10, 10}, false, false);
   EXPECT_FALSE(view.menuOpen());
-  EXPECT_EQ(take(), (std::vector<std::string>{"w hover 10,10", "w down 10,10", "w up", "menu hover", "menu click",
-                                              "menu closed", "menu click", "menu closed"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"w hover 10,10", "w down 10,10", "w up", "menu hover",
+                                              "menu click", "menu closed", "menu click", "menu closed"}));
 
   view.beginEdit(w);
   view.openMenu(std::make_unique<FakeMenu>(log));

@@ -25,9 +25,18 @@ TEST(KeyLayout, WideStackedAndEqual) {
       // One key that fits takes the whole row.
       {"one key, whole width", {10, 0, 216, 32}, {60}, false, {10}, {216}},
       // wide = 40 + 50 + 60 = 150, available = 300 - 16 = 284, spare 134/3 each.
-      {"wide with spare", {0, 0, 300, 32}, {10, 20, 30}, false, {0, 40 + 134.0F / 3 + 8, 0}, {40 + 134.0F / 3, 0, 0}},
+      {"wide with spare",
+       {0, 0, 300, 32},
+       {10, 20, 30},
+       false,
+       {0, 40 + 134.0F / 3 + 8, 0},
+       {40 + 134.0F / 3, 0, 0}},
       // wide = 3 * 110 = 330 > 184; narrow = 3 * 96 = 288 > 184: equal (200 - 16) / 3.
-      {"equal when even stacked fails", {0, 0, 200, 32}, {80, 80, 80}, true, {0, 61.333336F + 8, 2 * (61.333336F + 8)},
+      {"equal when even stacked fails",
+       {0, 0, 200, 32},
+       {80, 80, 80},
+       true,
+       {0, 61.333336F + 8, 2 * (61.333336F + 8)},
        {61.333336F, 61.333336F, 61.333336F}},
       // wide = 3 * 70 = 210 > 184; narrow = 3 * 56 = 168 <= 184: stacked, spare 16/3.
       {"stacked", {0, 0, 200, 32}, {40, 40, 40}, true, {0, 56 + 16.0F / 3 + 8, 0}, {56 + 16.0F / 3, 0, 0}},
@@ -109,7 +118,8 @@ TEST_F(TogglesTest, EveryPressIsOneClosedGesture) {
     return true;
   });
   using K = ParamEventKind;
-  EXPECT_EQ(kinds, (std::vector<K>{K::gestureBegin, K::value, K::gestureEnd, K::gestureBegin, K::value, K::gestureEnd}));
+  EXPECT_EQ(kinds, (std::vector<K>{K::gestureBegin, K::value, K::gestureEnd, K::gestureBegin, K::value,
+                                   K::gestureEnd}));
   EXPECT_EQ(values, (std::vector<double>{1.0, 0.0}));
 }
 
@@ -136,7 +146,8 @@ TEST(FieldCard, NumberContentAndNoPointer) {
 TEST(HeaderZoom, StepsWrapAfterTwo) {
   struct Case {
     double from, to;
-  } cases[] = {{1.0, 1.5}, {1.5, 2.0}, {2.0, 0.75}, {0.75, 1.0}, {1.2, 1.5}, {0.5, 0.75}, {3.0, 0.75}, {1.995, 0.75}};
+  } cases[] = {{1.0, 1.5}, {1.5, 2.0},  {2.0, 0.75}, {0.75, 1.0},
+               {1.2, 1.5}, {0.5, 0.75}, {3.0, 0.75}, {1.995, 0.75}};
   for (const Case& c : cases) EXPECT_EQ(nextZoomStep(c.from), c.to) << c.from;
 }
 

@@ -68,8 +68,7 @@ int render(const std::string& pluginPath, const std::string& outPath) {
     Host host;
     auto plugin = PluginInstance::create(*module, host.clapHost(), error);
     if (!plugin || !plugin->activate(c.rate, 1, c.block) || !plugin->startProcessing()) {
-      std::fprintf(stderr, "cross_render: cannot start the plug-in at %g Hz: %s\n", c.rate,
-                   error.c_str());
+      std::fprintf(stderr, "cross_render: cannot start the plug-in at %g Hz: %s\n", c.rate, error.c_str());
       return 1;
     }
     InputEvents settings;
@@ -154,10 +153,11 @@ int compare(const std::string& aPath, const std::string& bPath, uint64_t maxUlps
     std::printf("bit-exact: %zu samples identical\n", a.size());
     return 0;
   }
-  std::printf("%zu of %zu samples differ; worst %llu ulps at sample %zu (%.9g vs %.9g); "
-              "largest absolute difference %.3g\n",
-              differing, a.size(), static_cast<unsigned long long>(worst), worstAt,
-              static_cast<double>(a[worstAt]), static_cast<double>(b[worstAt]), largestAbs);
+  std::printf(
+      "%zu of %zu samples differ; worst %llu ulps at sample %zu (%.9g vs %.9g); "
+      "largest absolute difference %.3g\n",
+      differing, a.size(), static_cast<unsigned long long>(worst), worstAt, static_cast<double>(a[worstAt]),
+      static_cast<double>(b[worstAt]), largestAbs);
   return worst <= maxUlps ? 0 : 1;
 }
 

@@ -33,7 +33,7 @@ inline HGLOBAL makeDropHandle(const std::vector<std::wstring>& files, POINT poin
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // An OLE data object offering files as CF_HDROP, or nothing at all.
 class FileData final : public IDataObject {
- public:
+public:
   explicit FileData(std::vector<std::wstring> files_) : files(std::move(files_)) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
@@ -62,7 +62,7 @@ class FileData final : public IDataObject {
   HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
 
- private:
+private:
   std::vector<std::wstring> files;
 };
 #pragma GCC diagnostic pop

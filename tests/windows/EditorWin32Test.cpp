@@ -46,8 +46,8 @@ HWND hostWindow() {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"KitEditorTestHost";
     RegisterClassW(&wc);
-    HWND w = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                             0, 0, 1200, 900, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND w = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                             1200, 900, nullptr, nullptr, wc.hInstance, nullptr);
     return w;
   }();
   return window;
@@ -78,7 +78,8 @@ struct Image {
   int w = 0, h = 0;
   std::vector<unsigned char> rgba;
   uint32_t rgb(int x, int y) const {
-    const unsigned char* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+    const unsigned char* p =
+        &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
     return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
   }
 };
@@ -114,7 +115,8 @@ struct Rig {
   // Native client coordinates of a logical point.
   LPARAM at(float x, float y) const {
     const double zoom = plugin->window->zoom();
-    return MAKELPARAM(static_cast<int>(static_cast<double>(x) * zoom), static_cast<int>(static_cast<double>(y) * zoom));
+    return MAKELPARAM(static_cast<int>(static_cast<double>(x) * zoom),
+                      static_cast<int>(static_cast<double>(y) * zoom));
   }
   void click(float x, float y) {
     PostMessageW(editor(), WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
@@ -142,7 +144,8 @@ void putOnClipboard(const std::wstring& text) {
 }
 
 TEST(EditorWin32, OpensInTheHostWindowAndDraws) {
-  const fs::path frames = fs::temp_directory_path() / ("kit-editor-frames-" + std::to_string(GetCurrentProcessId()));
+  const fs::path frames =
+      fs::temp_directory_path() / ("kit-editor-frames-" + std::to_string(GetCurrentProcessId()));
   fs::remove_all(frames);
   fs::create_directories(frames);
   SetEnvironmentVariableW(L"KIT_SHOT_FRAMES", frames.wstring().c_str());
@@ -299,7 +302,8 @@ TEST(EditorWin32, TheDunloEditorOpensFromTheBuiltLibrary) {
   EXPECT_STREQ(api, CLAP_WINDOW_API_WIN32);
   EXPECT_FALSE(floating);
 
-  const fs::path frames = fs::temp_directory_path() / ("kit-dunlo-frames-" + std::to_string(GetCurrentProcessId()));
+  const fs::path frames =
+      fs::temp_directory_path() / ("kit-dunlo-frames-" + std::to_string(GetCurrentProcessId()));
   fs::remove_all(frames);
   fs::create_directories(frames);
   _wputenv_s(L"KIT_SHOT_FRAMES", frames.wstring().c_str());  // the plug-in shares this CRT

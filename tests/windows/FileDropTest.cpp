@@ -33,8 +33,8 @@ struct TestWindow {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"KitDropTestWindow";
     RegisterClassW(&wc);  // fails harmlessly when already registered
-    hwnd = CreateWindowExW(0, wc.lpszClassName, L"drop test", WS_OVERLAPPEDWINDOW, 40, 30, 400, 300,
-                           nullptr, nullptr, wc.hInstance, nullptr);
+    hwnd = CreateWindowExW(0, wc.lpszClassName, L"drop test", WS_OVERLAPPEDWINDOW, 40, 30, 400, 300, nullptr,
+                           nullptr, wc.hInstance, nullptr);
   }
   ~TestWindow() { DestroyWindow(hwnd); }
   POINTL screenPoint(int x, int y) const {
@@ -51,14 +51,25 @@ struct Recorder {
   double x = -1, y = -1;
   PathList paths;
   DropCallbacks callbacks() {
-    return {[this](double px, double py, const PathList& p) { ++overs; x = px; y = py; paths = p; return accept; },
+    return {[this](double px, double py, const PathList& p) {
+              ++overs;
+              x = px;
+              y = py;
+              paths = p;
+              return accept;
+            },
             [this] { ++leaves; },
-            [this](double px, double py, const PathList& p) { ++drops; x = px; y = py; paths = p; return accept; }};
+            [this](double px, double py, const PathList& p) {
+              ++drops;
+              x = px;
+              y = py;
+              paths = p;
+              return accept;
+            }};
   }
 };
 
-const std::vector<std::wstring> kFiles = {L"C:\\users\\J\u00F6rg\\Bass \u4F4E\u97F3.wav",
-                                          L"D:\\kick.flac"};
+const std::vector<std::wstring> kFiles = {L"C:\\users\\J\u00F6rg\\Bass \u4F4E\u97F3.wav", L"D:\\kick.flac"};
 
 PathList asPaths(const std::vector<std::wstring>& files) { return PathList(files.begin(), files.end()); }
 
@@ -249,8 +260,8 @@ std::optional<std::filesystem::path> answerDialog(HWND owner, const std::wstring
 TEST(FileDialog, ReturnsTheChosenFileAndNothingWhenCancelled) {
   TestWindow window;
   ASSERT_NE(window.hwnd, nullptr);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / (L"kit dialog \u00E9 " + std::to_wstring(GetCurrentProcessId()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       (L"kit dialog \u00E9 " + std::to_wstring(GetCurrentProcessId()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path file = folder / L"Bass \u00E9.wav";
   { std::ofstream(file) << "x"; }

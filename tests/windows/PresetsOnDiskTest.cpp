@@ -47,7 +47,7 @@ std::string bytesOf(const fs::path& path) {
 
 // Sets environment variables for one test and puts the old values back.
 class EnvironmentGuard {
- public:
+public:
   void set(const wchar_t* name, const wchar_t* value) {
     wchar_t old[32768];
     const DWORD length = GetEnvironmentVariableW(name, old, 32768);
@@ -55,10 +55,11 @@ class EnvironmentGuard {
     SetEnvironmentVariableW(name, value);
   }
   ~EnvironmentGuard() {
-    for (const auto& [name, value] : saved) SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+    for (const auto& [name, value] : saved)
+      SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
   }
 
- private:
+private:
   std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved;
 };
 
@@ -154,7 +155,8 @@ TEST(PresetsOnDisk, TheToolListsAndLoadsPresetsUnderTheUsersAppData) {
   const std::wstring tool = L"\"" + fs::path(KIT_DUNLO).wstring() + L"\"";
   const ProgramRun listed = runProgram(tool + L" presets");
   EXPECT_EQ(listed.exit, 0U) << listed.out;
-  EXPECT_NE(listed.out.find("folder " + kit::wideToUtf8(folder.wstring()) + "\n"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("folder " + kit::wideToUtf8(folder.wstring()) + "\n"), std::string::npos)
+      << listed.out;
   EXPECT_NE(listed.out.find("\nUser\n    Warm Sub\n"), std::string::npos) << listed.out;
 
   const ProgramRun preset = runProgram(tool + L" state --preset \"Warm Sub\"");

@@ -41,8 +41,8 @@ struct HostAndEditor {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"KitFocusTestHost";
     RegisterClassW(&wc);
-    host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP, 0, 0,
-                           500, 400, nullptr, nullptr, wc.hInstance, nullptr);
+    host = CreateWindowExW(0, wc.lpszClassName, L"host", WS_POPUP, 0, 0, 500, 400, nullptr, nullptr,
+                           wc.hInstance, nullptr);
     SetForegroundWindow(host);
     SetFocus(host);
     world = puglNewWorld(PUGL_MODULE, PuglWorldFlags{});
@@ -86,8 +86,8 @@ TEST(EditorWindow, ShowsWithoutTakingTheFocusAndReturnsIt) {
   EXPECT_EQ(GetFocus(), windows.host);
 
   // Without the focus nothing moves: another window keeps it.
-  HWND other = CreateWindowExW(0, L"KitFocusTestHost", L"other", WS_CHILD | WS_VISIBLE,
-                               0, 0, 100, 100, windows.host, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND other = CreateWindowExW(0, L"KitFocusTestHost", L"other", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100,
+                               windows.host, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetFocus(other);
   kit::ui::returnFocusToParent(windows.view);
   EXPECT_EQ(GetFocus(), other);

@@ -14,12 +14,12 @@ namespace {
 
 // The temporary files being written, so an interrupt can remove them.
 constexpr int kMaxPending = 4;
-std::atomic<const char *> pending[kMaxPending];
+std::atomic<const char*> pending[kMaxPending];
 
-void track(const std::string &path, bool add) {
-  for (auto &slot : pending) {
+void track(const std::string& path, bool add) {
+  for (auto& slot : pending) {
     if (add) {
-      const char *expected = nullptr;
+      const char* expected = nullptr;
       if (slot.compare_exchange_strong(expected, path.c_str())) return;
     } else if (slot.load() == path.c_str()) {
       slot.store(nullptr);
@@ -28,7 +28,7 @@ void track(const std::string &path, bool add) {
   }
 }
 
-std::string temporaryName(const std::filesystem::path &target) {
+std::string temporaryName(const std::filesystem::path& target) {
   std::random_device random;
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, ".%08x.part", static_cast<unsigned>(random()));
@@ -38,10 +38,9 @@ std::string temporaryName(const std::filesystem::path &target) {
   return name;
 }
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<AudioReader> AudioReader::open(const std::filesystem::path &path,
-                                               std::string &error) {
+std::unique_ptr<AudioReader> AudioReader::open(const std::filesystem::path& path, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     error = "no such file: " + path.string();
@@ -52,7 +51,7 @@ std::unique_ptr<AudioReader> AudioReader::open(const std::filesystem::path &path
     return nullptr;
   }
   SF_INFO info{};
-  SNDFILE *file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
     error = "cannot read " + path.string() + ": " + sf_strerror(nullptr);
     return nullptr;
@@ -68,12 +67,12 @@ AudioReader::~AudioReader() {
   if (file_) sf_close(file_);
 }
 
-int64_t AudioReader::read(float *interleaved, int64_t frames) {
+int64_t AudioReader::read(float* interleaved, int64_t frames) {
   return sf_readf_float(file_, interleaved, frames);
 }
 
-std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path &target,
-                                                 const AudioFormat &format, std::string &error) {
+std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path& target,
+                                                 const AudioFormat& format, std::string& error) {
   SF_INFO info{};
   info.format = format.format;
   info.channels = format.channels;
@@ -111,11 +110,11 @@ AudioWriter::~AudioWriter() {
   }
 }
 
-bool AudioWriter::write(const float *interleaved, int64_t frames) {
+bool AudioWriter::write(const float* interleaved, int64_t frames) {
   return sf_writef_float(file_, interleaved, frames) == frames;
 }
 
-bool AudioWriter::commit(std::string &error) {
+bool AudioWriter::commit(std::string& error) {
   const int closed = sf_close(file_);
   file_ = nullptr;
   if (closed != 0) {
@@ -134,16 +133,16 @@ bool AudioWriter::commit(std::string &error) {
 }
 
 void removePendingTemporaryFiles() {
-  for (auto &slot : pending) {
-    if (const char *path = slot.exchange(nullptr)) std::remove(path);
+  for (auto& slot : pending) {
+    if (const char* path = slot.exchange(nullptr)) std::remove(path);
   }
 }
 
-std::optional<int> containerForExtension(const std::filesystem::path &path) {
+std::optional<int> containerForExtension(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
-  for (char &c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   static const struct {
-    const char *ext;
+    const char* ext;
     int container;
   } table[] = {
       {".wav", SF_FORMAT_WAV},   {".wave", SF_FORMAT_WAV},  {".flac", SF_FORMAT_FLAC},
@@ -151,7 +150,7 @@ std::optional<int> containerForExtension(const std::filesystem::path &path) {
       {".w64", SF_FORMAT_W64},   {".caf", SF_FORMAT_CAF},   {".ogg", SF_FORMAT_OGG},
       {".rf64", SF_FORMAT_RF64}, {".au", SF_FORMAT_AU},
   };
-  for (const auto &row : table) {
+  for (const auto& row : table) {
     if (ext == row.ext) return row.container;
   }
   return std::nullopt;
@@ -160,16 +159,14 @@ std::optional<int> containerForExtension(const std::filesystem::path &path) {
 std::string containerName(int format) {
   SF_FORMAT_INFO info{};
   info.format = format & SF_FORMAT_TYPEMASK;
-  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name)
-    return info.name;
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name) return info.name;
   return "this container";
 }
 
 std::string sampleFormatName(int format) {
   SF_FORMAT_INFO info{};
   info.format = format & SF_FORMAT_SUBMASK;
-  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name)
-    return info.name;
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name) return info.name;
   return "these";
 }
 
@@ -183,11 +180,9 @@ bool isIntegerFormat(int format) {
   case SF_FORMAT_ULAW:
   case SF_FORMAT_ALAW:
   case SF_FORMAT_DPCM_8:
-  case SF_FORMAT_DPCM_16:
-    return true;
-  default:
-    return false;
+  case SF_FORMAT_DPCM_16: return true;
+  default: return false;
   }
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

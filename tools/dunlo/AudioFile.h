@@ -17,7 +17,7 @@ typedef struct sf_private_tag SNDFILE;
 namespace kit::dunlo {
 
 struct AudioFormat {
-  int format = 0; // libsndfile container | sample format
+  int format = 0;  // libsndfile container | sample format
   int channels = 0;
   int sampleRate = 0;
 };
@@ -25,16 +25,16 @@ struct AudioFormat {
 class AudioReader {
 public:
   // Null with a message in error when the file is missing or not audio.
-  static std::unique_ptr<AudioReader> open(const std::filesystem::path &path, std::string &error);
+  static std::unique_ptr<AudioReader> open(const std::filesystem::path& path, std::string& error);
   ~AudioReader();
-  const AudioFormat &format() const { return format_; }
+  const AudioFormat& format() const { return format_; }
   int64_t frames() const { return frames_; }
   // Reads up to frames interleaved frames; returns the count read (0 at the end).
-  int64_t read(float *interleaved, int64_t frames);
+  int64_t read(float* interleaved, int64_t frames);
 
 private:
   AudioReader() = default;
-  SNDFILE *file_ = nullptr;
+  SNDFILE* file_ = nullptr;
   AudioFormat format_;
   int64_t frames_ = 0;
 };
@@ -43,23 +43,23 @@ class AudioWriter {
 public:
   // Opens a temporary file beside target. Null with a message in error when the
   // folder cannot be written or the container cannot hold the format.
-  static std::unique_ptr<AudioWriter> create(const std::filesystem::path &target,
-                                             const AudioFormat &format, std::string &error);
-  ~AudioWriter(); // removes the temporary file unless commit succeeded
-  bool write(const float *interleaved, int64_t frames);
+  static std::unique_ptr<AudioWriter> create(const std::filesystem::path& target, const AudioFormat& format,
+                                             std::string& error);
+  ~AudioWriter();  // removes the temporary file unless commit succeeded
+  bool write(const float* interleaved, int64_t frames);
   // Closes the file and renames it over the target.
-  bool commit(std::string &error);
+  bool commit(std::string& error);
 
 private:
   AudioWriter() = default;
-  SNDFILE *file_ = nullptr;
+  SNDFILE* file_ = nullptr;
   std::filesystem::path target_, temporary_;
   bool committed_ = false;
 };
 
 // The libsndfile container for a file name's extension (".wav", ".flac", ".aiff", ...),
 // or nullopt when the extension names none.
-std::optional<int> containerForExtension(const std::filesystem::path &path);
+std::optional<int> containerForExtension(const std::filesystem::path& path);
 // Human-readable names of a container and of a sample format.
 std::string containerName(int format);
 std::string sampleFormatName(int format);
@@ -69,4 +69,4 @@ bool isIntegerFormat(int format);
 // Removes every temporary file still open; safe in a signal handler's aftermath.
 void removePendingTemporaryFiles();
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

@@ -13,20 +13,20 @@
 namespace kit::dunlo {
 
 struct Command {
-  const char *name;    // e.g. "info"
-  const char *args;    // positional arguments for the usage line, e.g. "[path]"
-  const char *summary; // one line for the help text
-  std::vector<const char *> options; // names from the option table it accepts
+  const char* name;                  // e.g. "info"
+  const char* args;                  // positional arguments for the usage line, e.g. "[path]"
+  const char* summary;               // one line for the help text
+  std::vector<const char*> options;  // names from the option table it accepts
   // Runs the command; returns the process exit code. Output to stdout, errors to stderr.
-  int (*run)(const ParsedOptions &options);
+  int (*run)(const ParsedOptions& options);
 };
 
 // Every command, in the order of the help text.
 std::span<const Command> commands();
 
-int runInfo(const ParsedOptions &options);
-int runRender(const ParsedOptions &options);
-int runState(const ParsedOptions &options);
-int runPresets(const ParsedOptions &options);
+int runInfo(const ParsedOptions& options);
+int runRender(const ParsedOptions& options);
+int runState(const ParsedOptions& options);
+int runPresets(const ParsedOptions& options);
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

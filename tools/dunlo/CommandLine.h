@@ -9,9 +9,9 @@
 namespace kit::dunlo {
 
 // Every argument including the program's name, as UTF-8 (Linux: the bytes as given).
-std::vector<std::string> commandArguments(int argc, char **argv);
+std::vector<std::string> commandArguments(int argc, char** argv);
 
 // The file an argument names.
-std::filesystem::path argumentPath(const std::string &argument);
+std::filesystem::path argumentPath(const std::string& argument);
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

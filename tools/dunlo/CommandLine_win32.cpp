@@ -6,9 +6,9 @@
 
 namespace kit::dunlo {
 
-std::vector<std::string> commandArguments(int argc, char **argv) {
+std::vector<std::string> commandArguments(int argc, char** argv) {
   int count = 0;
-  LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (!wide) return {argv, argv + argc};  // out of memory: the code page's reading
   std::vector<std::string> arguments;
   for (int i = 0; i < count; ++i) arguments.push_back(wideToUtf8(wide[i]));
@@ -17,6 +17,6 @@ std::vector<std::string> commandArguments(int argc, char **argv) {
 }
 
 // A narrow path would be read in the ANSI code page: build it from UTF-16.
-std::filesystem::path argumentPath(const std::string &argument) { return utf8ToWide(argument); }
+std::filesystem::path argumentPath(const std::string& argument) { return utf8ToWide(argument); }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

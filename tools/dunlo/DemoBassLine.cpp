@@ -8,7 +8,7 @@ namespace kit::dunlo {
 DemoBassLine makeDemoBassLine() {
   constexpr double fs = DemoBassLine::sampleRate;
   constexpr double bpm = 120.0;
-  constexpr double eighth = 60.0 / bpm / 2.0; // seconds
+  constexpr double eighth = 60.0 / bpm / 2.0;  // seconds
   // One bar of eighth notes as semitones above E1 (41.2 Hz), played four times.
   constexpr int riff[16] = {0, 0, 12, 0, 3, 5, 0, 7, 0, 0, 12, 10, 7, 5, 3, 2};
   constexpr double seconds = 8.0;
@@ -30,8 +30,8 @@ DemoBassLine makeDemoBassLine() {
     // Kick on every beat: a falling sine.
     const double beatTime = std::fmod(t, 2.0 * eighth);
     const double kickHz = 45.0 + 90.0 * std::exp(-30.0 * beatTime);
-    const double kick = 0.3 * std::exp(-12.0 * beatTime) *
-                        std::sin(2.0 * std::numbers::pi * kickHz * beatTime);
+    const double kick =
+        0.3 * std::exp(-12.0 * beatTime) * std::sin(2.0 * std::numbers::pi * kickHz * beatTime);
     const double fade = std::min(1.0, (seconds - t) * 20.0);
     const double bass = 0.3 * tone * envelope * fade;
     demo.interleaved[2 * i] = static_cast<float>(bass + kick * fade);
@@ -40,4 +40,4 @@ DemoBassLine makeDemoBassLine() {
   return demo;
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

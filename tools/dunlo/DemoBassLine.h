@@ -16,4 +16,4 @@ struct DemoBassLine {
 
 DemoBassLine makeDemoBassLine();
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

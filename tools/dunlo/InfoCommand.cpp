@@ -14,10 +14,11 @@ namespace kit::dunlo {
 
 namespace {
 
-const char *orEmpty(const char *text) { return text ? text : ""; }
+const char* orEmpty(const char* text) { return text ? text : ""; }
 
 // Bounded copy of a fixed-size name field (a plug-in may forget the terminator).
-template <size_t N> std::string field(const char (&text)[N]) {
+template <size_t N>
+std::string field(const char (&text)[N]) {
   size_t length = 0;
   while (length < N && text[length]) ++length;
   return std::string(text, length);
@@ -26,7 +27,7 @@ template <size_t N> std::string field(const char (&text)[N]) {
 std::string paramFlagNames(uint32_t flags) {
   static const struct {
     uint32_t bit;
-    const char *name;
+    const char* name;
   } names[] = {
       {CLAP_PARAM_IS_STEPPED, "stepped"},
       {CLAP_PARAM_IS_PERIODIC, "periodic"},
@@ -47,7 +48,7 @@ std::string paramFlagNames(uint32_t flags) {
       {CLAP_PARAM_IS_ENUM, "enum"},
   };
   std::string out;
-  for (const auto &n : names) {
+  for (const auto& n : names) {
     if (flags & n.bit) out += std::string(out.empty() ? "" : " ") + n.name;
   }
   return out;
@@ -59,12 +60,12 @@ std::string number(double v) {
   return buffer;
 }
 
-std::string quotedText(const host::PluginInstance &plugin, clap_id id, double value) {
+std::string quotedText(const host::PluginInstance& plugin, clap_id id, double value) {
   const auto text = plugin.valueText(id, value);
   return text ? "\"" + *text + "\"" : "(no text)";
 }
 
-void printDescriptor(const clap_plugin_descriptor_t &d) {
+void printDescriptor(const clap_plugin_descriptor_t& d) {
   std::printf("descriptor\n");
   std::printf("  clap version  %u.%u.%u\n", d.clap_version.major, d.clap_version.minor,
               d.clap_version.revision);
@@ -77,26 +78,28 @@ void printDescriptor(const clap_plugin_descriptor_t &d) {
   std::printf("  support url   %s\n", orEmpty(d.support_url));
   std::printf("  description   %s\n", orEmpty(d.description));
   std::string features;
-  for (const char *const *f = d.features; f && *f; ++f) {
+  for (const char* const* f = d.features; f && *f; ++f) {
     features += std::string(features.empty() ? "" : ", ") + *f;
   }
   std::printf("  features      %s\n", features.c_str());
 }
 
-void printExtensions(const host::PluginInstance &plugin) {
-  static const char *const ids[] = {
-      CLAP_EXT_AUDIO_PORTS, CLAP_EXT_NOTE_PORTS, CLAP_EXT_PARAMS,        CLAP_EXT_STATE,
-      CLAP_EXT_LATENCY,     CLAP_EXT_RENDER,     CLAP_EXT_GUI,           CLAP_EXT_TIMER_SUPPORT,
+void printExtensions(const host::PluginInstance& plugin) {
+  static const char* const ids[] = {
+      CLAP_EXT_AUDIO_PORTS,  CLAP_EXT_NOTE_PORTS,
+      CLAP_EXT_PARAMS,       CLAP_EXT_STATE,
+      CLAP_EXT_LATENCY,      CLAP_EXT_RENDER,
+      CLAP_EXT_GUI,          CLAP_EXT_TIMER_SUPPORT,
       CLAP_EXT_CONTEXT_MENU, CLAP_EXT_CONTEXT_MENU_COMPAT,
   };
   std::string answered;
-  for (const char *id : ids) {
+  for (const char* id : ids) {
     if (plugin.extension(id)) answered += std::string(answered.empty() ? "" : ", ") + id;
   }
   std::printf("extensions      %s\n", answered.empty() ? "(none)" : answered.c_str());
 }
 
-void printAudioPorts(const host::PluginInstance &plugin) {
+void printAudioPorts(const host::PluginInstance& plugin) {
   std::printf("audio ports\n");
   for (bool isInput : {true, false}) {
     const uint32_t count = plugin.audioPortCount(isInput);
@@ -107,18 +110,17 @@ void printAudioPorts(const host::PluginInstance &plugin) {
         std::printf("  %-6s %u: get failed\n", isInput ? "input" : "output", i);
         continue;
       }
-      std::string pair = port->in_place_pair == CLAP_INVALID_ID
-                             ? "none"
-                             : std::to_string(port->in_place_pair);
+      std::string pair =
+          port->in_place_pair == CLAP_INVALID_ID ? "none" : std::to_string(port->in_place_pair);
       std::printf("  %-6s %u: id %u \"%s\", %u channels, type %s, flags 0x%x%s, in-place pair %s\n",
-                  isInput ? "input" : "output", i, port->id, field(port->name).c_str(),
-                  port->channel_count, port->port_type ? port->port_type : "(none)", port->flags,
+                  isInput ? "input" : "output", i, port->id, field(port->name).c_str(), port->channel_count,
+                  port->port_type ? port->port_type : "(none)", port->flags,
                   (port->flags & CLAP_AUDIO_PORT_IS_MAIN) ? " (main)" : "", pair.c_str());
     }
   }
 }
 
-void printNotePorts(const host::PluginInstance &plugin) {
+void printNotePorts(const host::PluginInstance& plugin) {
   std::printf("note ports\n");
   bool any = false;
   for (bool isInput : {true, false}) {
@@ -126,15 +128,14 @@ void printNotePorts(const host::PluginInstance &plugin) {
       const auto port = plugin.notePort(i, isInput);
       if (!port) continue;
       any = true;
-      std::printf("  %-6s %u: id %u \"%s\", dialects 0x%x, preferred 0x%x\n",
-                  isInput ? "input" : "output", i, port->id, field(port->name).c_str(),
-                  port->supported_dialects, port->preferred_dialect);
+      std::printf("  %-6s %u: id %u \"%s\", dialects 0x%x, preferred 0x%x\n", isInput ? "input" : "output", i,
+                  port->id, field(port->name).c_str(), port->supported_dialects, port->preferred_dialect);
     }
   }
   if (!any) std::printf("  (none)\n");
 }
 
-void printParams(const host::PluginInstance &plugin) {
+void printParams(const host::PluginInstance& plugin) {
   const uint32_t count = plugin.paramCount();
   std::printf("parameters (%u)\n", count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -151,8 +152,7 @@ void printParams(const host::PluginInstance &plugin) {
                 number(info->max_value).c_str(), number(info->default_value).c_str(),
                 quotedText(plugin, id, info->default_value).c_str());
     if (const auto value = plugin.paramValue(id)) {
-      std::printf(", value %s (%s)", number(*value).c_str(),
-                  quotedText(plugin, id, *value).c_str());
+      std::printf(", value %s (%s)", number(*value).c_str(), quotedText(plugin, id, *value).c_str());
     }
     std::printf("\n     flags 0x%x %s\n", info->flags, paramFlagNames(info->flags).c_str());
 
@@ -173,9 +173,9 @@ void printParams(const host::PluginInstance &plugin) {
   }
 }
 
-} // namespace
+}  // namespace
 
-int runInfo(const ParsedOptions &options) {
+int runInfo(const ParsedOptions& options) {
   if (options.positional.size() > 1) {
     std::fprintf(stderr, "dunlo info: at most one path\n");
     return 2;
@@ -183,8 +183,7 @@ int runInfo(const ParsedOptions &options) {
   std::string error;
   double rate = options.number("sample-rate", error).value_or(48000.0);
   if (!error.empty() || rate <= 0) {
-    std::fprintf(stderr, "dunlo info: %s\n",
-                 error.empty() ? "--sample-rate must be above 0" : error.c_str());
+    std::fprintf(stderr, "dunlo info: %s\n", error.empty() ? "--sample-rate must be above 0" : error.c_str());
     return 2;
   }
   auto loaded = openPlugin(options, error);
@@ -192,19 +191,23 @@ int runInfo(const ParsedOptions &options) {
     std::fprintf(stderr, "dunlo info: %s\n", error.c_str());
     return 1;
   }
-  host::PluginInstance &plugin = *loaded->instance;
+  host::PluginInstance& plugin = *loaded->instance;
   std::printf("module          %s\n", loaded->path.c_str());
   std::printf("plug-ins        %u\n", loaded->module->pluginCount());
-  if (plugin.descriptor()) printDescriptor(*plugin.descriptor());
-  else std::printf("descriptor      (null)\n");
+  if (plugin.descriptor())
+    printDescriptor(*plugin.descriptor());
+  else
+    std::printf("descriptor      (null)\n");
   printExtensions(plugin);
   printAudioPorts(plugin);
   printNotePorts(plugin);
   // CLAP answers latency only while (being) activated.
   if (plugin.activate(rate)) {
     const auto latency = plugin.latencySamples();
-    if (latency) std::printf("latency         %u samples at %s Hz\n", *latency, number(rate).c_str());
-    else std::printf("latency         (no latency extension)\n");
+    if (latency)
+      std::printf("latency         %u samples at %s Hz\n", *latency, number(rate).c_str());
+    else
+      std::printf("latency         (no latency extension)\n");
     plugin.deactivate();
   } else {
     std::printf("latency         (activate at %s Hz failed)\n", number(rate).c_str());
@@ -213,4 +216,4 @@ int runInfo(const ParsedOptions &options) {
   return 0;
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

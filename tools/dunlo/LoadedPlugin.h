@@ -17,13 +17,13 @@ struct LoadedPlugin {
   std::string path;
   std::unique_ptr<host::Host> host;
   std::unique_ptr<host::Module> module;
-  std::unique_ptr<host::PluginInstance> instance; // destroyed before the module
+  std::unique_ptr<host::PluginInstance> instance;  // destroyed before the module
 
   ~LoadedPlugin() { instance.reset(); }
 };
 
 // Opens positional argument 0 (or the default path) and the plug-in named by
 // --plugin-id (or the first). Null with a message in error on failure.
-std::unique_ptr<LoadedPlugin> openPlugin(const ParsedOptions &options, std::string &error);
+std::unique_ptr<LoadedPlugin> openPlugin(const ParsedOptions& options, std::string& error);
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

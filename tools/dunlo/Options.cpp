@@ -12,8 +12,9 @@ std::span<const OptionSpec> optionTable() {
       {"plugin-id", "id", "the plug-in to use when the module holds several (default: the first)"},
       {"sample-rate", "hz", "sample rate for activation (default 48000)"},
       {"plugin", "path", "the plug-in module to load (default: the Dunlo.clap dunlo finds)"},
-      {"set", "key=value", "set a parameter before activation, e.g. --set \"frequency=120 Hz\" "
-                           "(repeatable)"},
+      {"set", "key=value",
+       "set a parameter before activation, e.g. --set \"frequency=120 Hz\" "
+       "(repeatable)"},
       {"block", "frames", "frames per process call, 1 to 16384 (default 512)"},
       {"float", nullptr, "write 32-bit float samples instead of the input's format"},
       {"demo", nullptr, "render a built-in bass line; its dry version is written beside OUT"},
@@ -23,24 +24,24 @@ std::span<const OptionSpec> optionTable() {
   return table;
 }
 
-const OptionSpec *findOption(const std::string &name) {
-  for (const OptionSpec &option : optionTable()) {
+const OptionSpec* findOption(const std::string& name) {
+  for (const OptionSpec& option : optionTable()) {
     if (name == option.name) return &option;
   }
   return nullptr;
 }
 
-std::optional<std::string> ParsedOptions::value(const std::string &name) const {
+std::optional<std::string> ParsedOptions::value(const std::string& name) const {
   auto it = values.find(name);
   if (it == values.end()) return std::nullopt;
   return it->second;
 }
 
-std::optional<double> ParsedOptions::number(const std::string &name, std::string &error) const {
+std::optional<double> ParsedOptions::number(const std::string& name, std::string& error) const {
   const auto text = value(name);
   if (!text) return std::nullopt;
   double result = 0;
-  const char *end = text->data() + text->size();
+  const char* end = text->data() + text->size();
   auto [ptr, ec] = std::from_chars(text->data(), end, result);
   if (ec != std::errc() || ptr != end || !std::isfinite(result)) {
     error = "--" + name + ": not a number: " + *text;
@@ -49,30 +50,28 @@ std::optional<double> ParsedOptions::number(const std::string &name, std::string
   return result;
 }
 
-std::vector<std::string> ParsedOptions::all(const std::string &name) const {
+std::vector<std::string> ParsedOptions::all(const std::string& name) const {
   std::vector<std::string> found;
-  for (const auto &[key, text] : ordered) {
+  for (const auto& [key, text] : ordered) {
     if (key == name) found.push_back(text);
   }
   return found;
 }
 
-std::optional<ParsedOptions> parseOptions(const std::vector<std::string> &args,
-                                          const std::vector<const char *> &accepted,
-                                          std::string &error) {
+std::optional<ParsedOptions> parseOptions(const std::vector<std::string>& args,
+                                          const std::vector<const char*>& accepted, std::string& error) {
   ParsedOptions parsed;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string &arg = args[i];
+    const std::string& arg = args[i];
     if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
       parsed.positional.push_back(arg);
       continue;
     }
     const size_t equals = arg.find('=');
-    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos
-                                                                        : equals - 2);
-    const OptionSpec *option = findOption(name);
-    const bool takes = std::any_of(accepted.begin(), accepted.end(),
-                                   [&](const char *a) { return name == a; });
+    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    const OptionSpec* option = findOption(name);
+    const bool takes =
+        std::any_of(accepted.begin(), accepted.end(), [&](const char* a) { return name == a; });
     if (!option || !takes) {
       error = "unknown option --" + name;
       return std::nullopt;
@@ -97,4 +96,4 @@ std::optional<ParsedOptions> parseOptions(const std::vector<std::string> &args,
   return parsed;
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

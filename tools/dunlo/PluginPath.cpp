@@ -12,4 +12,4 @@ std::filesystem::path defaultPluginPath() {
   return "Dunlo.clap";
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

@@ -18,4 +18,4 @@ std::optional<std::filesystem::path> userClapFolder();
 // the per-user path (so the error names where it was looked for).
 std::filesystem::path defaultPluginPath();
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

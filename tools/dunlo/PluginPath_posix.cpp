@@ -12,9 +12,9 @@ std::optional<std::filesystem::path> executablePath() {
 }
 
 std::optional<std::filesystem::path> userClapFolder() {
-  const char *home = std::getenv("HOME");
+  const char* home = std::getenv("HOME");
   if (!home || !*home) return std::nullopt;
   return std::filesystem::path(home) / ".clap";
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

@@ -26,4 +26,4 @@ std::optional<std::filesystem::path> userClapFolder() {
   return std::filesystem::path(buffer) / L"Programs" / L"Common" / L"CLAP";
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

@@ -12,14 +12,13 @@
 
 namespace kit::dunlo {
 
-int runPresets(const ParsedOptions &) {
-  const PresetLibrary library(
-      presetFolderFor(qor::Dunlo::descriptor.id, qor::Dunlo::descriptor.vendor));
+int runPresets(const ParsedOptions&) {
+  const PresetLibrary library(presetFolderFor(qor::Dunlo::descriptor.id, qor::Dunlo::descriptor.vendor));
   const std::vector<PresetEntry> entries = library.presetEntries(qor::dunloFactoryPresets());
   std::printf("folder %s\n", library.folder().string().c_str());
-  for (const std::string &category : presetCategories(entries)) {
+  for (const std::string& category : presetCategories(entries)) {
     std::printf("%s\n", category.c_str());
-    for (const PresetEntry &entry : entries) {
+    for (const PresetEntry& entry : entries) {
       if (entry.category != category) continue;
       std::string line = std::string(entry.favourite ? "  * " : "    ") + entry.name;
       if (category == kUserCategory) {
@@ -33,4 +32,4 @@ int runPresets(const ParsedOptions &) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

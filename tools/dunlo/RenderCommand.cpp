@@ -47,7 +47,7 @@ struct Failure {
 struct Settings {
   fs::path pluginPath;
   std::string pluginId;
-  std::vector<std::string> sets; // "key=value"
+  std::vector<std::string> sets;  // "key=value"
   uint32_t block = kDefaultBlock;
   bool floatOutput = false;
   ParsedOptions options;  // --state and --preset, loaded before --set
@@ -74,7 +74,7 @@ std::string dbfs(float peak) {
 
 // The parameters' state keys: the parameter lines of the saved state come first, in
 // parameter order. Falls back to the lower-case names with "_" for spaces.
-std::vector<std::string> parameterKeys(const host::PluginInstance &plugin) {
+std::vector<std::string> parameterKeys(const host::PluginInstance& plugin) {
   const uint32_t count = plugin.paramCount();
   std::vector<std::string> keys;
   if (const auto state = plugin.saveState(); state && state->rfind("kit-state 1", 0) == 0) {
@@ -93,7 +93,7 @@ std::vector<std::string> parameterKeys(const host::PluginInstance &plugin) {
   for (uint32_t i = 0; i < count; ++i) {
     std::string key;
     if (const auto info = plugin.paramInfo(i)) {
-      for (const char *c = info->name; *c && c < info->name + CLAP_NAME_SIZE; ++c)
+      for (const char* c = info->name; *c && c < info->name + CLAP_NAME_SIZE; ++c)
         key += *c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     }
     keys.push_back(key);
@@ -102,11 +102,11 @@ std::vector<std::string> parameterKeys(const host::PluginInstance &plugin) {
 }
 
 // Applies every --set through the plug-in's own text parser, before activation.
-void applySettings(host::PluginInstance &plugin, const std::vector<std::string> &sets) {
+void applySettings(host::PluginInstance& plugin, const std::vector<std::string>& sets) {
   if (sets.empty()) return;
   const std::vector<std::string> keys = parameterKeys(plugin);
   host::InputEvents events;
-  for (const std::string &set : sets) {
+  for (const std::string& set : sets) {
     const size_t equals = set.find('=');
     if (equals == std::string::npos) throw Failure{"--set needs key=value, got \"" + set + "\""};
     const std::string key = set.substr(0, equals), text = set.substr(equals + 1);
@@ -131,8 +131,8 @@ public:
     if (percent == last_) return;
     last_ = percent;
     const int bar = percent * 30 / 100;
-    std::fprintf(stderr, "\rrendering [%.*s%*s] %3d%%", bar, "##############################",
-                 30 - bar, "", percent);
+    std::fprintf(stderr, "\rrendering [%.*s%*s] %3d%%", bar, "##############################", 30 - bar, "",
+                 percent);
     std::fflush(stderr);
   }
   ~Progress() {
@@ -145,26 +145,26 @@ private:
   int last_ = -1;
 };
 
-std::unique_ptr<LoadedPlugin> loadPlugin(const Settings &settings) {
+std::unique_ptr<LoadedPlugin> loadPlugin(const Settings& settings) {
   auto loaded = std::make_unique<LoadedPlugin>();
   loaded->path = settings.pluginPath.string();
   std::string error;
   loaded->module = host::Module::load(loaded->path, error);
   if (!loaded->module) throw Failure{"cannot load the plug-in " + loaded->path + ": " + error};
   loaded->host = std::make_unique<host::Host>();
-  loaded->instance = host::PluginInstance::create(*loaded->module, loaded->host->clapHost(), error,
-                                                  settings.pluginId);
+  loaded->instance =
+      host::PluginInstance::create(*loaded->module, loaded->host->clapHost(), error, settings.pluginId);
   if (!loaded->instance) throw Failure{"cannot create the plug-in: " + error};
   return loaded;
 }
 
-bool sameFile(const fs::path &a, const fs::path &b) {
+bool sameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   return fs::exists(b, ec) && fs::equivalent(a, b, ec);
 }
 
 // Renders in to out; returns what the summary line reports.
-Summary render(const fs::path &in, const fs::path &out, const Settings &settings) {
+Summary render(const fs::path& in, const fs::path& out, const Settings& settings) {
   std::string error;
   auto reader = AudioReader::open(in, error);
   if (!reader) throw Failure{error};
@@ -183,7 +183,7 @@ Summary render(const fs::path &in, const fs::path &out, const Settings &settings
   const bool clips = isIntegerFormat(target.format);
 
   auto loaded = loadPlugin(settings);
-  host::PluginInstance &plugin = *loaded->instance;
+  host::PluginInstance& plugin = *loaded->instance;
   if (std::string stateError; !applyStateOptions(plugin, settings.options, stateError))
     throw Failure{stateError};
   applySettings(plugin, settings.sets);
@@ -255,11 +255,12 @@ Summary render(const fs::path &in, const fs::path &out, const Settings &settings
   return summary;
 }
 
-void printSummary(const fs::path &out, const Summary &s) {
+void printSummary(const fs::path& out, const Summary& s) {
   std::string energy = "n/a (silent input)";
   if (s.energyIn > 0) {
     char text[32];
-    std::snprintf(text, sizeof text, "%+.2f dB", 10.0 * std::log10(std::max(s.energyOut, 1e-300) / s.energyIn));
+    std::snprintf(text, sizeof text, "%+.2f dB",
+                  10.0 * std::log10(std::max(s.energyOut, 1e-300) / s.energyIn));
     energy = text;
   }
   std::printf("%s: %.2f s, peak in %s, peak out %s, energy added %s, %lld samples clipped\n",
@@ -267,17 +268,17 @@ void printSummary(const fs::path &out, const Summary &s) {
               energy.c_str(), static_cast<long long>(s.clipped));
 }
 
-fs::path dryPathFor(const fs::path &out) {
+fs::path dryPathFor(const fs::path& out) {
   return out.parent_path() / (out.stem().string() + "-dry" + out.extension().string());
 }
 
-void writeDemo(const fs::path &dry, bool floatSamples) {
+void writeDemo(const fs::path& dry, bool floatSamples) {
   const auto container = containerForExtension(dry);
   if (!container)
     throw Failure{"--demo: OUT needs an extension that names the file type (.wav, .flac, .aiff)"};
   const DemoBassLine demo = makeDemoBassLine();
-  AudioFormat format{*container | (floatSamples ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24),
-                     DemoBassLine::channels, DemoBassLine::sampleRate};
+  AudioFormat format{*container | (floatSamples ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24), DemoBassLine::channels,
+                     DemoBassLine::sampleRate};
   std::string error;
   auto writer = AudioWriter::create(dry, format, error);
   if (!writer) throw Failure{error};
@@ -287,7 +288,7 @@ void writeDemo(const fs::path &dry, bool floatSamples) {
   if (!writer->commit(error)) throw Failure{error};
 }
 
-Settings readSettings(const ParsedOptions &options) {
+Settings readSettings(const ParsedOptions& options) {
   Settings settings;
   settings.pluginPath = options.value("plugin").value_or(defaultPluginPath().string());
   settings.pluginId = options.value("plugin-id").value_or("");
@@ -305,9 +306,9 @@ Settings readSettings(const ParsedOptions &options) {
   return settings;
 }
 
-} // namespace
+}  // namespace
 
-int runRender(const ParsedOptions &options) {
+int runRender(const ParsedOptions& options) {
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
   try {
@@ -332,10 +333,10 @@ int runRender(const ParsedOptions &options) {
     const fs::path out = options.positional[1];
     printSummary(out, render(options.positional[0], out, settings));
     return 0;
-  } catch (const Failure &failure) {
+  } catch (const Failure& failure) {
     std::fprintf(stderr, "dunlo render: %s\n", failure.message.c_str());
     return 1;
   }
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

@@ -17,7 +17,7 @@ namespace kit::dunlo {
 namespace {
 
 // The parameter keys in parameter order: the first lines of a saved state name them.
-std::vector<std::string> parameterKeys(const host::PluginInstance &plugin) {
+std::vector<std::string> parameterKeys(const host::PluginInstance& plugin) {
   std::vector<std::string> keys;
   const std::string saved = plugin.saveState().value_or("");
   size_t line = saved.find('\n');
@@ -31,8 +31,7 @@ std::vector<std::string> parameterKeys(const host::PluginInstance &plugin) {
 }
 
 // A plain number as it stands, or the plug-in's reading of a value text ("on", "-6 dB").
-std::optional<double> readValue(const host::PluginInstance &plugin, clap_id id,
-                                const std::string &text) {
+std::optional<double> readValue(const host::PluginInstance& plugin, clap_id id, const std::string& text) {
   double number = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (ec == std::errc() && end == text.data() + text.size() && std::isfinite(number)) return number;
@@ -41,11 +40,11 @@ std::optional<double> readValue(const host::PluginInstance &plugin, clap_id id,
   return std::nullopt;
 }
 
-bool applyValues(const host::PluginInstance &plugin, const std::vector<std::string> &settings,
-                 std::string &error) {
+bool applyValues(const host::PluginInstance& plugin, const std::vector<std::string>& settings,
+                 std::string& error) {
   const std::vector<std::string> keys = parameterKeys(plugin);
   host::InputEvents events;
-  for (const std::string &setting : settings) {
+  for (const std::string& setting : settings) {
     const size_t equals = setting.find('=');
     if (equals == std::string::npos) {
       error = "expected key=value, got \"" + setting + "\"";
@@ -54,8 +53,7 @@ bool applyValues(const host::PluginInstance &plugin, const std::vector<std::stri
     const std::string key = setting.substr(0, equals), text = setting.substr(equals + 1);
     size_t index = 0;
     while (index < keys.size() && keys[index] != key) ++index;
-    const auto info = index < keys.size() ? plugin.paramInfo(static_cast<uint32_t>(index))
-                                          : std::nullopt;
+    const auto info = index < keys.size() ? plugin.paramInfo(static_cast<uint32_t>(index)) : std::nullopt;
     if (!info) {
       error = "unknown parameter \"" + key + "\"";
       return false;
@@ -72,9 +70,9 @@ bool applyValues(const host::PluginInstance &plugin, const std::vector<std::stri
   return true;
 }
 
-} // namespace
+}  // namespace
 
-int runState(const ParsedOptions &options) {
+int runState(const ParsedOptions& options) {
   // Positional arguments are settings; the module comes from --plugin.
   ParsedOptions pluginOptions = options;
   pluginOptions.positional.clear();
@@ -85,7 +83,7 @@ int runState(const ParsedOptions &options) {
     std::fprintf(stderr, "dunlo state: %s\n", error.c_str());
     return 1;
   }
-  const host::PluginInstance &plugin = *loaded->instance;
+  const host::PluginInstance& plugin = *loaded->instance;
   if (!applyStateOptions(*loaded->instance, options, error) ||
       !applyValues(plugin, options.positional, error)) {
     std::fprintf(stderr, "dunlo state: %s\n", error.c_str());
@@ -100,4 +98,4 @@ int runState(const ParsedOptions &options) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

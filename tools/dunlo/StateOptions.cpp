@@ -15,7 +15,7 @@ namespace kit::dunlo {
 
 namespace {
 
-std::optional<std::string> readStateFile(const std::string &path, std::string &error) {
+std::optional<std::string> readStateFile(const std::string& path, std::string& error) {
   FileReadError why = FileReadError::none;
   auto text = readWholeFile(argumentPath(path), kMaxStateBytes, &why);
   if (!text) {
@@ -27,9 +27,9 @@ std::optional<std::string> readStateFile(const std::string &path, std::string &e
   return text;
 }
 
-} // namespace
+}  // namespace
 
-std::optional<std::string> presetStateText(const std::string &nameOrFile, std::string &error) {
+std::optional<std::string> presetStateText(const std::string& nameOrFile, std::string& error) {
   // A named preset loads as the plug-in loads it from its own list: with its name.
   const auto named = [&](std::string_view text) {
     std::string withName(text);
@@ -37,29 +37,28 @@ std::optional<std::string> presetStateText(const std::string &nameOrFile, std::s
     return withName;
   };
   std::optional<std::string> factory;
-  for (const FactoryPreset &preset : qor::dunloFactoryPresets())
+  for (const FactoryPreset& preset : qor::dunloFactoryPresets())
     if (preset.name == nameOrFile) factory = named(preset.stateText);
   if (factory) return factory;
-  const PresetLibrary library(
-      presetFolderFor(qor::Dunlo::descriptor.id, qor::Dunlo::descriptor.vendor));
+  const PresetLibrary library(presetFolderFor(qor::Dunlo::descriptor.id, qor::Dunlo::descriptor.vendor));
   const PresetFile file = library.readPresetFile(nameOrFile);
   if (file.error == PresetFileError::none) return named(file.text);
   std::error_code exists;
-  if (std::filesystem::is_regular_file(argumentPath(nameOrFile), exists)) return readStateFile(nameOrFile, error);
+  if (std::filesystem::is_regular_file(argumentPath(nameOrFile), exists))
+    return readStateFile(nameOrFile, error);
   error = file.error == PresetFileError::missing || file.error == PresetFileError::badName
-              ? "unknown preset \"" + nameOrFile + "\" (neither a preset in " +
-                    library.folder().string() + " nor a file)"
+              ? "unknown preset \"" + nameOrFile + "\" (neither a preset in " + library.folder().string() +
+                    " nor a file)"
               : "preset \"" + nameOrFile + "\": " + std::string(describe(file.error));
   return std::nullopt;
 }
 
-bool applyStateOptions(host::PluginInstance &plugin, const ParsedOptions &options,
-                       std::string &error) {
+bool applyStateOptions(host::PluginInstance& plugin, const ParsedOptions& options, std::string& error) {
   const struct {
-    const char *option;
-    std::optional<std::string> (*read)(const std::string &, std::string &);
+    const char* option;
+    std::optional<std::string> (*read)(const std::string&, std::string&);
   } steps[] = {{"state", readStateFile}, {"preset", presetStateText}};
-  for (const auto &step : steps) {
+  for (const auto& step : steps) {
     const auto argument = options.value(step.option);
     if (!argument) continue;
     const auto text = step.read(*argument, error);
@@ -73,4 +72,4 @@ bool applyStateOptions(host::PluginInstance &plugin, const ParsedOptions &option
   return true;
 }
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

@@ -13,11 +13,10 @@ namespace kit::dunlo {
 
 // Loads what the options ask for. False with a message in error when a file cannot be
 // read, a preset is unknown, or the plug-in refuses a text.
-bool applyStateOptions(host::PluginInstance &plugin, const ParsedOptions &options,
-                       std::string &error);
+bool applyStateOptions(host::PluginInstance& plugin, const ParsedOptions& options, std::string& error);
 
 // The text of a preset: a factory preset by name, else a user preset by name, else a
 // file; a named preset also carries its name. Nothing, with a message, when unknown.
-std::optional<std::string> presetStateText(const std::string &nameOrFile, std::string &error);
+std::optional<std::string> presetStateText(const std::string& nameOrFile, std::string& error);
 
-} // namespace kit::dunlo
+}  // namespace kit::dunlo

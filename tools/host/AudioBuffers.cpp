@@ -23,8 +23,8 @@ AudioBuffers AudioBuffers::mono(uint32_t maxFrames, bool inPlace) {
   return buffers;
 }
 
-uint32_t AudioBuffers::addPort(std::vector<Port> &ports,
-                               std::vector<clap_audio_buffer_t> &records, uint32_t channels) {
+uint32_t AudioBuffers::addPort(std::vector<Port>& ports, std::vector<clap_audio_buffer_t>& records,
+                               uint32_t channels) {
   Port port;
   for (uint32_t c = 0; c < channels; ++c) {
     // At least one sample, so that channels of a 0-frame layout still point somewhere.
@@ -48,7 +48,7 @@ uint32_t AudioBuffers::addOutput(uint32_t channels) {
 }
 
 void AudioBuffers::shareInPlace(uint32_t input, uint32_t output) {
-  Port &out = outPorts_.at(output);
+  Port& out = outPorts_.at(output);
   out.channels.clear();
   out.pointers = inPorts_.at(input).pointers;
   relink();
@@ -64,27 +64,25 @@ void AudioBuffers::nullChannel(bool isInput, uint32_t port, uint32_t channel) {
   relink();
 }
 
-float *AudioBuffers::input(uint32_t port, uint32_t channel) {
-  return inPorts_.at(port).pointers.at(channel);
-}
+float* AudioBuffers::input(uint32_t port, uint32_t channel) { return inPorts_.at(port).pointers.at(channel); }
 
-float *AudioBuffers::output(uint32_t port, uint32_t channel) {
+float* AudioBuffers::output(uint32_t port, uint32_t channel) {
   return outPorts_.at(port).pointers.at(channel);
 }
 
 void AudioBuffers::clearOutputs() {
-  for (Port &port : outPorts_) {
-    for (float *samples : port.pointers) {
+  for (Port& port : outPorts_) {
+    for (float* samples : port.pointers) {
       if (samples) std::fill(samples, samples + maxFrames_, 0.0f);
     }
   }
 }
 
 void AudioBuffers::relink() {
-  auto link = [](std::vector<Port> &ports, std::vector<clap_audio_buffer_t> &records,
-                 const std::vector<bool> &nullData) {
+  auto link = [](std::vector<Port>& ports, std::vector<clap_audio_buffer_t>& records,
+                 const std::vector<bool>& nullData) {
     for (size_t p = 0; p < ports.size(); ++p) {
-      clap_audio_buffer_t &r = records[p];
+      clap_audio_buffer_t& r = records[p];
       r.data32 = nullData[p] ? nullptr : ports[p].pointers.data();
       r.data64 = nullptr;
       r.channel_count = uint32_t(ports[p].pointers.size());
@@ -96,9 +94,8 @@ void AudioBuffers::relink() {
   link(outPorts_, outputs_, nullOutData_);
 }
 
-clap_process_t AudioBuffers::process(uint32_t frames, const clap_input_events_t *in,
-                                     const clap_output_events_t *out,
-                                     const clap_event_transport_t *transport,
+clap_process_t AudioBuffers::process(uint32_t frames, const clap_input_events_t* in,
+                                     const clap_output_events_t* out, const clap_event_transport_t* transport,
                                      int64_t steadyTime) {
   if (frames > maxFrames_) throw std::out_of_range("AudioBuffers: more frames than allocated");
   relink();
@@ -115,4 +112,4 @@ clap_process_t AudioBuffers::process(uint32_t frames, const clap_input_events_t 
   return p;
 }
 
-} // namespace kit::host
+}  // namespace kit::host

@@ -12,18 +12,18 @@ class DynamicLibrary {
 public:
   // Loads the library at path, resolving every symbol now and keeping them local
   // (RTLD_NOW | RTLD_LOCAL on POSIX). Null with a reason in error on failure.
-  static std::unique_ptr<DynamicLibrary> open(const std::string &path, std::string &error);
+  static std::unique_ptr<DynamicLibrary> open(const std::string& path, std::string& error);
 
   ~DynamicLibrary();
-  DynamicLibrary(const DynamicLibrary &) = delete;
-  DynamicLibrary &operator=(const DynamicLibrary &) = delete;
+  DynamicLibrary(const DynamicLibrary&) = delete;
+  DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
   // Address of an exported symbol, or null.
-  void *symbol(const char *name) const;
+  void* symbol(const char* name) const;
 
 private:
-  explicit DynamicLibrary(void *handle) : handle_(handle) {}
-  void *handle_;
+  explicit DynamicLibrary(void* handle) : handle_(handle) {}
+  void* handle_;
 };
 
-} // namespace kit::host
+}  // namespace kit::host

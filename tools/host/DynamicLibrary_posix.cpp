@@ -4,11 +4,10 @@
 
 namespace kit::host {
 
-std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string &path,
-                                                     std::string &error) {
-  void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& path, std::string& error) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    const char *reason = dlerror();
+    const char* reason = dlerror();
     error = reason ? reason : "dlopen failed";
     return nullptr;
   }
@@ -17,6 +16,6 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string &path,
 
 DynamicLibrary::~DynamicLibrary() { dlclose(handle_); }
 
-void *DynamicLibrary::symbol(const char *name) const { return dlsym(handle_, name); }
+void* DynamicLibrary::symbol(const char* name) const { return dlsym(handle_, name); }
 
-} // namespace kit::host
+}  // namespace kit::host

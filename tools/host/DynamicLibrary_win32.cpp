@@ -10,8 +10,8 @@ namespace {
 std::string systemMessage(DWORD code) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string message = length ? wideToUtf8(std::wstring_view(text, length)) : std::string();
   if (text) LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
@@ -32,8 +32,8 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::open(const std::string& path, st
   const bool haveFull = fullLength > 0 && fullLength < MAX_PATH * 4;
   // No "cannot load" dialog box from the system while the host runs headless.
   const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE module = LoadLibraryExW(haveFull ? full : wide.c_str(), nullptr,
-                                  haveFull ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
+  HMODULE module =
+      LoadLibraryExW(haveFull ? full : wide.c_str(), nullptr, haveFull ? LOAD_WITH_ALTERED_SEARCH_PATH : 0);
   const DWORD code = GetLastError();
   SetErrorMode(previousMode);
   if (!module) {

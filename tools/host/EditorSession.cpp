@@ -10,11 +10,11 @@ double nowSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 constexpr double timerPeriod = 0.016;
-} // namespace
+}  // namespace
 
-EditorSession::EditorSession(Host &host, const clap_plugin_t *plugin) : host_(host), plugin_(plugin) {
+EditorSession::EditorSession(Host& host, const clap_plugin_t* plugin) : host_(host), plugin_(plugin) {
   if (plugin_ && plugin_->get_extension)
-    gui_ = static_cast<const clap_plugin_gui_t *>(plugin_->get_extension(plugin_, CLAP_EXT_GUI));
+    gui_ = static_cast<const clap_plugin_gui_t*>(plugin_->get_extension(plugin_, CLAP_EXT_GUI));
   host_.onRequestResize = [this](uint32_t width, uint32_t height) {
     if (acceptResize) pendingSize_ = {width, height};
     return acceptResize;
@@ -28,14 +28,14 @@ EditorSession::~EditorSession() {
 
 bool EditorSession::open(uintptr_t parentHandle) {
   if (!gui_) return false;
-  const char *api = nullptr;
+  const char* api = nullptr;
   bool floating = true;
   if (!gui_->get_preferred_api(plugin_, &api, &floating) || !api) return false;
   if (!gui_->create(plugin_, api, false)) return false;
   open_ = true;
   clap_window_t window{};
   window.api = api;
-  window.ptr = reinterpret_cast<void *>(parentHandle);  // x11 and win32 share the slot
+  window.ptr = reinterpret_cast<void*>(parentHandle);  // x11 and win32 share the slot
   if (!gui_->set_parent(plugin_, &window)) return false;
   return gui_->show(plugin_);
 }
@@ -69,4 +69,4 @@ void EditorSession::run(int milliseconds) {
   } while (nowSeconds() < end);
 }
 
-} // namespace kit::host
+}  // namespace kit::host

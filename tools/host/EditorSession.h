@@ -19,12 +19,12 @@ namespace kit::host {
 class EditorSession {
 public:
   // Installs the host's request_resize answer; the host must outlive the session.
-  EditorSession(Host &host, const clap_plugin_t *plugin);
+  EditorSession(Host& host, const clap_plugin_t* plugin);
   ~EditorSession();
-  EditorSession(const EditorSession &) = delete;
-  EditorSession &operator=(const EditorSession &) = delete;
+  EditorSession(const EditorSession&) = delete;
+  EditorSession& operator=(const EditorSession&) = delete;
 
-  const clap_plugin_gui_t *gui() const { return gui_; }
+  const clap_plugin_gui_t* gui() const { return gui_; }
   // create (preferred api, embedded), set_parent, show. False at the first refusal.
   bool open(uintptr_t parentHandle);
   // destroy, when open.
@@ -48,12 +48,12 @@ public:
   std::vector<bool> setSizeAnswers;
 
 private:
-  Host &host_;
-  const clap_plugin_t *plugin_;
-  const clap_plugin_gui_t *gui_ = nullptr;
+  Host& host_;
+  const clap_plugin_t* plugin_;
+  const clap_plugin_gui_t* gui_ = nullptr;
   bool open_ = false;
   std::optional<std::pair<uint32_t, uint32_t>> pendingSize_;
   double lastTimer_ = 0.0;
 };
 
-} // namespace kit::host
+}  // namespace kit::host

@@ -6,91 +6,88 @@ namespace kit::host {
 
 namespace {
 
-const char *const extensionIds[hostExtensionCount] = {
-    CLAP_EXT_PARAMS,       CLAP_EXT_LATENCY,         CLAP_EXT_GUI,   CLAP_EXT_TIMER_SUPPORT,
-    CLAP_EXT_CONTEXT_MENU, CLAP_EXT_CONTEXT_MENU_COMPAT, CLAP_EXT_STATE,
+const char* const extensionIds[hostExtensionCount] = {
+    CLAP_EXT_PARAMS,        CLAP_EXT_LATENCY,      CLAP_EXT_GUI,
+    CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_CONTEXT_MENU, CLAP_EXT_CONTEXT_MENU_COMPAT,
+    CLAP_EXT_STATE,
 };
 
-int64_t targetKind(const clap_context_menu_target_t *target) {
-  return target ? int64_t(target->kind) : -1;
-}
-int64_t targetId(const clap_context_menu_target_t *target) {
-  return target ? int64_t(target->id) : -1;
-}
+int64_t targetKind(const clap_context_menu_target_t* target) { return target ? int64_t(target->kind) : -1; }
+int64_t targetId(const clap_context_menu_target_t* target) { return target ? int64_t(target->id) : -1; }
 
-} // namespace
+}  // namespace
 
 // The C callbacks of the host record and its extensions; each recovers the Host
 // from host_data, records the call, then runs the hook or the default answer.
 struct HostCallbacks {
-  static void requestRestart(const clap_host_t *h) {
-    Host &host = Host::from(h);
+  static void requestRestart(const clap_host_t* h) {
+    Host& host = Host::from(h);
     host.record("host.request_restart");
     if (host.onRequestRestart) host.onRequestRestart();
   }
-  static void requestProcess(const clap_host_t *h) {
-    Host &host = Host::from(h);
+  static void requestProcess(const clap_host_t* h) {
+    Host& host = Host::from(h);
     host.record("host.request_process");
     if (host.onRequestProcess) host.onRequestProcess();
   }
-  static void requestCallback(const clap_host_t *h) {
-    Host &host = Host::from(h);
+  static void requestCallback(const clap_host_t* h) {
+    Host& host = Host::from(h);
     host.record("host.request_callback");
     if (host.onRequestCallback) host.onRequestCallback();
   }
 
-  static void paramsRescan(const clap_host_t *h, clap_param_rescan_flags flags) {
-    Host &host = Host::from(h);
+  static void paramsRescan(const clap_host_t* h, clap_param_rescan_flags flags) {
+    Host& host = Host::from(h);
     host.record("params.rescan", {flags});
     if (host.onRescan) host.onRescan(flags);
   }
-  static void paramsClear(const clap_host_t *h, clap_id id, clap_param_clear_flags flags) {
+  static void paramsClear(const clap_host_t* h, clap_id id, clap_param_clear_flags flags) {
     Host::from(h).record("params.clear", {id, flags});
   }
-  static void paramsRequestFlush(const clap_host_t *h) {
-    Host &host = Host::from(h);
+  static void paramsRequestFlush(const clap_host_t* h) {
+    Host& host = Host::from(h);
     host.record("params.request_flush");
     if (host.onRequestFlush) host.onRequestFlush();
   }
 
-  static void latencyChanged(const clap_host_t *h) {
-    Host &host = Host::from(h);
+  static void latencyChanged(const clap_host_t* h) {
+    Host& host = Host::from(h);
     host.record("latency.changed");
     if (host.onLatencyChanged) host.onLatencyChanged();
   }
 
-  static void stateMarkDirty(const clap_host_t *h) {
-    Host &host = Host::from(h);
+  static void stateMarkDirty(const clap_host_t* h) {
+    Host& host = Host::from(h);
     host.record("state.mark_dirty");
     if (host.onMarkDirty) host.onMarkDirty();
   }
 
-  static void guiResizeHintsChanged(const clap_host_t *h) {
+  static void guiResizeHintsChanged(const clap_host_t* h) {
     Host::from(h).record("gui.resize_hints_changed");
   }
-  static bool guiRequestResize(const clap_host_t *h, uint32_t width, uint32_t height) {
-    Host &host = Host::from(h);
+  static bool guiRequestResize(const clap_host_t* h, uint32_t width, uint32_t height) {
+    Host& host = Host::from(h);
     host.record("gui.request_resize", {width, height});
     return host.onRequestResize ? host.onRequestResize(width, height) : host.resizeAnswer;
   }
-  static bool guiRequestShow(const clap_host_t *h) {
-    Host &host = Host::from(h);
+  static bool guiRequestShow(const clap_host_t* h) {
+    Host& host = Host::from(h);
     host.record("gui.request_show");
     return host.showAnswer;
   }
-  static bool guiRequestHide(const clap_host_t *h) {
-    Host &host = Host::from(h);
+  static bool guiRequestHide(const clap_host_t* h) {
+    Host& host = Host::from(h);
     host.record("gui.request_hide");
     return host.showAnswer;
   }
-  static void guiClosed(const clap_host_t *h, bool wasDestroyed) {
-    Host &host = Host::from(h);
+  static void guiClosed(const clap_host_t* h, bool wasDestroyed) {
+    Host& host = Host::from(h);
     host.record("gui.closed", {wasDestroyed});
     if (host.onClosed) host.onClosed(wasDestroyed);
   }
 
-  static bool registerTimer(const clap_host_t *h, uint32_t periodMs, clap_id *timerId) {
-    Host &host = Host::from(h);
+  static bool registerTimer(const clap_host_t* h, uint32_t periodMs, clap_id* timerId) {
+    Host& host = Host::from(h);
     host.record("timer-support.register_timer", {periodMs});
     if (!timerId || !host.registerAnswer) return false;
     std::lock_guard lock(host.mutex_);
@@ -98,16 +95,16 @@ struct HostCallbacks {
     host.timers_[*timerId] = periodMs;
     return true;
   }
-  static bool unregisterTimer(const clap_host_t *h, clap_id timerId) {
-    Host &host = Host::from(h);
+  static bool unregisterTimer(const clap_host_t* h, clap_id timerId) {
+    Host& host = Host::from(h);
     host.record("timer-support.unregister_timer", {timerId});
     std::lock_guard lock(host.mutex_);
     return host.timers_.erase(timerId) == 1;
   }
 
-  static bool menuPopulate(const clap_host_t *h, const clap_context_menu_target_t *target,
-                           const clap_context_menu_builder_t *builder) {
-    Host &host = Host::from(h);
+  static bool menuPopulate(const clap_host_t* h, const clap_context_menu_target_t* target,
+                           const clap_context_menu_builder_t* builder) {
+    Host& host = Host::from(h);
     host.record("context-menu.populate", {targetKind(target), targetId(target)});
     if (host.onPopulate) return host.onPopulate(target, builder);
     if (!builder || !builder->add_item) return false;
@@ -117,20 +114,19 @@ struct HostCallbacks {
     }
     return host.populateAnswer;
   }
-  static bool menuPerform(const clap_host_t *h, const clap_context_menu_target_t *target,
-                          clap_id actionId) {
-    Host &host = Host::from(h);
+  static bool menuPerform(const clap_host_t* h, const clap_context_menu_target_t* target, clap_id actionId) {
+    Host& host = Host::from(h);
     host.record("context-menu.perform", {targetKind(target), targetId(target), actionId});
     return actionId < host.menuEntries.size();
   }
-  static bool menuCanPopup(const clap_host_t *h) {
-    Host &host = Host::from(h);
+  static bool menuCanPopup(const clap_host_t* h) {
+    Host& host = Host::from(h);
     host.record("context-menu.can_popup");
     return host.canPopup;
   }
-  static bool menuPopup(const clap_host_t *h, const clap_context_menu_target_t *target,
-                        int32_t screen, int32_t x, int32_t y) {
-    Host &host = Host::from(h);
+  static bool menuPopup(const clap_host_t* h, const clap_context_menu_target_t* target, int32_t screen,
+                        int32_t x, int32_t y) {
+    Host& host = Host::from(h);
     host.record("context-menu.popup", {targetKind(target), targetId(target), screen, x, y});
     return host.popupAnswer;
   }
@@ -140,8 +136,7 @@ struct HostCallbacks {
   static constexpr clap_host_gui_t gui{guiResizeHintsChanged, guiRequestResize, guiRequestShow,
                                        guiRequestHide, guiClosed};
   static constexpr clap_host_timer_support_t timerSupport{registerTimer, unregisterTimer};
-  static constexpr clap_host_context_menu_t contextMenu{menuPopulate, menuPerform,
-                                                        menuCanPopup, menuPopup};
+  static constexpr clap_host_context_menu_t contextMenu{menuPopulate, menuPerform, menuCanPopup, menuPopup};
   static constexpr clap_host_state_t state{stateMarkDirty};
 };
 
@@ -162,10 +157,10 @@ Host::Host(size_t callCapacity) : mainThread_(std::this_thread::get_id()) {
 
 Host::~Host() = default;
 
-Host &Host::from(const clap_host_t *host) { return *static_cast<Host *>(host->host_data); }
+Host& Host::from(const clap_host_t* host) { return *static_cast<Host*>(host->host_data); }
 
-const void *Host::getExtension(const clap_host_t *h, const char *id) {
-  Host &host = from(h);
+const void* Host::getExtension(const clap_host_t* h, const char* id) {
+  Host& host = from(h);
   int64_t index = -1;
   for (size_t i = 0; id && i < hostExtensionCount; ++i) {
     if (std::strcmp(id, extensionIds[i]) == 0) index = int64_t(i);
@@ -199,7 +194,7 @@ bool Host::offers(HostExtension extension) const {
   return offered_[size_t(extension)];
 }
 
-void Host::record(const char *name, std::initializer_list<int64_t> args) {
+void Host::record(const char* name, std::initializer_list<int64_t> args) {
   HostCall call;
   call.name = name;
   for (int64_t arg : args) {
@@ -220,17 +215,17 @@ void Host::clearCalls() {
   calls_.clear();
 }
 
-size_t Host::count(const char *name) const {
+size_t Host::count(const char* name) const {
   std::lock_guard lock(mutex_);
   size_t n = 0;
-  for (const HostCall &call : calls_) n += std::strcmp(call.name, name) == 0;
+  for (const HostCall& call : calls_) n += std::strcmp(call.name, name) == 0;
   return n;
 }
 
-std::vector<HostCall> Host::callsNamed(const char *name) const {
+std::vector<HostCall> Host::callsNamed(const char* name) const {
   std::lock_guard lock(mutex_);
   std::vector<HostCall> named;
-  for (const HostCall &call : calls_) {
+  for (const HostCall& call : calls_) {
     if (std::strcmp(call.name, name) == 0) named.push_back(call);
   }
   return named;
@@ -241,12 +236,12 @@ std::map<clap_id, uint32_t> Host::timers() const {
   return timers_;
 }
 
-void Host::fireTimers(const clap_plugin_t *plugin) {
+void Host::fireTimers(const clap_plugin_t* plugin) {
   if (!plugin || !plugin->get_extension) return;
-  auto *timer = static_cast<const clap_plugin_timer_support_t *>(
-      plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+  auto* timer =
+      static_cast<const clap_plugin_timer_support_t*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
   if (!timer || !timer->on_timer) return;
-  for (const auto &[id, period] : timers()) timer->on_timer(plugin, id);
+  for (const auto& [id, period] : timers()) timer->on_timer(plugin, id);
 }
 
-} // namespace kit::host
+}  // namespace kit::host

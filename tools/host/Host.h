@@ -24,13 +24,13 @@ namespace kit::host {
 
 // The host extensions this host can offer.
 enum class HostExtension {
-  params,           // "clap.params"
-  latency,          // "clap.latency"
-  gui,              // "clap.gui"
-  timerSupport,     // "clap.timer-support"
-  contextMenu,      // "clap.context-menu/1"
-  contextMenuDraft, // "clap.context-menu.draft/0"
-  state,            // "clap.state"
+  params,            // "clap.params"
+  latency,           // "clap.latency"
+  gui,               // "clap.gui"
+  timerSupport,      // "clap.timer-support"
+  contextMenu,       // "clap.context-menu/1"
+  contextMenuDraft,  // "clap.context-menu.draft/0"
+  state,             // "clap.state"
 };
 inline constexpr size_t hostExtensionCount = 7;
 
@@ -38,7 +38,7 @@ inline constexpr size_t hostExtensionCount = 7;
 // "<extension>.<function>" ("host.request_restart" for the host record itself,
 // "host.get_extension" with the id's HostExtension index or -1 as argument).
 struct HostCall {
-  const char *name = "";
+  const char* name = "";
   std::array<int64_t, 5> args{};
   uint32_t argCount = 0;
   std::thread::id thread;
@@ -50,11 +50,11 @@ class Host {
 public:
   explicit Host(size_t callCapacity = 4096);
   ~Host();
-  Host(const Host &) = delete;
-  Host &operator=(const Host &) = delete;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
 
   // The record to give to create_plugin. Its host_data points at this object.
-  const clap_host_t *clapHost() const { return &host_; }
+  const clap_host_t* clapHost() const { return &host_; }
 
   // Switch host extensions on (the default) or off.
   void offer(HostExtension extension, bool offered);
@@ -62,11 +62,11 @@ public:
   bool offers(HostExtension extension) const;
 
   // ----- what was called
-  std::vector<HostCall> calls() const; // a copy, in call order
+  std::vector<HostCall> calls() const;  // a copy, in call order
   void clearCalls();
-  size_t count(const char *name) const; // calls with that name
+  size_t count(const char* name) const;  // calls with that name
   // The calls with that name, in order.
-  std::vector<HostCall> callsNamed(const char *name) const;
+  std::vector<HostCall> callsNamed(const char* name) const;
   // The thread that constructed the host, taken as the main thread.
   std::thread::id mainThread() const { return mainThread_; }
 
@@ -74,23 +74,23 @@ public:
   std::function<void()> onRequestRestart;
   std::function<void()> onRequestProcess;
   std::function<void()> onRequestCallback;
-  std::function<void()> onRequestFlush;             // params.request_flush
-  std::function<void(uint32_t flags)> onRescan;     // params.rescan
-  std::function<void()> onLatencyChanged;           // latency.changed
-  std::function<void()> onMarkDirty;                // state.mark_dirty
+  std::function<void()> onRequestFlush;          // params.request_flush
+  std::function<void(uint32_t flags)> onRescan;  // params.rescan
+  std::function<void()> onLatencyChanged;        // latency.changed
+  std::function<void()> onMarkDirty;             // state.mark_dirty
 
   // GUI: request_resize answers resizeAnswer unless onRequestResize is set, in which
   // case its answer is used (it may, for example, call the plug-in's set_size).
   bool resizeAnswer = true;
   std::function<bool(uint32_t width, uint32_t height)> onRequestResize;
-  bool showAnswer = true; // request_show and request_hide
+  bool showAnswer = true;  // request_show and request_hide
   std::function<void(bool wasDestroyed)> onClosed;
 
   // Timers: register_timer hands out ids 1, 2, ...; refuse with registerAnswer false.
   bool registerAnswer = true;
-  std::map<clap_id, uint32_t> timers() const; // id -> period in ms
+  std::map<clap_id, uint32_t> timers() const;  // id -> period in ms
   // Calls the plug-in's "clap.timer-support" on_timer for every registered timer.
-  void fireTimers(const clap_plugin_t *plugin);
+  void fireTimers(const clap_plugin_t* plugin);
 
   // Context menu: populate adds these entries (action ids 0, 1, ...) and answers
   // populateAnswer; perform answers true for a known action id; can_popup answers
@@ -99,15 +99,15 @@ public:
   bool populateAnswer = true;
   bool canPopup = false;
   bool popupAnswer = false;
-  std::function<bool(const clap_context_menu_target_t *, const clap_context_menu_builder_t *)>
-      onPopulate; // replaces the default populate when set
+  std::function<bool(const clap_context_menu_target_t*, const clap_context_menu_builder_t*)>
+      onPopulate;  // replaces the default populate when set
 
   // Records a call; used by the static callbacks and by extension files of this library.
-  void record(const char *name, std::initializer_list<int64_t> args = {});
+  void record(const char* name, std::initializer_list<int64_t> args = {});
 
 private:
-  static const void *getExtension(const clap_host_t *host, const char *id);
-  static Host &from(const clap_host_t *host);
+  static const void* getExtension(const clap_host_t* host, const char* id);
+  static Host& from(const clap_host_t* host);
   friend struct HostCallbacks;
 
   clap_host_t host_{};
@@ -119,4 +119,4 @@ private:
   std::thread::id mainThread_;
 };
 
-} // namespace kit::host
+}  // namespace kit::host

@@ -18,31 +18,31 @@ public:
   // own path unless given: some hosts pass the folder). Null with a reason in
   // error when the file does not load, exports no clap_entry, has an incompatible
   // CLAP version or init answers false.
-  static std::unique_ptr<Module> load(const std::string &path, std::string &error,
-                                      const std::string &initPath = {});
+  static std::unique_ptr<Module> load(const std::string& path, std::string& error,
+                                      const std::string& initPath = {});
 
-  ~Module(); // calls the entry's deinit, then unloads
-  Module(const Module &) = delete;
-  Module &operator=(const Module &) = delete;
+  ~Module();  // calls the entry's deinit, then unloads
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
 
-  const clap_plugin_entry_t &entry() const { return *entry_; }
-  const std::string &path() const { return path_; }
+  const clap_plugin_entry_t& entry() const { return *entry_; }
+  const std::string& path() const { return path_; }
 
   // The "clap.plugin-factory" of the entry, or null.
-  const clap_plugin_factory_t *factory() const;
+  const clap_plugin_factory_t* factory() const;
 
   // Descriptor by factory index, or null (no factory, index out of range).
-  const clap_plugin_descriptor_t *descriptor(uint32_t index) const;
+  const clap_plugin_descriptor_t* descriptor(uint32_t index) const;
   uint32_t pluginCount() const;
 
   // Any other exported symbol, or null (used by test fixtures with extra exports).
-  void *symbol(const char *name) const { return library_->symbol(name); }
+  void* symbol(const char* name) const { return library_->symbol(name); }
 
 private:
   Module() = default;
   std::unique_ptr<DynamicLibrary> library_;
-  const clap_plugin_entry_t *entry_ = nullptr;
+  const clap_plugin_entry_t* entry_ = nullptr;
   std::string path_;
 };
 
-} // namespace kit::host
+}  // namespace kit::host

@@ -25,8 +25,8 @@ public:
   static std::unique_ptr<ParentWindow> open(uint32_t width, uint32_t height, int depth = 0, int x = 0,
                                             int y = 0);
   ~ParentWindow();
-  ParentWindow(const ParentWindow &) = delete;
-  ParentWindow &operator=(const ParentWindow &) = delete;
+  ParentWindow(const ParentWindow&) = delete;
+  ParentWindow& operator=(const ParentWindow&) = delete;
 
   // The native handle for clap_window (an X11 Window id).
   unsigned long handle() const;
@@ -54,9 +54,9 @@ public:
   static int unexpectedXErrors();
 
   // For SyntheticInput.
-  void *display() const;
+  void* display() const;
   // Root coordinates of a point of this window.
-  void toRoot(int x, int y, int &rootX, int &rootY) const;
+  void toRoot(int x, int y, int& rootX, int& rootY) const;
 
   struct Impl;
 
@@ -65,4 +65,4 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
-} // namespace kit::host
+}  // namespace kit::host

@@ -15,20 +15,20 @@ namespace {
 // own (reading pixels outside a window that has just shrunk) reads as black; an error
 // of any other connection (the plug-in's) would have ended a host with Xlib's default
 // handler, so it is counted for the tests to see.
-std::vector<Display *> ownDisplays;
+std::vector<Display*> ownDisplays;
 int unexpectedErrors = 0;
-int hostErrorHandler(Display *display, XErrorEvent *) {
-  for (Display *own : ownDisplays)
+int hostErrorHandler(Display* display, XErrorEvent*) {
+  for (Display* own : ownDisplays)
     if (own == display) return 0;
   ++unexpectedErrors;
   return 0;
 }
-} // namespace
+}  // namespace
 
 int ParentWindow::unexpectedXErrors() { return unexpectedErrors; }
 
 struct ParentWindow::Impl {
-  Display *display = nullptr;
+  Display* display = nullptr;
   Window window = 0;
   Colormap colormap = 0;
   int depth = 0;
@@ -43,7 +43,7 @@ struct ParentWindow::Impl {
     std::erase(ownDisplays, display);
   }
 
-  void answer(const XSelectionRequestEvent &request) {
+  void answer(const XSelectionRequestEvent& request) {
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.display = request.display;
@@ -56,15 +56,15 @@ struct ParentWindow::Impl {
     if (request.target == targets) {
       const Atom offered[] = {targets, utf8};
       XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<const unsigned char *>(offered), 2);
+                      reinterpret_cast<const unsigned char*>(offered), 2);
       reply.property = property;
     } else if (request.target == utf8) {
       XChangeProperty(display, request.requestor, property, utf8, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char *>(clipboard.data()),
+                      reinterpret_cast<const unsigned char*>(clipboard.data()),
                       static_cast<int>(clipboard.size()));
       reply.property = property;
     }
-    XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent *>(&reply));
+    XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
     XFlush(display);
   }
 };
@@ -80,10 +80,10 @@ std::unique_ptr<ParentWindow> ParentWindow::open(uint32_t width, uint32_t height
   if (!impl->display) return nullptr;
   XSetErrorHandler(&hostErrorHandler);
   ownDisplays.push_back(impl->display);
-  Display *d = impl->display;
+  Display* d = impl->display;
   const int screen = DefaultScreen(d);
   XVisualInfo info{};
-  Visual *visual = DefaultVisual(d, screen);
+  Visual* visual = DefaultVisual(d, screen);
   int chosenDepth = DefaultDepth(d, screen);
   if (depth != 0 && depth != chosenDepth) {
     if (!XMatchVisualInfo(d, screen, depth, TrueColor, &info)) return nullptr;
@@ -118,7 +118,7 @@ ParentWindow::~ParentWindow() = default;
 
 unsigned long ParentWindow::handle() const { return impl_->window; }
 int ParentWindow::depth() const { return impl_->depth; }
-void *ParentWindow::display() const { return impl_->display; }
+void* ParentWindow::display() const { return impl_->display; }
 
 void ParentWindow::resize(uint32_t width, uint32_t height) {
   XResizeWindow(impl_->display, impl_->window, width, height);
@@ -126,7 +126,7 @@ void ParentWindow::resize(uint32_t width, uint32_t height) {
 }
 
 void ParentWindow::pump() {
-  Display *d = impl_->display;
+  Display* d = impl_->display;
   while (XPending(d)) {
     XEvent event;
     XNextEvent(d, &event);
@@ -196,7 +196,7 @@ Pixel ParentWindow::pixel(int x, int y) const {
     tx = nx;
     ty = ny;
   }
-  XImage *image = XGetImage(impl_->display, target, tx, ty, 1, 1, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(impl_->display, target, tx, ty, 1, 1, AllPlanes, ZPixmap);
   Pixel p;
   if (!image) return p;
   const unsigned long v = XGetPixel(image, 0, 0);
@@ -207,10 +207,10 @@ Pixel ParentWindow::pixel(int x, int y) const {
   return p;
 }
 
-void ParentWindow::toRoot(int x, int y, int &rootX, int &rootY) const {
+void ParentWindow::toRoot(int x, int y, int& rootX, int& rootY) const {
   Window child = 0;
-  XTranslateCoordinates(impl_->display, impl_->window, DefaultRootWindow(impl_->display), x, y, &rootX, &rootY,
-                        &child);
+  XTranslateCoordinates(impl_->display, impl_->window, DefaultRootWindow(impl_->display), x, y, &rootX,
+                        &rootY, &child);
 }
 
-} // namespace kit::host
+}  // namespace kit::host

@@ -32,13 +32,13 @@ struct StreamBehaviour {
 class InputStream {
 public:
   explicit InputStream(std::string data, StreamBehaviour behaviour = {}, bool endless = false);
-  const clap_istream_t *stream() const { return &stream_; }
+  const clap_istream_t* stream() const { return &stream_; }
 
-  uint64_t reads() const { return reads_; }         // read calls made
-  uint64_t delivered() const { return delivered_; } // bytes actually copied out
+  uint64_t reads() const { return reads_; }          // read calls made
+  uint64_t delivered() const { return delivered_; }  // bytes actually copied out
 
 private:
-  static int64_t read(const clap_istream_t *stream, void *buffer, uint64_t size);
+  static int64_t read(const clap_istream_t* stream, void* buffer, uint64_t size);
 
   clap_istream_t stream_{};
   std::string data_;
@@ -54,13 +54,13 @@ private:
 class OutputStream {
 public:
   explicit OutputStream(StreamBehaviour behaviour = {});
-  const clap_ostream_t *stream() const { return &stream_; }
+  const clap_ostream_t* stream() const { return &stream_; }
 
-  const std::string &data() const { return data_; }
+  const std::string& data() const { return data_; }
   uint64_t writes() const { return writes_; }
 
 private:
-  static int64_t write(const clap_ostream_t *stream, const void *buffer, uint64_t size);
+  static int64_t write(const clap_ostream_t* stream, const void* buffer, uint64_t size);
 
   clap_ostream_t stream_{};
   StreamBehaviour behaviour_;
@@ -69,4 +69,4 @@ private:
   uint64_t writes_ = 0;
 };
 
-} // namespace kit::host
+}  // namespace kit::host

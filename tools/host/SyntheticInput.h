@@ -12,7 +12,7 @@ class ParentWindow;
 
 class SyntheticInput {
 public:
-  explicit SyntheticInput(const ParentWindow &window);
+  explicit SyntheticInput(const ParentWindow& window);
   // False when the server lacks XTest.
   bool available() const;
 
@@ -25,13 +25,13 @@ public:
   void wheel(int x, int y, int steps);
   // An X keysym name ("Return", "Escape", "BackSpace", "Tab", "Up", "v"), with Ctrl
   // and/or Shift held around it.
-  void key(const char *keysymName, bool ctrl = false, bool shift = false);
+  void key(const char* keysymName, bool ctrl = false, bool shift = false);
   // Types printable ASCII text, with Shift where the keyboard needs it.
   void type(std::string_view text);
 
 private:
   void keycode(unsigned code, bool shift);
-  const ParentWindow &window_;
+  const ParentWindow& window_;
 };
 
-} // namespace kit::host
+}  // namespace kit::host

@@ -8,10 +8,10 @@
 
 namespace kit::host {
 namespace {
-Display *displayOf(const ParentWindow &w) { return static_cast<Display *>(w.display()); }
-} // namespace
+Display* displayOf(const ParentWindow& w) { return static_cast<Display*>(w.display()); }
+}  // namespace
 
-SyntheticInput::SyntheticInput(const ParentWindow &window) : window_(window) {}
+SyntheticInput::SyntheticInput(const ParentWindow& window) : window_(window) {}
 
 bool SyntheticInput::available() const {
   int event = 0, error = 0, major = 0, minor = 0;
@@ -21,7 +21,7 @@ bool SyntheticInput::available() const {
 void SyntheticInput::move(int x, int y) {
   int rx = 0, ry = 0;
   window_.toRoot(x, y, rx, ry);
-  Display *d = displayOf(window_);
+  Display* d = displayOf(window_);
   XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, CurrentTime);
   XSync(d, False);
 }
@@ -52,7 +52,7 @@ void SyntheticInput::wheel(int x, int y, int steps) {
 }
 
 void SyntheticInput::keycode(unsigned code, bool shift) {
-  Display *d = displayOf(window_);
+  Display* d = displayOf(window_);
   const unsigned shiftCode = XKeysymToKeycode(d, XK_Shift_L);
   if (shift) XTestFakeKeyEvent(d, shiftCode, True, CurrentTime);
   XTestFakeKeyEvent(d, code, True, CurrentTime);
@@ -61,8 +61,8 @@ void SyntheticInput::keycode(unsigned code, bool shift) {
   XSync(d, False);
 }
 
-void SyntheticInput::key(const char *keysymName, bool ctrl, bool shift) {
-  Display *d = displayOf(window_);
+void SyntheticInput::key(const char* keysymName, bool ctrl, bool shift) {
+  Display* d = displayOf(window_);
   const KeySym sym = XStringToKeysym(keysymName);
   const unsigned code = XKeysymToKeycode(d, sym);
   if (!code) return;
@@ -74,17 +74,18 @@ void SyntheticInput::key(const char *keysymName, bool ctrl, bool shift) {
 }
 
 void SyntheticInput::type(std::string_view text) {
-  Display *d = displayOf(window_);
+  Display* d = displayOf(window_);
   for (const char c : text) {
-    const auto sym = static_cast<KeySym>(static_cast<unsigned char>(c));  // Latin-1 keysyms are the code points
+    const auto sym =
+        static_cast<KeySym>(static_cast<unsigned char>(c));  // Latin-1 keysyms are the code points
     const unsigned code = XKeysymToKeycode(d, sym);
     if (!code) continue;
     int perCode = 0;
-    KeySym *syms = XGetKeyboardMapping(d, static_cast<KeyCode>(code), 1, &perCode);
+    KeySym* syms = XGetKeyboardMapping(d, static_cast<KeyCode>(code), 1, &perCode);
     const bool shift = syms && perCode > 1 && syms[0] != sym && syms[1] == sym;
     if (syms) XFree(syms);
     keycode(code, shift);
   }
 }
 
-} // namespace kit::host
+}  // namespace kit::host

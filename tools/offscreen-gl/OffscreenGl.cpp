@@ -14,7 +14,7 @@
 
 namespace {
 PuglStatus ignoreEvents(PuglView*, const PuglEvent*) { return PUGL_SUCCESS; }
-} // namespace
+}  // namespace
 
 OffscreenGl::OffscreenGl(int width, int height) {
   if (!haveDisplay()) return;

@@ -8,28 +8,47 @@ namespace kit::testplugin {
 namespace {
 
 const Param paramTable[] = {
-    {.id = level, .key = "level", .name = "Level", .unit = Unit::percent, .min = 0,
-     .max = 100, .def = 50, .help = "A plain percentage for tests"},
-    {.id = mode, .key = "mode", .name = "Mode", .unit = Unit::toggle, .min = 0, .max = 1,
-     .def = 0, .help = "A toggle for tests"},
+    {.id = level,
+     .key = "level",
+     .name = "Level",
+     .unit = Unit::percent,
+     .min = 0,
+     .max = 100,
+     .def = 50,
+     .help = "A plain percentage for tests"},
+    {.id = mode,
+     .key = "mode",
+     .name = "Mode",
+     .unit = Unit::toggle,
+     .min = 0,
+     .max = 1,
+     .def = 0,
+     .help = "A toggle for tests"},
 };
 
-const char *const noteEffectFeatures[] = {CLAP_PLUGIN_FEATURE_NOTE_EFFECT,
-                                          CLAP_PLUGIN_FEATURE_STEREO, nullptr};
-const char *const instrumentFeatures[] = {CLAP_PLUGIN_FEATURE_INSTRUMENT,
-                                          CLAP_PLUGIN_FEATURE_STEREO, nullptr};
+const char* const noteEffectFeatures[] = {CLAP_PLUGIN_FEATURE_NOTE_EFFECT, CLAP_PLUGIN_FEATURE_STEREO,
+                                          nullptr};
+const char* const instrumentFeatures[] = {CLAP_PLUGIN_FEATURE_INSTRUMENT, CLAP_PLUGIN_FEATURE_STEREO,
+                                          nullptr};
 
-} // namespace
+}  // namespace
 
-const clap_plugin_descriptor TestPlugin::noteEffectDescriptor = {
-    CLAP_VERSION_INIT, noteEffectId, "Kit Test Note Effect", "kit", "", "", "", "1.0.0",
-    "Test-only note effect with a sidechain", noteEffectFeatures};
+const clap_plugin_descriptor TestPlugin::noteEffectDescriptor = {CLAP_VERSION_INIT,
+                                                                 noteEffectId,
+                                                                 "Kit Test Note Effect",
+                                                                 "kit",
+                                                                 "",
+                                                                 "",
+                                                                 "",
+                                                                 "1.0.0",
+                                                                 "Test-only note effect with a sidechain",
+                                                                 noteEffectFeatures};
 
 const clap_plugin_descriptor TestPlugin::instrumentDescriptor = {
-    CLAP_VERSION_INIT, instrumentId, "Kit Test Instrument", "kit", "", "", "", "1.0.0",
-    "Test-only instrument", instrumentFeatures};
+    CLAP_VERSION_INIT, instrumentId,           "Kit Test Instrument", "kit", "", "", "",
+    "1.0.0",           "Test-only instrument", instrumentFeatures};
 
-TestPlugin::TestPlugin(const clap_host *hostRecord, const clap_plugin_descriptor *descriptor,
+TestPlugin::TestPlugin(const clap_host* hostRecord, const clap_plugin_descriptor* descriptor,
                        PluginKind pluginKind)
     : Plugin(hostRecord, descriptor, paramTable) {
   kind = pluginKind;
@@ -37,9 +56,9 @@ TestPlugin::TestPlugin(const clap_host *hostRecord, const clap_plugin_descriptor
 
 void TestPlugin::prepare(double) {}
 
-void TestPlugin::process(const ProcessBlock &block) {
+void TestPlugin::process(const ProcessBlock& block) {
   if (probe.blockCount < ProbeRecord::maxBlocks) {
-    ProbeBlock &seen = probe.blocks[probe.blockCount++];
+    ProbeBlock& seen = probe.blocks[probe.blockCount++];
     seen.frames = block.frames;
     for (int c = 0; c < 2; ++c) {
       seen.in[c] = block.in[c];
@@ -70,4 +89,4 @@ void TestPlugin::process(const ProcessBlock &block) {
   }
 }
 
-} // namespace kit::testplugin
+}  // namespace kit::testplugin

@@ -12,19 +12,18 @@ namespace kit::testplugin {
 
 class TestPlugin : public Plugin {
 public:
-  TestPlugin(const clap_host *hostRecord, const clap_plugin_descriptor *descriptor,
-             PluginKind pluginKind);
+  TestPlugin(const clap_host* hostRecord, const clap_plugin_descriptor* descriptor, PluginKind pluginKind);
 
   static const clap_plugin_descriptor noteEffectDescriptor;
   static const clap_plugin_descriptor instrumentDescriptor;
 
   void prepare(double rate) override;
-  void process(const ProcessBlock &block) override;
+  void process(const ProcessBlock& block) override;
   EditorSize defaultEditorSize() const override { return {400.0f, 300.0f}; }
-  void buildView(ui::View &view) override; // TestPluginView.cpp
+  void buildView(ui::View& view) override;  // TestPluginView.cpp
   bool hasSidechain() const override { return true; }
 
-  ProbeRecord probe; // audio thread writes inside process; tests read after it
+  ProbeRecord probe;  // audio thread writes inside process; tests read after it
 };
 
-} // namespace kit::testplugin
+}  // namespace kit::testplugin

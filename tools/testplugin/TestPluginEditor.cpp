@@ -15,7 +15,7 @@
 
 namespace kit::testplugin {
 
-LevelEntry::LevelEntry(Plugin &plugin, ui::View &view, ui::Rect r)
+LevelEntry::LevelEntry(Plugin& plugin, ui::View& view, ui::Rect r)
     : Widget(r), plugin_(plugin), view_(view) {}
 
 std::string LevelEntry::editText() const {
@@ -46,7 +46,7 @@ std::optional<ui::Help> LevelEntry::help() const {
 
 std::optional<uint32_t> LevelEntry::paramAt() const { return level; }
 
-void LevelEntry::draw(NVGcontext *vg) {
+void LevelEntry::draw(NVGcontext* vg) {
   ui::drawPanel(vg, bounds, ui::colour(editBuffer ? ui::palette::keyFaceHover : ui::palette::keyFace));
   const std::string shown = editBuffer ? *editBuffer + "_" : editText();
   ui::drawLabel(vg, bounds.x + 8, bounds.y + bounds.h / 2, shown, ui::colour(ui::palette::brightText),
@@ -66,18 +66,18 @@ void LevelPad::mouseDrag(ui::Point p, bool) { plugin_.setParam(level, levelAt(p)
 
 void LevelPad::mouseUp() { plugin_.endGesture(level); }
 
-void LevelPad::draw(NVGcontext *vg) {
+void LevelPad::draw(NVGcontext* vg) {
   ui::roundedRect(vg, bounds, 4);
   nvgFillColor(vg, ui::colour(pressed ? 0x3A6EA5 : 0x24476B));
   nvgFill(vg);
 }
 
-void buildTestEditor(Plugin &plugin, ui::View &view) {
+void buildTestEditor(Plugin& plugin, ui::View& view) {
   view.add(std::make_unique<LevelEntry>(plugin, view, levelEntryRect));
   view.add(std::make_unique<ui::Toggle>(plugin, mode, modeToggleRect));
   view.add(std::make_unique<LevelPad>(plugin, levelPadRect));
 }
 
-void TestPlugin::buildView(ui::View &view) { buildTestEditor(*this, view); }
+void TestPlugin::buildView(ui::View& view) { buildTestEditor(*this, view); }
 
-} // namespace kit::testplugin
+}  // namespace kit::testplugin

@@ -15,7 +15,7 @@ class Plugin;
 namespace ui {
 class View;
 }
-} // namespace kit
+}  // namespace kit
 
 namespace kit::testplugin {
 
@@ -25,8 +25,8 @@ inline constexpr ui::Rect levelPadRect{232, 64, 152, 152};
 
 class LevelEntry : public ui::Widget {
 public:
-  LevelEntry(Plugin &plugin, ui::View &view, ui::Rect r);
-  void draw(NVGcontext *vg) override;
+  LevelEntry(Plugin& plugin, ui::View& view, ui::Rect r);
+  void draw(NVGcontext* vg) override;
   void mouseDown(ui::Point p, bool fine) override;
   bool editableAt(ui::Point) const override { return true; }
   std::string editText() const override;
@@ -38,24 +38,24 @@ public:
   std::optional<uint32_t> paramAt() const override;
 
 private:
-  Plugin &plugin_;
-  ui::View &view_;
+  Plugin& plugin_;
+  ui::View& view_;
 };
 
 class LevelPad : public ui::Widget {
 public:
-  LevelPad(Plugin &plugin, ui::Rect r) : Widget(r), plugin_(plugin) {}
-  void draw(NVGcontext *vg) override;
+  LevelPad(Plugin& plugin, ui::Rect r) : Widget(r), plugin_(plugin) {}
+  void draw(NVGcontext* vg) override;
   void mouseDown(ui::Point p, bool fine) override;
   void mouseDrag(ui::Point p, bool fine) override;
   void mouseUp() override;
 
 private:
   double levelAt(ui::Point p) const;
-  Plugin &plugin_;
+  Plugin& plugin_;
 };
 
 // Adds the three widgets.
-void buildTestEditor(Plugin &plugin, ui::View &view);
+void buildTestEditor(Plugin& plugin, ui::View& view);
 
-} // namespace kit::testplugin
+}  // namespace kit::testplugin

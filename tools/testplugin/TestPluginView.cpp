@@ -3,6 +3,6 @@
 
 namespace kit::testplugin {
 
-void TestPlugin::buildView(ui::View &) {}
+void TestPlugin::buildView(ui::View&) {}
 
-} // namespace kit::testplugin
+}  // namespace kit::testplugin

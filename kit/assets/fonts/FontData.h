@@ -4,8 +4,8 @@
 #include <cstddef>
 
 namespace kit::assets {
-#define KIT_EMBEDDED(id)                                                                           \
-  extern const unsigned char id[];                                                                 \
+#define KIT_EMBEDDED(id)           \
+  extern const unsigned char id[]; \
   extern const std::size_t id##_size;
 KIT_EMBEDDED(SpaceGrotesk_400Regular)
 KIT_EMBEDDED(SpaceGrotesk_500Medium)
@@ -18,4 +18,4 @@ KIT_EMBEDDED(OFL_SpaceGrotesk)
 KIT_EMBEDDED(OFL_JetBrainsMono)
 KIT_EMBEDDED(OFL_IBMPlexSans)
 #undef KIT_EMBEDDED
-} // namespace kit::assets
+}  // namespace kit::assets

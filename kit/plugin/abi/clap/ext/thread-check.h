@@ -10,13 +10,13 @@ extern "C" {
 
 // Lets the plug-in ask the host which thread it is running on.
 typedef struct clap_host_thread_check {
-   // Returns true if "this" thread is the main thread.
-   // [thread-safe]
-   bool(CLAP_ABI *is_main_thread)(const clap_host_t *host);
+  // Returns true if "this" thread is the main thread.
+  // [thread-safe]
+  bool(CLAP_ABI* is_main_thread)(const clap_host_t* host);
 
-   // Returns true if "this" thread is one of the audio threads.
-   // [thread-safe]
-   bool(CLAP_ABI *is_audio_thread)(const clap_host_t *host);
+  // Returns true if "this" thread is one of the audio threads.
+  // [thread-safe]
+  bool(CLAP_ABI* is_audio_thread)(const clap_host_t* host);
 } clap_host_thread_check_t;
 
 #ifdef __cplusplus

@@ -3,14 +3,14 @@
 #include "macros.h"
 
 #ifdef CLAP_HAS_CXX11
-#   include <cstdint>
+#include <cstdint>
 #else
-#   include <stdint.h>
+#include <stdint.h>
 #endif
 
 #ifdef __cplusplus
-#   include <cstddef>
+#include <cstddef>
 #else
-#   include <stddef.h>
-#   include <stdbool.h>
+#include <stddef.h>
+#include <stdbool.h>
 #endif
