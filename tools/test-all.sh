@@ -7,6 +7,10 @@ tools/setup-debian.sh
 jobs=$(nproc)
 export CTEST_PARALLEL_LEVEL=$jobs CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 
+# One code style: every C and C++ file matches the root's .clang-format.
+echo "== format" >&2
+git ls-files -z '*.c' '*.cpp' '*.h' '*.inc' | xargs -0 clang-format --dry-run --Werror
+
 # Editor tests need an X server; start a private Xvfb when none is given.
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 140); do
