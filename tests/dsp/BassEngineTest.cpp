@@ -42,6 +42,18 @@ Stereo freshRender(const Stereo& in, const Controls& c, double fs = kFs, std::si
   return dsptest::render(e, in, c, block, feed);
 }
 
+// A named setting at a sample rate, for tables of cases.
+struct Setting {
+  const char* name;
+  double fs;
+  void (*change)(Controls&);
+  Controls controls() const {
+    Controls c;
+    change(c);
+    return c;
+  }
+};
+
 class BassEngineTest : public ::testing::Test {
 protected:
   ScopedFlushToZero ftz;
@@ -387,12 +399,7 @@ TEST_F(BassEngineTest, EveryRateAndFrequencyStaysFiniteStableAndSettlesToExactZe
 // from that offset, so silence after an activation or a reset is exact silence in every
 // mode, also when the setting played before the reset had another Character.
 TEST_F(BassEngineTest, SilenceAfterActivationOrResetIsExactlyZeroInEveryMode) {
-  struct Case {
-    const char* name;
-    double fs;
-    void (*change)(Controls&);
-  };
-  const Case cases[] = {
+  const Setting cases[] = {
       {"defaults", 48000.0, [](Controls&) {}},
       {"hq", 48000.0, [](Controls& c) { c.hq = 1.0; }},
       {"small speaker, round", 44100.0,
@@ -419,9 +426,8 @@ TEST_F(BassEngineTest, SilenceAfterActivationOrResetIsExactlyZeroInEveryMode) {
          c.tone = 100.0;
        }},
   };
-  for (const Case& k : cases) {
-    Controls c;
-    k.change(c);
+  for (const Setting& k : cases) {
+    const Controls c = k.controls();
     Controls before = c;
     before.character = 100.0 - c.character;
     before.amount = 100.0;
@@ -533,12 +539,7 @@ TEST_F(BassEngineTest, ResetAfterProcessingIsBitIdenticalToAFreshActivation) {
 // generator) but the float sections' rounding noise, which a low crossover amplifies
 // (about 1e-5 at 100 Hz and 48 kHz) and which any change of a last bit re-draws.
 TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
-  struct Case {
-    const char* name;
-    double fs;
-    void (*change)(Controls&);
-  };
-  const Case cases[] = {
+  const Setting cases[] = {
       {"defaults", 48000.0, [](Controls&) {}},
       {"hq", 48000.0, [](Controls& c) { c.hq = 1.0; }},
       {"hq 44.1k all on", 44100.0,
@@ -563,9 +564,8 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
          c.mix = 30.0;
        }},
   };
-  for (const Case& k : cases) {
-    Controls c;
-    k.change(c);
+  for (const Setting& k : cases) {
+    const Controls c = k.controls();
     const Stereo in = dsptest::bassRich(k.fs, 30000);
     const Stereo out = freshRender(in, c, k.fs, 700);
     for (bool exactTanh : {true, false}) {

@@ -2,11 +2,9 @@
 // folder moved into a temporary folder by KIT_PRESETS.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 
+#include "tests/ToolRun.h"
 #include "tests/state/TempFolder.h"
 
 namespace {
@@ -15,16 +13,8 @@ namespace fs = std::filesystem;
 using kit::test::fileText;
 using kit::test::writeFile;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string quoted(const std::string& text) {
-  std::string q = "'";
-  for (const char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using kit::test::ToolRun;
+const auto quoted = kit::test::shellQuoted;
 
 class DunloCli : public ::testing::Test {
 protected:
@@ -32,12 +22,9 @@ protected:
   fs::path presets = temp.path() / "root" / "audio.oskel.dunlo";
 
   ToolRun dunlo(const std::string& args) const {
-    const fs::path out = temp.path() / "stdout", err = temp.path() / "stderr";
-    const std::string command = "KIT_PRESETS=" + quoted((temp.path() / "root").string()) + " " +
-                                quoted(KIT_DUNLO) + " " + args + " >" + quoted(out.string()) + " 2>" +
-                                quoted(err.string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(out), fileText(err)};
+    return kit::test::runTool(
+        "KIT_PRESETS=" + quoted((temp.path() / "root").string()) + " " + quoted(KIT_DUNLO) + " " + args,
+        temp.path());
   }
 };
 
