@@ -13,9 +13,9 @@ namespace qor {
 // residue of a tanh saturation (odd harmonics); a 5 Hz DC blocker removes the offset that
 // rectification leaves. Runs at the generator rate fg (the base rate, or 4x in HQ).
 // Silence does not shape to 0: below the level floor it shapes to the floor's offset
-// 0.01 * -0.6366 * (1 - character), which the DC blocker then removes. A generator at
-// rest therefore holds that offset as its previous input (rest), so that silence gives
-// exact zeros from the first sample instead of a transient decaying at 5 Hz.
+// 0.01 * -0.6366 * (1 - character), which the DC blocker removes. rest() therefore
+// starts the blocker with that offset as its previous input: silence then gives exact
+// zeros from the first sample instead of a faint transient decaying at 5 Hz.
 struct HarmonicGenerator {
   float dcCoef = 0.0f;
   float prevShaped = 0.0f;  // last shaped value before DC blocking
