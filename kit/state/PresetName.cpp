@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace kit {
 
@@ -47,11 +48,22 @@ std::string sanitizePresetName(std::string_view name) {
   return stem;
 }
 
-bool hasControlByte(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
+namespace {
+
+bool isControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+}  // namespace
+
+bool hasControlByte(std::string_view name) { return std::any_of(name.begin(), name.end(), isControlByte); }
+
+std::string withoutControlBytes(std::string_view name) {
+  std::string kept;
+  kept.reserve(name.size());
+  std::copy_if(name.begin(), name.end(), std::back_inserter(kept), [](char c) { return !isControlByte(c); });
+  return kept;
 }
 
 }  // namespace kit
