@@ -79,6 +79,12 @@ std::string writeFavouritesText(const std::set<std::string, std::less<>>& names)
 
 PresetLibrary::PresetLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {
   if (folder_.empty()) return;
+  // Read under the writers' lock where there is one: on Windows a file open for reading
+  // cannot be replaced, and the writer's rename would fail.
+  std::error_code error;
+  std::optional<FileLock> lock;
+  if (std::filesystem::is_directory(folder_, error))
+    lock.emplace(folder_ / kFavouritesLockFile, kFavouritesLockWait);
   if (const auto text = readWholeFile(folder_ / kFavouritesFile, kMaxStateBytes))
     favourites_ = readFavouritesText(*text);
 }
