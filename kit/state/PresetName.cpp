@@ -29,6 +29,11 @@ bool isDeviceName(std::string_view stem) {
 
 bool isTrimmed(char c) { return c == ' ' || c == '.'; }
 
+bool isControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
 }  // namespace
 
 std::string sanitizePresetName(std::string_view name) {
@@ -47,15 +52,6 @@ std::string sanitizePresetName(std::string_view name) {
   if (isDeviceName(stem)) stem.clear();
   return stem;
 }
-
-namespace {
-
-bool isControlByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7F;
-}
-
-}  // namespace
 
 bool hasControlByte(std::string_view name) { return std::any_of(name.begin(), name.end(), isControlByte); }
 
