@@ -14,6 +14,8 @@ bool save(const clap_plugin* clap, const clap_ostream* stream) {
   if (!plugin || !stream || !stream->write) return false;
   try {
     const std::string text = plugin->saveState();
+    // What load would refuse is never written: the project would lose this state.
+    if (text.size() > kMaxStateBytes) return false;
     std::size_t written = 0;
     while (written < text.size()) {
       const std::size_t offered = text.size() - written;
