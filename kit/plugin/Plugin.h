@@ -21,6 +21,7 @@
 #include "kit/plugin/Param.h"
 #include "kit/plugin/ParamQueue.h"
 #include "kit/plugin/ProcessBlock.h"
+#include "kit/plugin/TextRescan.h"
 #include "kit/plugin/Theme.h"
 #include "kit/state/History.h"
 #include "kit/state/PresetLibrary.h"
@@ -124,6 +125,9 @@ public:
   void requestEditorSize(uint32_t width, uint32_t height);
   // Main thread: unregisters the editor's timer and deletes the window (gui destroy).
   void closeEditor();
+  // Main thread: asks the host to re-read the value texts once it has been told every
+  // value the editor stored (TextRescan.h); onTick: from the timer rather than on_main_thread.
+  void rescanTextsWhenDelivered(bool onTick);
 
   // ================= settings history and state (kit/state), main thread ==========
   // Change brackets: the outermost pair that changed the setting records one undo step.
@@ -193,6 +197,7 @@ public:
   bool restartRequested = false;  // set by the audio thread, cleared by activate
   PluginKind kind = PluginKind::effect;
   NoteBuffer notes;
+  TextRescan textRescan;  // a text rescan waiting for the editor's events to reach the host
 
 private:
   // CLAP callbacks and extension records, one file per concern.
@@ -212,6 +217,7 @@ private:
   void paramsFlush(const clap_input_events* in, const clap_output_events* out);
   void drainQueue(const clap_output_events* out);
   void requestFlush() const;
+  void requestCallback() const;
   void rescanTexts() const;
   void rescanValues() const;  // kit/state
   void randomize(bool dice);  // kit/state

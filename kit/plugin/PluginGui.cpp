@@ -133,7 +133,10 @@ constexpr clap_plugin_gui gui{isApiSupported, getPreferredApi, create,         d
 // ---------------- "clap.timer-support"
 
 void CLAP_ABI onTimer(const clap_plugin* p, clap_id) {
-  if (ui::Window* w = windowOf(p)) w->tick();
+  Plugin* self = Plugin::from(p);
+  if (!self) return;
+  self->rescanTextsWhenDelivered(true);  // for hosts that never call on_main_thread
+  if (self->window) self->window->tick();
 }
 
 constexpr clap_plugin_timer_support timer{onTimer};
