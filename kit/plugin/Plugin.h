@@ -153,6 +153,26 @@ public:
   // Zoom, editor size, stage levels and preset name from a loaded text.
   void applyExtraState(const std::vector<StateNumber>& numbers, const std::vector<StateString>& strings);
 
+  // The host's own state load: as loadState, but tells the host of no change.
+  bool loadStateFromHost(std::string_view text);
+
+  // Main thread. Lives for one change of the saved state that the host sees no parameter
+  // event for (zoom, editor size, presets, undo and redo, A/B): when the state text differs
+  // at the end of the outermost one, the host's "clap.state" mark_dirty is called once.
+  // Nothing is marked while the host loads a state.
+  class SavedStateChange {
+  public:
+    explicit SavedStateChange(Plugin& plugin);
+    ~SavedStateChange();
+    SavedStateChange(const SavedStateChange&) = delete;
+    SavedStateChange& operator=(const SavedStateChange&) = delete;
+
+  private:
+    Plugin& plugin_;
+    bool outermost_;
+    std::optional<std::string> before_;  // none: could not be taken, counts as changed
+  };
+
   // Presets: factory presets first, then the user's files (kit/state/PresetLibrary.h).
   std::string presetText() const;
   bool savePreset(std::string_view name);
@@ -197,7 +217,9 @@ public:
   bool restartRequested = false;  // set by the audio thread, cleared by activate
   PluginKind kind = PluginKind::effect;
   NoteBuffer notes;
-  TextRescan textRescan;  // a text rescan waiting for the editor's events to reach the host
+  TextRescan textRescan;           // a text rescan waiting for the editor's events to reach the host
+  uint32_t savedStateChanges = 0;  // open SavedStateChange scopes
+  bool loadingHostState = false;   // inside the host's state load
 
 private:
   // CLAP callbacks and extension records, one file per concern.
@@ -220,6 +242,7 @@ private:
   void requestCallback() const;
   void rescanTexts() const;
   void rescanValues() const;  // kit/state
+  void markDirty() const;
   void randomize(bool dice);  // kit/state
 };
 

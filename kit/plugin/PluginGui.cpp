@@ -104,7 +104,9 @@ bool CLAP_ABI adjustSize(const clap_plugin* p, uint32_t* width, uint32_t* height
 
 bool CLAP_ABI setSize(const clap_plugin* p, uint32_t width, uint32_t height) {
   ui::Window* w = windowOf(p);
-  return w && w->setSize(width, height);
+  if (!w) return false;
+  const Plugin::SavedStateChange change(*Plugin::from(p));  // the editor size is saved
+  return w->setSize(width, height);
 }
 
 bool CLAP_ABI setParent(const clap_plugin* p, const clap_window* window) {
@@ -148,6 +150,7 @@ const void* Plugin::timerExtension() { return &timer; }
 
 void Plugin::setZoom(double z) {
   if (std::isnan(z)) return;  // NaN never reaches the window
+  const SavedStateChange change(*this);
   zoom = std::clamp(z, 0.5, 3.0);
   if (!window) return;
   window->setScale(zoom);
@@ -157,6 +160,7 @@ void Plugin::setZoom(double z) {
 
 void Plugin::requestEditorSize(uint32_t width, uint32_t height) {
   if (!window) return;
+  const SavedStateChange change(*this);
   window->adjustSize(width, height);
   const clap_host_gui* hg = hostGui(*this);
   if (!hg || !hg->request_resize) return;

@@ -249,6 +249,21 @@ TEST_F(DunloModule, ZoomButtonAsksTheHostAndTheEditorFollows) {
   EXPECT_EQ(parent->pixel(600, 450), (host::Pixel{27, 25, 23}));
 }
 
+// Zoom and editor size are saved with the state, and no parameter event tells the host
+// of them: each change marks the state dirty once; a size the editor already has, none.
+TEST_F(DunloModule, ZoomAndSizeChangesMarkTheStateDirty) {
+  host.clearCalls();
+  input->click(880 - 40, 24);  // zoom to 1.5; the host's set_size follows with that size
+  session->run(150);
+  EXPECT_EQ(host.count("state.mark_dirty"), 1U);
+  host.clearCalls();
+  ASSERT_TRUE(session->gui()->set_size(instance->plugin(), 1400, 950));
+  EXPECT_EQ(host.count("state.mark_dirty"), 1U) << "the host resized the editor";
+  ASSERT_TRUE(session->gui()->set_size(instance->plugin(), 1400, 950));
+  EXPECT_EQ(host.count("state.mark_dirty"), 1U) << "the same size again";
+  for (const auto& call : host.callsNamed("state.mark_dirty")) EXPECT_EQ(call.thread, host.mainThread());
+}
+
 TEST_F(DunloModule, GripDragResizesWhenTheHostAgreesOnly) {
   session->acceptResize = false;
   input->move(875, 595);
