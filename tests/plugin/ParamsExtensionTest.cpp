@@ -230,6 +230,37 @@ TEST_F(Params, ReentrantHostsSeeCompleteEventsAndStoredValues) {
   EXPECT_EQ(seenInRescan, std::vector<double>{1.0});
 }
 
+// The test host's own rule: at a rescan without the values flag every value must be the
+// one the host last sent or was sent, or read at the last values rescan.
+TEST_F(Params, TheStrictHostCatchesAValueNoEventToldItOf) {
+  std::vector<std::string> violations;
+  host.onStrictViolation = [&](const std::string& v) { violations.push_back(v); };
+  const auto* hostParams =
+      static_cast<const clap_host_params*>(host.clapHost()->get_extension(host.clapHost(), CLAP_EXT_PARAMS));
+  const auto rescan = [&](uint32_t flags) {
+    violations.clear();
+    hostParams->rescan(host.clapHost(), flags);
+    return violations.size();
+  };
+  product->set(test::mode, 2);  // behind the host's back
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 1u);
+  EXPECT_NE(violations.front().find("id 2 \"Mode\" reads 2, the host knows 0"), std::string::npos)
+      << violations.front();
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_INFO), 1u);
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT), 0u) << "a values rescan reads them";
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 0u);
+
+  InputEvents in;
+  in.paramValue(0, test::gain, 0.5);
+  kit::host::MirroredOutput mirrored(host.mirror(), out.list());
+  params->flush(plugin, in.list(), mirrored.list());
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 1u) << "the flush the host did not note";
+  host.mirror().noteInput(in.list());
+  product->setParam(test::toggle, 1);
+  flush();  // the plug-in's event
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 0u);
+}
+
 TEST_F(Params, AHostWithoutExtensionsIsNeverCalled) {
   host.offerNone();
   host.clearCalls();
