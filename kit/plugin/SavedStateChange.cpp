@@ -35,16 +35,13 @@ Plugin::SavedStateChange::~SavedStateChange() {
 }
 
 bool Plugin::loadStateFromHost(std::string_view text) {
-  const bool outer = loadingHostState;
+  struct Loading {
+    bool& flag;
+    const bool outer;
+    ~Loading() { flag = outer; }
+  } loading{loadingHostState, loadingHostState};
   loadingHostState = true;
-  try {
-    const bool loaded = loadState(text);
-    loadingHostState = outer;
-    return loaded;
-  } catch (...) {
-    loadingHostState = outer;
-    throw;
-  }
+  return loadState(text);
 }
 
 }  // namespace kit
