@@ -12,6 +12,7 @@ const void* Plugin::timerExtension() { return nullptr; }
 
 void Plugin::setZoom(double z) {
   if (std::isnan(z)) return;  // NaN never reaches the window
+  const SavedStateChange change(*this);
   zoom = std::clamp(z, 0.5, 3.0);
 }
 

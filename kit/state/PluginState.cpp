@@ -118,6 +118,7 @@ void Plugin::applyExtraState(const std::vector<StateNumber>& numbers,
 bool Plugin::loadState(std::string_view text) {
   std::vector<StateNumber> numbers;
   std::vector<StateString> strings;
+  const SavedStateChange change(*this);  // none during the host's own load
   if (!readStateText(text, params, numbers, &strings)) return false;
   applyExtraState(numbers, strings);
   loadExtraNumbers(numbers);

@@ -44,7 +44,7 @@ bool load(const clap_plugin* clap, const clap_istream* stream) {
       if (text.size() + static_cast<std::size_t>(result) > kMaxStateBytes) return false;
       text.append(chunk, static_cast<std::size_t>(result));
     }
-    return plugin->loadState(text);
+    return plugin->loadStateFromHost(text);
   } catch (...) {
     return false;
   }
