@@ -151,7 +151,8 @@ TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
       {"header line", 400, 47, line},
       {"margin left of the cards", 8, 300, background},
       {"gap between the top card and the row", 400, 392, background},
-      {"inside the Spectrum card", 400, 300, card},
+      {"inside the Spectrum card, left of the stage", 20, 300, card},
+      {"the stage's opaque black layer", 400, 200, {0, 0, 0}},
       {"inside the Bass card", 200, 500, card},
       {"margin between Output and Listen", 624, 500, background},
       {"below the cards", 400, 594, background},
@@ -210,7 +211,7 @@ TEST_F(DunloModule, ZoomButtonAsksTheHostAndTheEditorFollows) {
   // At 1.5 the same layout points scale: the header line now lies at native y = 71.
   EXPECT_EQ(parent->pixel(600, 71), (host::Pixel{47, 43, 40}));
   EXPECT_EQ(parent->pixel(12, 450), (host::Pixel{18, 17, 16}));
-  EXPECT_EQ(parent->pixel(600, 450), (host::Pixel{27, 25, 23}));
+  EXPECT_EQ(parent->pixel(30, 450), (host::Pixel{27, 25, 23}));
 }
 
 TEST_F(DunloModule, GripDragResizesWhenTheHostAgreesOnly) {
