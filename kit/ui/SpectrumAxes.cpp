@@ -14,8 +14,8 @@ float xOfFrequency(Rect r, double hertz) {
 }
 
 double frequencyAtX(Rect r, float x) {
-  // A zero-width rectangle divides 0 by 0: unit() reads that NaN as the left end.
-  const double at = unit(static_cast<double>(x - r.x) / static_cast<double>(r.w));
+  // A rectangle without width has only its left end.
+  const double at = r.w > 0.0F ? unit(static_cast<double>(x - r.x) / static_cast<double>(r.w)) : 0.0;
   return lowestFrequency * std::pow(1000.0, at);
 }
 

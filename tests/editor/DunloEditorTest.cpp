@@ -9,7 +9,10 @@
 
 #include "kit/ui/Draw.h"
 #include "kit/ui/Field.h"
+#include "kit/ui/FrequencyLines.h"
 #include "kit/ui/Header.h"
+#include "kit/ui/Stage.h"
+#include "kit/ui/StageControls.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
 #include "product/Dunlo.h"
@@ -36,6 +39,12 @@ std::vector<Placed> layoutAt(float w, float h) {
   for (const auto& child : view.children) {
     if (auto* card = dynamic_cast<ui::Field*>(child.get()))
       out.push_back({card->numberText() + " " + card->title(), card->bounds});
+    else if (dynamic_cast<ui::Stage*>(child.get()))
+      out.push_back({"stage", child->bounds});
+    else if (dynamic_cast<ui::FrequencyLines*>(child.get()))
+      out.push_back({"lines", child->bounds});
+    else if (dynamic_cast<ui::StageControls*>(child.get()))
+      out.push_back({"stage buttons", child->bounds});
     else if (auto* toggle = dynamic_cast<ui::Toggle*>(child.get()))
       out.push_back({ui::upper(toggle->keys().front().caption), toggle->bounds});
   }
@@ -56,6 +65,9 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
       {880,
        600,
        {{"01 Spectrum", {16, 64, 848, 320}},
+        {"stage", {24, 90, 832, 286}},
+        {"lines", {24, 90, 832, 286}},
+        {"stage buttons", {780, 96, 70, 22}},
         {"02 Bass", {16, 400, 464, 184}},
         {"03 Output", {496, 400, 120, 184}},
         {"DELTA", {504, 426, 104, 32}},
@@ -65,6 +77,9 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
       {880,
        520,  // the smallest: the Spectrum card shrinks, the bottom row keeps 184
        {{"01 Spectrum", {16, 64, 848, 240}},
+        {"stage", {24, 90, 832, 206}},
+        {"lines", {24, 90, 832, 206}},
+        {"stage buttons", {780, 96, 70, 22}},
         {"02 Bass", {16, 320, 464, 184}},
         {"03 Output", {496, 320, 120, 184}},
         {"DELTA", {504, 346, 104, 32}},
@@ -74,12 +89,27 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
       {1200,
        600,  // wider: only Spectrum and Bass widen
        {{"01 Spectrum", {16, 64, 1168, 320}},
+        {"stage", {24, 90, 1152, 286}},
+        {"lines", {24, 90, 1152, 286}},
+        {"stage buttons", {1100, 96, 70, 22}},
         {"02 Bass", {16, 400, 784, 184}},
         {"03 Output", {816, 400, 120, 184}},
         {"DELTA", {824, 426, 104, 32}},
         {"04 Listen", {952, 400, 232, 184}},
         {"SMALL SPEAKER", {960, 426, 216, 32}},
         {"HQ", {960, 466, 216, 32}}}},
+      {1280,
+       800,  // larger both ways: the stage takes the height
+       {{"01 Spectrum", {16, 64, 1248, 520}},
+        {"stage", {24, 90, 1232, 486}},
+        {"lines", {24, 90, 1232, 486}},
+        {"stage buttons", {1180, 96, 70, 22}},
+        {"02 Bass", {16, 600, 864, 184}},
+        {"03 Output", {896, 600, 120, 184}},
+        {"DELTA", {904, 626, 104, 32}},
+        {"04 Listen", {1032, 600, 232, 184}},
+        {"SMALL SPEAKER", {1040, 626, 216, 32}},
+        {"HQ", {1040, 666, 216, 32}}}},
   };
   for (const Case& c : cases) {
     const std::vector<Placed> got = layoutAt(c.w, c.h);
