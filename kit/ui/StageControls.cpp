@@ -42,6 +42,7 @@ std::string StageControls::tooltip(Button b) const {
 }
 
 void StageControls::mouseDown(Point p, bool) {
+  hoverPoint_ = p;  // where a following double click's second press lands
   const std::optional<Button> button = buttonAt(p);
   if (button == Button::glow) settings_.glow = nextLevel(settings_.glow, glowLevels);
   if (button == Button::trails) settings_.trails = nextLevel(settings_.trails, trailsLevels);

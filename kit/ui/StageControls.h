@@ -23,6 +23,8 @@ public:
   void draw(NVGcontext* vg) override;
   void hover(Point p) override { hoverPoint_ = p; }
   void mouseDown(Point p, bool fine) override;
+  // A quick second press on a button is a press too, not a lost double click.
+  void doubleClick() override { mouseDown(hoverPoint_, false); }
   std::optional<Help> help() const override;
 
   // The button under p, if any.

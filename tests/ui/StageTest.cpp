@@ -113,6 +113,10 @@ TEST(StageControls, SitInTheStageCornerAndPressesStepOneLevelWithoutGestureOrUnd
     EXPECT_EQ(plugin.trails, p.trails) << p.x << ", " << p.y;
     EXPECT_EQ(plugin.frozen, p.frozen) << p.x << ", " << p.y;
   }
+  // The second press of a double click steps once more.
+  controls.mouseDown({804, 100}, false);
+  controls.doubleClick();
+  EXPECT_EQ(plugin.trails, 0.7F);
   EXPECT_EQ(drain(plugin), Events{}) << "no parameter gesture";
   EXPECT_TRUE(plugin.history.undoSteps().empty()) << "no undo step";
 }
