@@ -16,10 +16,15 @@ constexpr size_t lastBin = SpectrumTrace::bins - 1;
 constexpr uint32_t gridColour = 0x2F2B28;  // rgb(47, 43, 40)
 constexpr uint32_t gridLabel = 0x7A736B;   // rgb(122, 115, 107)
 
+// i with its 11 bits in reverse order.
 size_t reversed(size_t i) {
-  size_t r = 0;
-  for (int b = 0; b < frameBits; ++b) r |= ((i >> b) & 1U) << (frameBits - 1 - b);
-  return r;
+  auto r = static_cast<uint32_t>(i);
+  r = ((r >> 1) & 0x55555555U) | ((r & 0x55555555U) << 1);
+  r = ((r >> 2) & 0x33333333U) | ((r & 0x33333333U) << 2);
+  r = ((r >> 4) & 0x0F0F0F0FU) | ((r & 0x0F0F0F0FU) << 4);
+  r = ((r >> 8) & 0x00FF00FFU) | ((r & 0x00FF00FFU) << 8);
+  r = (r >> 16) | (r << 16);
+  return r >> (32 - frameBits);
 }
 
 // A bin index from a position in bins, clamped while still a float: NaN and negatives
@@ -67,24 +72,35 @@ SpectrumTrace::SpectrumTrace(const SignalHistory& history, Look look, std::funct
 
 void SpectrumTrace::analyse() {
   for (size_t i = 0; i < frameSize; ++i) fft_[reversed(i)] = {window_[i] * frame_[i], 0.0F};
+  // In place on the interleaved real and imaginary parts (the layout std::complex
+  // guarantees): through std::complex the compiler spills every product to the stack.
+  float* x = reinterpret_cast<float*>(fft_.data());
+  const float* w = reinterpret_cast<const float*>(twiddles_.data());
   for (size_t m = 2; m <= frameSize; m *= 2) {
     const size_t half = m / 2;
     const size_t stride = frameSize / m;
     for (size_t s = 0; s < frameSize; s += m) {
       for (size_t k = 0; k < half; ++k) {
-        // Written out: std::complex's operator* checks for infinities on every product.
-        const std::complex<float> w = twiddles_[k * stride];
-        const std::complex<float> x = fft_[s + k + half];
-        const std::complex<float> t{w.real() * x.real() - w.imag() * x.imag(),
-                                    w.real() * x.imag() + w.imag() * x.real()};
-        fft_[s + k + half] = fft_[s + k] - t;
-        fft_[s + k] += t;
+        float* top = x + 2 * (s + k);
+        float* bottom = x + 2 * (s + k + half);
+        const float* t = w + 2 * (k * stride);
+        const float re = t[0] * bottom[0] - t[1] * bottom[1];
+        const float im = t[0] * bottom[1] + t[1] * bottom[0];
+        bottom[0] = top[0] - re;
+        bottom[1] = top[1] - im;
+        top[0] += re;
+        top[1] += im;
       }
     }
   }
-  constexpr float scale = 4.0F / static_cast<float>(frameSize);  // a full-scale sine at a bin reads 0 dB
+  // 20 log10(max(|X| 4/2048, 0.000001)), from the squared magnitude in double, which
+  // cannot overflow; the factor makes a full-scale sine at a bin centre read 0 dB.
+  constexpr double scale = 4.0 / static_cast<double>(frameSize);
   for (size_t k = 0; k < bins; ++k) {
-    const float level = 20.0F * std::log10(std::max(std::abs(fft_[k]) * scale, 0.000001F));
+    const double re = x[2 * k];
+    const double im = x[2 * k + 1];
+    const double power = (re * re + im * im) * scale * scale;
+    const auto level = static_cast<float>(10.0 * std::log10(std::max(power, 1e-12)));
     // Huge samples overflow the butterflies to Inf (and Inf - Inf to NaN); such a level
     // would never fall and would put NaN coordinates in the paths: count it as silence.
     spectrum_[k] = std::isfinite(level) ? level : spectrumFloor;
