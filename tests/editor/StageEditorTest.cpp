@@ -4,14 +4,10 @@
 // Frequency line, the stage buttons, Freeze, and when the editor stops drawing.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kit/ui/SpectrumAxes.h"
@@ -21,9 +17,9 @@
 #include "kit/ui/Window.h"
 #include "product/Dunlo.h"
 #include "tests/editor/EditorRig.h"
-#include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
 #include "tools/host/Module.h"
+#include "tools/host/Playback.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/host/Streams.h"
 
@@ -31,53 +27,7 @@ namespace kit::editortest {
 namespace {
 
 constexpr ui::Rect stage{24, 90, 832, 286};  // at 880 x 600
-constexpr uint32_t blockFrames = 256;
-
-// The host's audio thread: stereo blocks of a sine, paced near real time at 48 kHz.
-class Playback {
-public:
-  explicit Playback(const clap_plugin* plugin) : plugin_(plugin) {}
-  ~Playback() { stop(); }
-  void start() {
-    stop_ = false;
-    thread_ = std::thread([this] { run(); });
-    while (blocks.load() == 0) std::this_thread::yield();
-  }
-  void stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-
-  std::atomic<double> hertz{60.0};
-  std::atomic<float> amplitude{0.5F};
-  std::atomic<uint64_t> blocks{0};
-
-private:
-  void run() {
-    host::AudioBuffers buffers = host::AudioBuffers::stereo(blockFrames);
-    host::InputEvents in;
-    host::OutputEvents out;
-    plugin_->start_processing(plugin_);
-    double phase = 0.0;
-    while (!stop_) {
-      const double step = 2.0 * std::numbers::pi * hertz.load() / 48000.0;
-      const float a = amplitude.load();
-      buffers.fillInputs(
-          [&](uint32_t, uint32_t i) { return a * static_cast<float>(std::sin(phase + step * i)); });
-      phase = std::fmod(phase + step * blockFrames, 2.0 * std::numbers::pi);
-      out.clear();
-      const clap_process_t record = buffers.process(blockFrames, in.list(), out.list());
-      plugin_->process(plugin_, &record);
-      blocks.fetch_add(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(5300));  // 256 frames at 48 kHz
-    }
-    plugin_->stop_processing(plugin_);
-  }
-
-  const clap_plugin* plugin_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-};
+constexpr uint32_t blockFrames = host::Playback::blockFrames;
 
 // The editor of an active Dunlo in an 880 x 600 host window: loaded from Dunlo.clap, or
 // built in process where a test reads the editor's own state.
@@ -106,7 +56,7 @@ protected:
     ASSERT_TRUE(session->open(parent->handle()));
     pinGlDriverLibraries();
     parent->takeFocus();
-    playback = std::make_unique<Playback>(plugin);
+    playback = std::make_unique<host::Playback>(plugin, 48000.0);
     session->run(300);
   }
   void TearDown() override {
@@ -168,7 +118,7 @@ protected:
   std::unique_ptr<host::ParentWindow> parent;
   std::unique_ptr<host::EditorSession> session;
   std::unique_ptr<host::SyntheticInput> input;
-  std::unique_ptr<Playback> playback;
+  std::unique_ptr<host::Playback> playback;
 };
 
 int xOf(double hertz) { return static_cast<int>(std::lround(ui::xOfFrequency(stage, hertz))); }
