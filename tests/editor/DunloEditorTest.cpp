@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,21 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
   dunlo.buildView(view);
   const auto* spectrum = dynamic_cast<ui::Field*>(view.children.front().get());
   expectRect(spectrum->contentRect(), {24, 90, 832, 286}, "the stage's rectangle");
+
+  // paramAt, as a right click asks after moving the pointer there: the Frequency line
+  // (Bass, at 100 Hz), not the Phone mark, nor the stage or its buttons.
+  const float bass = 24.0F + 832.0F * std::log(5.0F) / std::log(1000.0F);
+  struct At {
+    ui::Point p;
+    std::optional<uint32_t> param;
+  } ats[] = {{{bass + 5.0F, 200}, qor::frequency},
+             {{24.0F + 832.0F / 3.0F, 200}, std::nullopt},
+             {{600, 200}, std::nullopt},
+             {{791, 107}, std::nullopt}};
+  for (const At& a : ats) {
+    view.mouseMove(a.p, false);
+    EXPECT_EQ(view.paramAt(a.p), a.param) << a.p.x << ", " << a.p.y;
+  }
 }
 
 // ---- the built module -------------------------------------------------------------

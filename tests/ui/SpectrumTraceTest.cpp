@@ -13,6 +13,7 @@
 #include "kit/plugin/SignalHistory.h"
 #include "kit/ui/SpectrumAxes.h"
 #include "kit/ui/SpectrumTrace.h"
+#include "tests/ui/AllocationCounter.h"
 
 namespace kit::ui {
 namespace {
@@ -155,8 +156,9 @@ TEST(SpectrumTrace, WarmUpReplaysHalfASecondOnceThenOneAnalysisPerNewBlock) {
     EXPECT_EQ(trace.analyses(), c.warmUp + 1) << c.rate << " Hz, " << c.written << " samples";
     trace.update(1.0 / 60.0);
     EXPECT_EQ(trace.analyses(), c.warmUp + 1) << "no new samples: no analysis";
-    writeSine(*h, 440.0, 0.5, 800, c.written);
-    trace.update(1.0 / 60.0);
+    writeSine(*h, 440.0, 0.5, 4000, c.written);
+    EXPECT_EQ(test::allocationsDuring([&] { trace.update(1.0 / 60.0); }), 0U)
+        << "an update allocates nothing";
     EXPECT_EQ(trace.analyses(), c.warmUp + 2) << "one analysis however many samples arrived";
   }
 }
