@@ -1,17 +1,11 @@
 // The product's editor layout, below the framework's header: the "Spectrum" card with
 // the stage, and a row of three cards, "Bass", "Output" and "Listen", with the knobs and
 // toggles. Computed from the view's size at each build (logical pixels).
-#include "kit/ui/Draw.h"
 #include "kit/ui/Field.h"
-#include "kit/ui/FrequencyLines.h"
-#include "kit/ui/Palette.h"
-#include "kit/ui/SpectrumTrace.h"
-#include "kit/ui/Stage.h"
-#include "kit/ui/StageControls.h"
-#include "kit/ui/Theme.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
 #include "product/Dunlo.h"
+#include "product/DunloStage.h"
 
 namespace qor {
 
@@ -25,26 +19,10 @@ void Dunlo::buildView(kit::ui::View& view) {
   const float B = H - 200.0F;  // top of the bottom row
   const float C = W - 416.0F;  // the Bass card: 16 + C + 16 + 120 + 16 + 232 + 16 = W
 
-  // 1 to 4: the Spectrum card; on its content rectangle the stage with the input behind
-  // what is added, the Frequency line with the "Phone" mark where its stretch ends
-  // (200 Hz), and the stage buttons in front.
+  // 1 to 4: the Spectrum card; the stage with its two traces, the frequency lines and the
+  // stage buttons on its content rectangle.
   Field& spectrum = view.add(std::make_unique<Field>(Rect{16.0F, 64.0F, A, H - 280.0F}, 1, "Spectrum"));
-  const Rect s = spectrum.contentRect();
-  const kit::ui::StageSettings looks{glow, trails, frozen};
-  using kit::ui::SpectrumTrace;
-  auto& stage = view.add(std::make_unique<kit::ui::Stage>(view, s, looks));
-  stage.addTrace(std::make_unique<SpectrumTrace>(inputHistory, SpectrumTrace::Look::backdrop,
-                                                 [] { return kit::ui::colour(kit::ui::palette::dimText); }));
-  stage.addTrace(std::make_unique<SpectrumTrace>(harmonicsHistory, SpectrumTrace::Look::front, [] {
-    return kit::ui::colour(kit::ui::currentTheme().accent);
-  }));
-  std::vector<kit::ui::LineSpec> lines(2);
-  lines[0].paramId = static_cast<int32_t>(frequency);
-  lines[0].label = "Bass";
-  lines[1].frequency = 200.0;
-  lines[1].label = "Phone";
-  view.add(std::make_unique<kit::ui::FrequencyLines>(*this, s, std::move(lines)));
-  view.add(std::make_unique<kit::ui::StageControls>(s, looks)).backdrop = true;
+  addStage(*this, view, spectrum.contentRect());
 
   // 5, 6: the Bass card; its four compact knobs (amount, character, tone, sub) sit
   // bottom-aligned in its content rectangle once the knob exists.
