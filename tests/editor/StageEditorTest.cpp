@@ -155,13 +155,17 @@ TEST_F(StageEditor, TheFrequencyLineDragsWithinItsStretchAndADoubleClickResetsIt
   // Shift does not make the line fine: it still follows the pointer.
   input->move(xOf(120.0), 250);
   session->run(60);
+  input->holdKey("Shift_L", true);
   input->press();
   session->run(60);
-  input->move(xOf(180.0), 250);
-  session->run(60);
+  for (double hertz : {60.0, 180.0}) {
+    input->move(xOf(hertz), 250);
+    session->run(60);
+    EXPECT_NEAR(frequency(), hertz, 1.5) << "Shift held";
+  }
   input->release();
-  session->run(60);
-  EXPECT_NEAR(frequency(), 180.0, 1.5);
+  input->holdKey("Shift_L", false);
+  session->run(400);  // no double click with the next press
   events();
 
   // A double click on the line: Frequency back to 100 Hz, one gesture per press.
