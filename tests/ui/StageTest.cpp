@@ -256,6 +256,19 @@ TEST(FrequencyLines, DragFollowsTheAbsolutePointerWithinTheRangeAsOneGesture) {
   EXPECT_EQ(plugin.paramValue(0), 100.0);
 }
 
+TEST(FrequencyLines, ARebuildDuringADragEndsItsGestureOnce) {
+  LinePlugin plugin;
+  View view;
+  view.reset(880, 600);
+  view.add(std::make_unique<FrequencyLines>(plugin, stageRect, bassAndPhone()));
+  const float x100 = xOfFrequency(stageRect, 100.0);
+  view.mouseDown({x100, 200}, false, false);
+  view.mouseMove({x100 + 30.0F, 200}, false);
+  view.reset(900, 600);  // as a host's set_size rebuilds the editor
+  view.mouseUp();        // the release reaches no widget
+  EXPECT_EQ(drain(plugin), (Events{1, 1, 1}));
+}
+
 TEST(FrequencyLines, DoubleClickResetsToTheDefaultAsOneGestureAndOneUndoStep) {
   LinePlugin plugin;
   plugin.set(0, 180.0);
