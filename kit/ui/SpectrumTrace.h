@@ -39,7 +39,7 @@ public:
   void draw(NVGcontext* vg, Rect r, float glow) override;
   void drawTrails(NVGcontext*, Rect, float) override {}  // spectra leave no trails
 
-  // dB per point, oldest analysis folded in by the ballistics; -84 at construction.
+  // dB per point after the ballistics; -84 at construction.
   std::span<const float> points() const { return points_; }
   // dB per FFT bin of the last analysis (-120 floor).
   std::span<const float> spectrum() const { return spectrum_; }
