@@ -5,6 +5,7 @@
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
 #include "product/Dunlo.h"
+#include "product/DunloStage.h"
 
 namespace qor {
 
@@ -18,9 +19,10 @@ void Dunlo::buildView(kit::ui::View& view) {
   const float B = H - 200.0F;  // top of the bottom row
   const float C = W - 416.0F;  // the Bass card: 16 + C + 16 + 120 + 16 + 232 + 16 = W
 
-  // 1, 2: the Spectrum card; the stage with its two traces, the frequency lines and the
-  // stage buttons (3, 4) go on its content rectangle, in that order, once they exist.
-  view.add(std::make_unique<Field>(Rect{16.0F, 64.0F, A, H - 280.0F}, 1, "Spectrum"));
+  // 1 to 4: the Spectrum card; the stage with its two traces, the frequency lines and the
+  // stage buttons on its content rectangle.
+  Field& spectrum = view.add(std::make_unique<Field>(Rect{16.0F, 64.0F, A, H - 280.0F}, 1, "Spectrum"));
+  addStage(*this, view, spectrum.contentRect());
 
   // 5, 6: the Bass card; its four compact knobs (amount, character, tone, sub) sit
   // bottom-aligned in its content rectangle once the knob exists.

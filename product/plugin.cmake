@@ -7,7 +7,7 @@ add_library(dunlo_product STATIC
   ${CMAKE_CURRENT_LIST_DIR}/FactoryPresets.cpp)
 # The editor layout needs kit_ui; without the editor an empty buildView stands in.
 if(DUNLO_EDITOR)
-  target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloEditor.cpp)
+  target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloEditor.cpp ${CMAKE_CURRENT_LIST_DIR}/DunloStage.cpp)
 else()
   target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloView.cpp)
 endif()

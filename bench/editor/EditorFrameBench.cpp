@@ -2,6 +2,10 @@
 // into a Framebuffer with the window's steps (offscreen passes, clear, the view, the
 // resize grip), relative to an empty NanoVG frame of the same size. glFinish ends each
 // iteration so the rasteriser's work is counted. Compare the two times as a ratio.
+// The live variant feeds both spectrum histories a frame's worth of new samples per
+// iteration (as audio at 48 kHz does at 60 frames per second) with Glow at Bright, at
+// zoom 1 and 2. The trace benchmarks time the two traces' main-thread work alone: one
+// steady update each, and the warm-up a freshly built editor runs.
 #include "OffscreenGl.h"
 
 #include "kit/ui/Draw.h"
@@ -10,6 +14,7 @@
 #include "kit/ui/Header.h"
 #include "kit/ui/NanoVgGl.h"
 #include "kit/ui/Palette.h"
+#include "kit/ui/SpectrumTrace.h"
 #include "kit/ui/Theme.h"
 #include "kit/ui/View.h"
 #include "product/Dunlo.h"
@@ -17,11 +22,32 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <vector>
 
 namespace {
 constexpr int width = 880;
 constexpr int height = 600;
+constexpr uint32_t samplesPerFrame = 800;  // 48 kHz at 60 frames per second
+
+// A bass note with overtones and a little noise, continued from call to call.
+struct Signal {
+  uint64_t at = 0;
+  uint32_t noise = 1;
+  void write(kit::SignalHistory& h, uint32_t n) {
+    std::vector<float> x(n);
+    for (float& v : x) {
+      const double t = static_cast<double>(at++) / 48000.0;
+      noise = noise * 1664525U + 1013904223U;
+      v = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 55.0 * t) +
+                             0.2 * std::sin(2.0 * std::numbers::pi * 165.0 * t) +
+                             0.01 * (static_cast<double>(noise >> 8) / 16777216.0 - 0.5));
+    }
+    h.write(x.data(), n);
+  }
+};
 
 struct Editor {
   OffscreenGl gl{64, 64};
@@ -29,11 +55,15 @@ struct Editor {
   kit::host::Host host;
   qor::Dunlo plugin{host.clapHost()};
   kit::ui::View view;
+  Signal input, added;
 
   Editor() {
     if (!gl.vg()) return;
     kit::ui::fonts::loadFonts(gl.vg());
     target.ensure(gl.vg(), width, height);
+    // Half a second of history for the traces' warm-up, as a playing host leaves it.
+    input.write(plugin.inputHistory, 24000);
+    added.write(plugin.harmonicsHistory, 24000);
     // The window's chrome and the product's widgets, as the editor builds them.
     view.reset(width, height);
     view.add(std::make_unique<kit::ui::Header>(plugin, view, kit::ui::Rect{0, 0, width, 48}));
@@ -47,15 +77,17 @@ struct Editor {
 
   bool ok() const { return gl.vg() && target.valid(); }
 
-  void frame(bool withEditor) {
+  void frame(bool withEditor, float zoom) {
     NVGcontext* vg = gl.vg();
     const double dt = 1.0 / 60.0;
     kit::ui::setCurrentTheme(plugin.theme);
-    if (withEditor) view.renderOffscreen(vg, 1.0F, dt);
+    if (withEditor) view.renderOffscreen(vg, zoom, dt);
+    const auto side = [&](int logical) { return static_cast<int>(std::lround(logical * zoom)); };
+    target.ensure(vg, side(width), side(height));
     target.bind();
     glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    nvgBeginFrame(vg, width, height, 1.0F);
+    nvgBeginFrame(vg, width, height, zoom);
     if (withEditor) {
       view.draw(vg, dt);
       nvgStrokeColor(vg, kit::ui::colour(kit::ui::palette::grip));
@@ -78,7 +110,9 @@ Editor& editor() {
   return *shared;
 }
 
-void run(benchmark::State& state, bool withEditor) {
+enum class Content { empty, idle, live };
+
+void run(benchmark::State& state, Content content) {
   if (!haveDisplay()) {
     state.SkipWithError("no X server: DISPLAY is not set");
     return;
@@ -88,14 +122,72 @@ void run(benchmark::State& state, bool withEditor) {
     state.SkipWithError("no GL 3.3 context or framebuffer");
     return;
   }
-  e.frame(withEditor);  // warm: shaders, glyph atlas
-  for (auto _ : state) e.frame(withEditor);
+  const float zoom = static_cast<float>(state.range(0));
+  e.plugin.glow = content == Content::live ? 1.0F : 0.5F;
+  const auto frame = [&] {
+    if (content == Content::live) {
+      e.input.write(e.plugin.inputHistory, samplesPerFrame);
+      e.added.write(e.plugin.harmonicsHistory, samplesPerFrame);
+    }
+    e.frame(content != Content::empty, zoom);
+  };
+  frame();  // warm: shaders, glyph atlas, the traces' warm-up
+  for (auto _ : state) frame();
 }
 
-void emptyFrame(benchmark::State& state) { run(state, false); }
-void editorFrame(benchmark::State& state) { run(state, true); }
+void emptyFrame(benchmark::State& state) { run(state, Content::empty); }
+void editorFrame(benchmark::State& state) { run(state, Content::idle); }
+void editorFrameLive(benchmark::State& state) { run(state, Content::live); }
+
+// The two traces of the product over their histories, without GL.
+struct Traces {
+  std::unique_ptr<kit::SignalHistory> input = std::make_unique<kit::SignalHistory>();
+  std::unique_ptr<kit::SignalHistory> added = std::make_unique<kit::SignalHistory>();
+  Signal in, out;
+  Traces() {
+    in.write(*input, 24000);
+    out.write(*added, 24000);
+  }
+  static std::unique_ptr<kit::ui::SpectrumTrace> over(const kit::SignalHistory& h) {
+    return std::make_unique<kit::ui::SpectrumTrace>(h, kit::ui::SpectrumTrace::Look::front,
+                                                    [] { return nvgRGBf(1.0F, 1.0F, 1.0F); });
+  }
+};
+
+void traceUpdate(benchmark::State& state) {
+  Traces t;
+  auto a = Traces::over(*t.input);
+  auto b = Traces::over(*t.added);
+  a->update(0.0);  // the warm-up, not timed here
+  b->update(0.0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.in.write(*t.input, samplesPerFrame);
+    t.out.write(*t.added, samplesPerFrame);
+    state.ResumeTiming();
+    a->update(1.0 / 60.0);
+    b->update(1.0 / 60.0);
+    benchmark::DoNotOptimize(a->points().data());
+  }
+}
+
+void traceWarmUp(benchmark::State& state) {
+  Traces t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto a = Traces::over(*t.input);
+    auto b = Traces::over(*t.added);
+    state.ResumeTiming();
+    a->update(1.0 / 60.0);
+    b->update(1.0 / 60.0);
+    benchmark::DoNotOptimize(b->points().data());
+  }
+}
 }  // namespace
 
-BENCHMARK(emptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(editorFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(emptyFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(editorFrame)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(editorFrameLive)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(traceUpdate)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(traceWarmUp)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK_MAIN();

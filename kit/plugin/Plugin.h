@@ -200,6 +200,7 @@ public:
   EditorSize editorSize{};  // 0 x 0: never set
   float glow = 0.5f;
   float trails = 0.2f;
+  bool frozen = false;  // the stage's Freeze: never saved, kept while the plug-in lives
   // Preset library and settings history (kit/state), main thread only.
   PresetLibrary library;
   std::string presetName;

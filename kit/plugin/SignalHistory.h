@@ -45,17 +45,20 @@ struct SignalHistory {
     return writtenAfter - writtenBefore + n + maxPiece <= capacity;
   }
 
-  // Reader: copies the newest n samples (n <= capacity / 2), oldest first, into out.
-  // Returns false, and leaves out unspecified, when fewer than n samples exist yet or
-  // the writer overran the copy; try again later. *at receives the count the copy ends at.
-  bool read(float* out, std::size_t n, std::uint64_t* at = nullptr) const {
+  // Reader: copies the newest n samples (n <= capacity / 2), oldest first, into out; with
+  // back > 0 the n samples that end back samples before the newest. Returns false, and
+  // leaves out unspecified, when fewer than n + back samples exist yet, when the range
+  // reaches too far into the ring, or when the writer overran the copy; try again later.
+  // *at receives the count the newest sample had when the copy began.
+  bool read(float* out, std::size_t n, std::uint64_t* at = nullptr, std::size_t back = 0) const {
     const std::uint64_t w1 = written.load(std::memory_order_acquire);
-    if (w1 < n || n > capacity / 2) return false;
+    if (n > capacity / 2 || back > capacity || w1 < n + back || !copyValid(w1, w1, n + back)) return false;
     // Acquire loads keep the second look at the counter after every copied sample.
     for (std::size_t i = 0; i < n; ++i)
-      out[i] = samples[(w1 - n + i) % capacity].load(std::memory_order_acquire);
+      out[i] = samples[(w1 - back - n + i) % capacity].load(std::memory_order_acquire);
     const std::uint64_t w2 = written.load(std::memory_order_acquire);
-    if (!copyValid(w1, w2, n)) return false;
+    // The oldest copied sample lies n + back behind w1: that whole span must stay clear.
+    if (!copyValid(w1, w2, n + back)) return false;
     if (at != nullptr) *at = w1;
     return true;
   }

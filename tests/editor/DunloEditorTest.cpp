@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/ui/Draw.h"
 #include "kit/ui/Field.h"
+#include "kit/ui/FrequencyLines.h"
 #include "kit/ui/Header.h"
+#include "kit/ui/Stage.h"
+#include "kit/ui/StageControls.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
 #include "product/Dunlo.h"
@@ -36,6 +40,12 @@ std::vector<Placed> layoutAt(float w, float h) {
   for (const auto& child : view.children) {
     if (auto* card = dynamic_cast<ui::Field*>(child.get()))
       out.push_back({card->numberText() + " " + card->title(), card->bounds});
+    else if (dynamic_cast<ui::Stage*>(child.get()))
+      out.push_back({"stage", child->bounds});
+    else if (dynamic_cast<ui::FrequencyLines*>(child.get()))
+      out.push_back({"lines", child->bounds});
+    else if (dynamic_cast<ui::StageControls*>(child.get()))
+      out.push_back({"stage buttons", child->bounds});
     else if (auto* toggle = dynamic_cast<ui::Toggle*>(child.get()))
       out.push_back({ui::upper(toggle->keys().front().caption), toggle->bounds});
   }
@@ -56,6 +66,9 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
       {880,
        600,
        {{"01 Spectrum", {16, 64, 848, 320}},
+        {"stage", {24, 90, 832, 286}},
+        {"lines", {24, 90, 832, 286}},
+        {"stage buttons", {780, 96, 70, 22}},
         {"02 Bass", {16, 400, 464, 184}},
         {"03 Output", {496, 400, 120, 184}},
         {"DELTA", {504, 426, 104, 32}},
@@ -65,6 +78,9 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
       {880,
        520,  // the smallest: the Spectrum card shrinks, the bottom row keeps 184
        {{"01 Spectrum", {16, 64, 848, 240}},
+        {"stage", {24, 90, 832, 206}},
+        {"lines", {24, 90, 832, 206}},
+        {"stage buttons", {780, 96, 70, 22}},
         {"02 Bass", {16, 320, 464, 184}},
         {"03 Output", {496, 320, 120, 184}},
         {"DELTA", {504, 346, 104, 32}},
@@ -74,12 +90,27 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
       {1200,
        600,  // wider: only Spectrum and Bass widen
        {{"01 Spectrum", {16, 64, 1168, 320}},
+        {"stage", {24, 90, 1152, 286}},
+        {"lines", {24, 90, 1152, 286}},
+        {"stage buttons", {1100, 96, 70, 22}},
         {"02 Bass", {16, 400, 784, 184}},
         {"03 Output", {816, 400, 120, 184}},
         {"DELTA", {824, 426, 104, 32}},
         {"04 Listen", {952, 400, 232, 184}},
         {"SMALL SPEAKER", {960, 426, 216, 32}},
         {"HQ", {960, 466, 216, 32}}}},
+      {1280,
+       800,  // larger both ways: the stage takes the height
+       {{"01 Spectrum", {16, 64, 1248, 520}},
+        {"stage", {24, 90, 1232, 486}},
+        {"lines", {24, 90, 1232, 486}},
+        {"stage buttons", {1180, 96, 70, 22}},
+        {"02 Bass", {16, 600, 864, 184}},
+        {"03 Output", {896, 600, 120, 184}},
+        {"DELTA", {904, 626, 104, 32}},
+        {"04 Listen", {1032, 600, 232, 184}},
+        {"SMALL SPEAKER", {1040, 626, 216, 32}},
+        {"HQ", {1040, 666, 216, 32}}}},
   };
   for (const Case& c : cases) {
     const std::vector<Placed> got = layoutAt(c.w, c.h);
@@ -96,6 +127,21 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
   dunlo.buildView(view);
   const auto* spectrum = dynamic_cast<ui::Field*>(view.children.front().get());
   expectRect(spectrum->contentRect(), {24, 90, 832, 286}, "the stage's rectangle");
+
+  // paramAt, as a right click asks after moving the pointer there: the Frequency line
+  // (Bass, at 100 Hz), not the Phone mark, nor the stage or its buttons.
+  const float bass = 24.0F + 832.0F * std::log(5.0F) / std::log(1000.0F);
+  struct At {
+    ui::Point p;
+    std::optional<uint32_t> param;
+  } ats[] = {{{bass + 5.0F, 200}, qor::frequency},
+             {{24.0F + 832.0F / 3.0F, 200}, std::nullopt},
+             {{600, 200}, std::nullopt},
+             {{791, 107}, std::nullopt}};
+  for (const At& a : ats) {
+    view.mouseMove(a.p, false);
+    EXPECT_EQ(view.paramAt(a.p), a.param) << a.p.x << ", " << a.p.y;
+  }
 }
 
 // ---- the built module -------------------------------------------------------------
@@ -151,7 +197,8 @@ TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
       {"header line", 400, 47, line},
       {"margin left of the cards", 8, 300, background},
       {"gap between the top card and the row", 400, 392, background},
-      {"inside the Spectrum card", 400, 300, card},
+      {"inside the Spectrum card, left of the stage", 20, 300, card},
+      {"the stage's opaque black layer", 400, 200, {0, 0, 0}},
       {"inside the Bass card", 200, 500, card},
       {"margin between Output and Listen", 624, 500, background},
       {"below the cards", 400, 594, background},
@@ -246,7 +293,7 @@ TEST_F(DunloModule, ZoomButtonAsksTheHostAndTheEditorFollows) {
   // At 1.5 the same layout points scale: the header line now lies at native y = 71.
   EXPECT_EQ(parent->pixel(600, 71), (host::Pixel{47, 43, 40}));
   EXPECT_EQ(parent->pixel(12, 450), (host::Pixel{18, 17, 16}));
-  EXPECT_EQ(parent->pixel(600, 450), (host::Pixel{27, 25, 23}));
+  EXPECT_EQ(parent->pixel(30, 450), (host::Pixel{27, 25, 23}));
 }
 
 // Zoom and editor size are saved with the state, and no parameter event tells the host

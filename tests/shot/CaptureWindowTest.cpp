@@ -3,6 +3,7 @@
 // KIT_SHOT variables are set in this process before the editor is made, as a user
 // would set them for the host.
 #include "OffscreenGl.h"
+#include "tests/shot/ShotPng.h"
 #include "kit/ui/Draw.h"
 #include "kit/ui/Fonts.h"
 #include "tools/host/EditorSession.h"
@@ -12,10 +13,6 @@
 #include "tools/host/PluginInstance.h"
 
 #include <gtest/gtest.h>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,36 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-const char* const variables[] = {"KIT_SHOT",        "KIT_SHOT_FRAMES", "KIT_SHOT_LOGO",    "KIT_SHOT_MENU",
-                                 "KIT_SHOT_HELP",   "KIT_SHOT_EDIT",   "KIT_SHOT_BROWSER", "KIT_SHOT_RESIZED",
-                                 "KIT_SHOT_LAYOUT", "KIT_SHOT_DROP"};
-
-struct Png {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  // 0xRRGGBBAA
-  uint32_t at(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4U;
-    return (uint32_t{rgba[i]} << 24) | (uint32_t{rgba[i + 1]} << 16) | (uint32_t{rgba[i + 2]} << 8) |
-           rgba[i + 3];
-  }
-  bool opaque() const {
-    for (size_t i = 3; i < rgba.size(); i += 4)
-      if (rgba[i] != 255) return false;
-    return !rgba.empty();
-  }
-};
-
-Png load(const fs::path& path) {
-  Png png;
-  int channels = 0;
-  if (unsigned char* data = stbi_load(path.c_str(), &png.w, &png.h, &channels, 4)) {
-    png.rgba.assign(data, data + static_cast<size_t>(png.w) * static_cast<size_t>(png.h) * 4U);
-    stbi_image_free(data);
-  }
-  return png;
-}
-
 // Runs of columns holding ink (pixels other than the background) in rows top..bottom
 // and columns from..to, split where more than gap columns in a row are blank:
 // {first, last}, inclusive.
@@ -86,7 +53,7 @@ std::string readText(const fs::path& path) {
 class CaptureWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    for (const char* name : variables) unsetenv(name);
+    unsetShotVariables();
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server: DISPLAY is not set";
     std::string pattern = (fs::temp_directory_path() / "kit-shot-window-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -101,7 +68,7 @@ protected:
   void TearDown() override {
     closeEditor();
     instance.reset();
-    for (const char* name : variables) unsetenv(name);
+    unsetShotVariables();
     std::error_code ignored;
     if (!folder.empty()) fs::remove_all(folder, ignored);
   }

@@ -313,7 +313,8 @@ TEST(EditorWin32, TheDunloEditorOpensFromTheBuiltLibrary) {
   session.close();
   EXPECT_TRUE(childrenOf(hostWindow()).empty());
 
-  // The product's editor drew: a dark, non-black face with lighter marks on it.
+  // The product's editor drew: a dark, non-black face with lighter marks on it (the
+  // stage, 832 x 286 at (24, 90), is black by design and not counted).
   const Image first = loadPng(frames / "frame-00001.png");
   ASSERT_EQ(first.w, 880);
   ASSERT_EQ(first.h, 600);
@@ -322,7 +323,8 @@ TEST(EditorWin32, TheDunloEditorOpensFromTheBuiltLibrary) {
   for (int y = 0; y < first.h; y += 10)
     for (int x = 0; x < first.w; x += 10) {
       const uint32_t c = first.rgb(x, y);
-      black += c == 0;
+      const bool onStage = x >= 24 && x < 856 && y >= 90 && y < 376;
+      black += c == 0 && !onStage;
       if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
     }
   EXPECT_LT(black, size_t{88 * 60 / 10}) << "mostly black: nothing drawn";

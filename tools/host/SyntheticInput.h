@@ -26,6 +26,9 @@ public:
   // An X keysym name ("Return", "Escape", "BackSpace", "Tab", "Up", "v"), with Ctrl
   // and/or Shift held around it.
   void key(const char* keysymName, bool ctrl = false, bool shift = false);
+  // Presses (down) or releases a key by its keysym name and leaves it so: "Shift_L" held
+  // around pointer input.
+  void holdKey(const char* keysymName, bool down);
   // Types printable ASCII text, with Shift where the keyboard needs it.
   void type(std::string_view text);
 

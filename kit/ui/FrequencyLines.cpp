@@ -1,0 +1,127 @@
+#include "kit/ui/FrequencyLines.h"
+
+#include <cmath>
+
+#include "kit/plugin/Plugin.h"
+#include "kit/ui/Draw.h"
+#include "kit/ui/Palette.h"
+#include "kit/ui/SpectrumAxes.h"
+#include "kit/ui/Theme.h"
+
+namespace kit::ui {
+
+FrequencyLines::FrequencyLines(Plugin& plugin, Rect r, std::vector<LineSpec> lines)
+    : Widget(r), plugin_(plugin), lines_(std::move(lines)) {}
+
+float FrequencyLines::lineX(size_t index) const {
+  const LineSpec& line = lines_[index];
+  const double hertz =
+      isMark(index) ? line.frequency : plugin_.paramValue(static_cast<uint32_t>(line.paramId));
+  return xOfFrequency(bounds, hertz);
+}
+
+int32_t FrequencyLines::nearestLine(float x) const {
+  int32_t nearest = -1;
+  float best = reach;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (isMark(i) || !isVisible(i)) continue;
+    const float distance = std::fabs(lineX(i) - x);
+    if (distance <= best) {  // <=: on equal distances the later line wins
+      best = distance;
+      nearest = static_cast<int32_t>(i);
+    }
+  }
+  return nearest;
+}
+
+bool FrequencyLines::highlighted(size_t index) const {
+  if (isMark(index)) return false;
+  const auto i = static_cast<int32_t>(index);
+  return dragged_ == i || (hovered && nearestLine(hoverPoint_.x) == i);
+}
+
+std::string FrequencyLines::labelText(size_t index) const {
+  const LineSpec& line = lines_[index];
+  if (!highlighted(index)) return line.label;
+  const Param* param = plugin_.params.lookup(static_cast<uint32_t>(line.paramId));
+  if (!param) return line.label;
+  const std::string value = plugin_.valueText(*param, plugin_.paramValue(param->id));
+  return line.label.empty() ? value : line.label + " " + value;
+}
+
+void FrequencyLines::draw(NVGcontext* vg) {
+  const float top = bounds.y;
+  const float bottom = bounds.y + bounds.h;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (!isVisible(i)) continue;
+    const LineSpec& line = lines_[i];
+    const float xr = std::round(lineX(i)) + 0.5F;  // a crisp 1 px line on the pixel grid
+    const NVGcolor c =
+        isMark(i) ? colour(palette::dimText) : (line.colour ? line.colour() : colour(currentTheme().accent));
+    nvgBeginPath(vg);
+    nvgMoveTo(vg, xr, top);
+    nvgLineTo(vg, xr, bottom);
+    nvgStrokeWidth(vg, highlighted(i) ? 2.0F : 1.0F);
+    nvgStrokeColor(vg, c);
+    nvgStroke(vg);
+    if (!isMark(i)) {
+      nvgBeginPath(vg);
+      nvgRect(vg, xr - 3.0F, top, 6.0F, 6.0F);
+      nvgFillColor(vg, c);
+      nvgFill(vg);
+    }
+    const std::string label = labelText(i);
+    if (!label.empty())
+      drawText(vg, xr + 4.0F, top + 10.0F, label, "mono", 9.0F, c, NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
+  }
+}
+
+void FrequencyLines::mouseDown(Point p, bool) {
+  hoverPoint_ = p;  // a double click's second press finds its line here
+  dragged_ = nearestLine(p.x);
+  if (dragged_ >= 0)
+    plugin_.beginGesture(static_cast<uint32_t>(lines_[static_cast<size_t>(dragged_)].paramId));
+}
+
+void FrequencyLines::mouseDrag(Point p, bool) {
+  if (dragged_ < 0) return;
+  // The line follows the pointer's absolute x; fine mode and vertical motion do nothing.
+  const auto id = static_cast<uint32_t>(lines_[static_cast<size_t>(dragged_)].paramId);
+  const Param* param = plugin_.params.lookup(id);
+  if (!param) return;
+  const double hertz = frequencyAtX(bounds, p.x);
+  plugin_.setParam(id, std::fmin(std::fmax(hertz, param->min), param->max));
+}
+
+void FrequencyLines::mouseUp() {
+  // Ends only a gesture mouseDown began: the release after a double click has none.
+  if (dragged_ < 0) return;
+  plugin_.endGesture(static_cast<uint32_t>(lines_[static_cast<size_t>(dragged_)].paramId));
+  dragged_ = -1;
+}
+
+void FrequencyLines::doubleClick() {
+  const int32_t line = nearestLine(hoverPoint_.x);
+  if (line < 0) return;
+  const auto id = static_cast<uint32_t>(lines_[static_cast<size_t>(line)].paramId);
+  const Param* param = plugin_.params.lookup(id);
+  if (!param) return;
+  plugin_.beginGesture(id);
+  plugin_.setParam(id, param->def);
+  plugin_.endGesture(id);
+}
+
+std::optional<uint32_t> FrequencyLines::paramAt() const {
+  const int32_t line = nearestLine(hoverPoint_.x);
+  if (line < 0) return std::nullopt;
+  return static_cast<uint32_t>(lines_[static_cast<size_t>(line)].paramId);
+}
+
+std::optional<Help> FrequencyLines::help() const {
+  return Help{
+      "Frequency lines",
+      "Drag a line sideways to set its frequency; right-click it for Reset and the host's entries. A line "
+      "without a knob is a mark."};
+}
+
+}  // namespace kit::ui

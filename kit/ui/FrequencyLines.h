@@ -1,0 +1,67 @@
+#pragma once
+// kit::ui::FrequencyLines: vertical lines over the stage at frequencies on its
+// logarithmic axis. A line bound to a frequency parameter carries a small square tab and
+// is that parameter's control: dragged sideways it follows the pointer (one gesture per
+// drag), a double click resets it to its default, and while hovered or dragged its label
+// shows the value. A line bound to no parameter is a grey mark that only labels a
+// frequency: no tab, no drag, no menu. Main thread only.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nanovg.h>
+
+#include "kit/ui/Widget.h"
+
+namespace kit {
+class Plugin;
+}
+
+namespace kit::ui {
+
+struct LineSpec {
+  int32_t paramId = -1;              // -1: a mark
+  double frequency = 0.0;            // Hz; marks only
+  std::string label;                 // may be empty
+  std::function<bool()> visible;     // when present and false: neither drawn nor hit
+  std::function<NVGcolor()> colour;  // when absent: the theme's accent (marks are grey)
+};
+
+class FrequencyLines : public Widget {
+public:
+  static constexpr float reach = 6.0F;  // px: how near the pointer must be to take a line
+
+  // The bounds are the stage's rectangle: its left edge is 20 Hz, its right edge 20 kHz.
+  FrequencyLines(Plugin& plugin, Rect r, std::vector<LineSpec> lines);
+
+  void draw(NVGcontext* vg) override;
+  void hover(Point p) override { hoverPoint_ = p; }
+  void mouseDown(Point p, bool fine) override;
+  void mouseDrag(Point p, bool fine) override;
+  void mouseUp() override;
+  void doubleClick() override;
+  std::optional<uint32_t> paramAt() const override;
+  std::optional<Help> help() const override;
+
+  // The x of a line on the axis (unrounded).
+  float lineX(size_t index) const;
+  // The visible parameter line nearest to x within reach (ties: the later one), or -1.
+  int32_t nearestLine(float x) const;
+  // The label as drawn now: a hovered or dragged line adds its value ("Bass 100 Hz").
+  std::string labelText(size_t index) const;
+  int32_t dragged() const { return dragged_; }
+
+private:
+  bool isMark(size_t index) const { return lines_[index].paramId < 0; }
+  bool isVisible(size_t index) const { return !lines_[index].visible || lines_[index].visible(); }
+  bool highlighted(size_t index) const;
+
+  Plugin& plugin_;
+  std::vector<LineSpec> lines_;
+  int32_t dragged_ = -1;
+  Point hoverPoint_;
+};
+
+}  // namespace kit::ui

@@ -1,0 +1,38 @@
+#include "product/DunloStage.h"
+
+#include "kit/ui/Draw.h"
+#include "kit/ui/FrequencyLines.h"
+#include "kit/ui/Palette.h"
+#include "kit/ui/SpectrumTrace.h"
+#include "kit/ui/Stage.h"
+#include "kit/ui/StageControls.h"
+#include "kit/ui/Theme.h"
+#include "kit/ui/View.h"
+#include "product/Dunlo.h"
+
+namespace qor {
+
+void addStage(Dunlo& dunlo, kit::ui::View& view, kit::ui::Rect s) {
+  using kit::ui::SpectrumTrace;
+  const kit::ui::StageSettings looks{dunlo.glow, dunlo.trails, dunlo.frozen};
+  auto& stage = view.add(std::make_unique<kit::ui::Stage>(view, s, looks));
+  stage.addTrace(std::make_unique<SpectrumTrace>(dunlo.inputHistory, SpectrumTrace::Look::backdrop,
+                                                 [] { return kit::ui::colour(kit::ui::palette::dimText); }));
+  // The theme's accent, read at every draw.
+  stage.addTrace(std::make_unique<SpectrumTrace>(dunlo.harmonicsHistory, SpectrumTrace::Look::front, [] {
+    return kit::ui::colour(kit::ui::currentTheme().accent);
+  }));
+
+  // The Frequency line, and the mark where a phone's speaker stops: the end of the
+  // stretch the line can reach.
+  std::vector<kit::ui::LineSpec> lines(2);
+  lines[0].paramId = static_cast<int32_t>(frequency);
+  lines[0].label = "Bass";
+  lines[1].frequency = 200.0;
+  lines[1].label = "Phone";
+  view.add(std::make_unique<kit::ui::FrequencyLines>(dunlo, s, std::move(lines)));
+
+  view.add(std::make_unique<kit::ui::StageControls>(s, looks)).backdrop = true;
+}
+
+}  // namespace qor
