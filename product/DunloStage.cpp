@@ -32,7 +32,7 @@ void addStage(Dunlo& dunlo, kit::ui::View& view, kit::ui::Rect s) {
   lines[1].label = "Phone";
   view.add(std::make_unique<kit::ui::FrequencyLines>(dunlo, s, std::move(lines)));
 
-  view.add(std::make_unique<kit::ui::StageControls>(s, looks)).backdrop = true;
+  view.add(std::make_unique<kit::ui::StageControls>(s, looks, &dunlo)).backdrop = true;
 }
 
 }  // namespace qor

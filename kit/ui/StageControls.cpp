@@ -17,8 +17,10 @@ constexpr float dimAlpha = 0.55F;
 NVGcolor unlit() { return colour(palette::dimText, dimAlpha); }
 }  // namespace
 
-StageControls::StageControls(Rect stage, StageSettings settings)
-    : Widget({stage.x + stage.w - 76.0F, stage.y + 6.0F, 70.0F, buttonSize}), settings_(settings) {}
+StageControls::StageControls(Rect stage, StageSettings settings, Plugin* plugin)
+    : Widget({stage.x + stage.w - 76.0F, stage.y + 6.0F, 70.0F, buttonSize}),
+      settings_(settings),
+      plugin_(plugin) {}
 
 Rect StageControls::buttonRect(Button b) const {
   return {bounds.x + buttonPitch * static_cast<float>(b), bounds.y, buttonSize, buttonSize};
@@ -44,6 +46,8 @@ std::string StageControls::tooltip(Button b) const {
 void StageControls::mouseDown(Point p, bool) {
   hoverPoint_ = p;  // where a following double click's second press lands
   const std::optional<Button> button = buttonAt(p);
+  std::optional<Plugin::SavedStateChange> change;
+  if (plugin_) change.emplace(*plugin_);
   if (button == Button::glow) settings_.glow = nextLevel(settings_.glow, glowLevels);
   if (button == Button::trails) settings_.trails = nextLevel(settings_.trails, trailsLevels);
   if (button == Button::freeze) settings_.frozen = !settings_.frozen;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "kit/plugin/Plugin.h"
+
 #include "kit/ui/StageSettings.h"
 #include "kit/ui/Widget.h"
 
@@ -17,8 +19,10 @@ public:
   static constexpr float buttonSize = 22.0F;
   static constexpr float buttonPitch = 24.0F;  // 2 px apart
 
-  // Placed 6 px inside the top-right corner of the stage rectangle it is built for.
-  StageControls(Rect stage, StageSettings settings);
+  // Placed 6 px inside the top-right corner of the stage rectangle it is built for. Glow
+  // and trails are saved with the plug-in's state: with `plugin` given, the host is told
+  // when a press changes them.
+  StageControls(Rect stage, StageSettings settings, Plugin* plugin = nullptr);
 
   void draw(NVGcontext* vg) override;
   void hover(Point p) override { hoverPoint_ = p; }
@@ -38,6 +42,7 @@ public:
 
 private:
   StageSettings settings_;
+  Plugin* plugin_;
   Point hoverPoint_;
 };
 

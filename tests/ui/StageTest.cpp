@@ -14,6 +14,7 @@
 #include "kit/ui/Stage.h"
 #include "kit/ui/StageControls.h"
 #include "kit/ui/View.h"
+#include "tools/host/Host.h"
 #include "tests/ui/LinePlugin.h"
 
 namespace kit::ui {
@@ -61,8 +62,9 @@ TEST(StageLevels, NearestLevelTiesToTheLowerAndPressesCycle) {
 }
 
 TEST(StageControls, SitInTheStageCornerAndPressesStepOneLevelWithoutGestureOrUndo) {
-  LinePlugin plugin;
-  StageControls controls(stageRect, {plugin.glow, plugin.trails, plugin.frozen});
+  host::Host host;
+  LinePlugin plugin(host.clapHost());
+  StageControls controls(stageRect, {plugin.glow, plugin.trails, plugin.frozen}, &plugin);
   EXPECT_EQ((std::vector<float>{controls.bounds.x, controls.bounds.y, controls.bounds.w, controls.bounds.h}),
             (std::vector<float>{780, 96, 70, 22}));
   struct Press {
@@ -84,9 +86,15 @@ TEST(StageControls, SitInTheStageCornerAndPressesStepOneLevelWithoutGestureOrUnd
       {830, 95.9F, 0.5F, 0.0F, false},      // above them
   };
   for (const Press& p : presses) {
+    const float glow = plugin.glow, trails = plugin.trails;
+    const size_t marks = host.count("state.mark_dirty");
     plugin.beginChange();  // as the window brackets every press
     controls.mouseDown({p.x, p.y}, false);
     plugin.endAllChanges();
+    // Glow and trails are saved, Freeze is not: the host is told of the first two only.
+    EXPECT_EQ(host.count("state.mark_dirty") - marks,
+              glow != plugin.glow || trails != plugin.trails ? 1U : 0U)
+        << p.x << ", " << p.y;
     EXPECT_EQ(plugin.glow, p.glow) << p.x << ", " << p.y;
     EXPECT_EQ(plugin.trails, p.trails) << p.x << ", " << p.y;
     EXPECT_EQ(plugin.frozen, p.frozen) << p.x << ", " << p.y;
