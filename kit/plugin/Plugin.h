@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "kit/glyph/GlyphCommand.h"
+#include "kit/param/Param.h"
 #include "kit/plugin/FactoryPreset.h"
-#include "kit/plugin/Param.h"
 #include "kit/plugin/ParamQueue.h"
 #include "kit/plugin/ProcessBlock.h"
 #include "kit/plugin/Theme.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "kit/plugin/ValueText.h"
+#include "kit/param/ValueText.h"
 #include "product/DunloParams.h"
 
 namespace {
