@@ -18,10 +18,10 @@
 
 #include "kit/glyph/GlyphCommand.h"
 #include "kit/param/Param.h"
-#include "kit/plugin/FactoryPreset.h"
 #include "kit/plugin/ParamQueue.h"
 #include "kit/plugin/ProcessBlock.h"
 #include "kit/plugin/Theme.h"
+#include "kit/state/FactoryPreset.h"
 #include "kit/state/History.h"
 #include "kit/state/PresetLibrary.h"
 
@@ -125,7 +125,7 @@ public:
   // Main thread: unregisters the editor's timer and deletes the window (gui destroy).
   void closeEditor();
 
-  // ================= settings history and state (kit/state), main thread ==========
+  // ================= settings history, state and presets, main thread =================
   // Change brackets: the outermost pair that changed the setting records one undo step.
   void beginChange();
   void endChange();
@@ -204,7 +204,7 @@ private:
   static const clap_plugin_render& renderExtension();
   static const void* guiExtension();  // PluginGui.cpp
   static const void* timerExtension();
-  static const void* stateExtension();  // kit/state
+  static const void* stateExtension();  // StateExtension.cpp
   const void* extension(const char* id) const;
 
   bool activate(double rate);
@@ -213,8 +213,8 @@ private:
   void drainQueue(const clap_output_events* out);
   void requestFlush() const;
   void rescanTexts() const;
-  void rescanValues() const;  // kit/state
-  void randomize(bool dice);  // kit/state
+  void rescanValues() const;  // PluginState.cpp
+  void randomize(bool dice);  // PluginHistory.cpp
 };
 
 }  // namespace kit

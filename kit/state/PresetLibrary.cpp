@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "kit/plugin/FactoryPreset.h"
+#include "kit/state/FactoryPreset.h"
 #include "kit/state/PresetName.h"
 #include "kit/state/StateText.h"
 
