@@ -3,6 +3,7 @@
 #include "kit/glyph/Glyph.h"
 #include "kit/glyph/NanoVgPen.h"
 #include "kit/glyph/SvgPen.h"
+#include "kit/ui/Draw.h"
 
 #include <iterator>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 using namespace kit::glyph;
+using kit::ui::drawIcon;
 
 namespace {
 // The product's icon as its table gives it: a loudspeaker (1-7) and two waves.
