@@ -4,9 +4,12 @@
 #include "kit/ui/Field.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
+#include "kit/ui/WindowFactory.h"
 #include "product/Dunlo.h"
 
 namespace qor {
+
+void installEditor() { kit::installEditorFactory(&kit::ui::windowFactory()); }
 
 void Dunlo::buildView(kit::ui::View& view) {
   using kit::ui::Field;

@@ -3,6 +3,8 @@
 
 namespace qor {
 
+void installEditor() {}
+
 void Dunlo::buildView(kit::ui::View& view) { (void)view; }
 
 }  // namespace qor

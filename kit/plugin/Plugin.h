@@ -27,8 +27,8 @@
 
 namespace kit {
 
+class Editor;
 namespace ui {
-class Window;
 class View;
 }  // namespace ui
 
@@ -170,7 +170,7 @@ public:
   const clap_host* host = nullptr;  // looked up at every use, never cached
   ParamSet params;
   ParamQueue paramQueue;
-  ui::Window* window = nullptr;  // owned; null while no editor is open
+  Editor* window = nullptr;  // owned (Editor.h); null while no editor is open
   // Editor settings kept in the saved state.
   double zoom = 1.0;
   EditorSize editorSize{};  // 0 x 0: never set

@@ -10,6 +10,7 @@
 #include "kit/ui/Palette.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
+#include "kit/ui/WindowFactory.h"
 #include "tools/testplugin/Probe.h"
 #include "tools/testplugin/TestPlugin.h"
 
@@ -77,6 +78,8 @@ void buildTestEditor(Plugin& plugin, ui::View& view) {
   view.add(std::make_unique<ui::Toggle>(plugin, mode, modeToggleRect));
   view.add(std::make_unique<LevelPad>(plugin, levelPadRect));
 }
+
+void installEditor() { installEditorFactory(&ui::windowFactory()); }
 
 void TestPlugin::buildView(ui::View& view) { buildTestEditor(*this, view); }
 
