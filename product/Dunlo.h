@@ -8,8 +8,8 @@
 
 namespace qor {
 
-// The editor's factory for the entry (DunloEditor.cpp); nothing in a build without the
-// editor (DunloView.cpp).
+// The editor's factory and the capture tool, for the entry (DunloEditor.cpp); nothing
+// in a build without the editor (DunloView.cpp).
 void installEditor();
 
 class Dunlo : public kit::Plugin {

@@ -1,6 +1,7 @@
 // The product's editor layout, below the framework's header: the "Spectrum" card with
 // the stage, and a row of three cards, "Bass", "Output" and "Listen", with the knobs and
 // toggles. Computed from the view's size at each build (logical pixels).
+#include "kit/shot/Capture.h"
 #include "kit/ui/Field.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
@@ -9,7 +10,10 @@
 
 namespace qor {
 
-void installEditor() { kit::installEditorFactory(&kit::ui::windowFactory()); }
+void installEditor() {
+  kit::installEditorFactory(&kit::ui::windowFactory());
+  kit::ui::installCaptureHook(kit::shot::makeCapture);
+}
 
 void Dunlo::buildView(kit::ui::View& view) {
   using kit::ui::Field;

@@ -29,6 +29,10 @@ Capture::Capture(Shooter shooter) : shooter_(std::move(shooter)) {
   if (const char* folder = variable("KIT_SHOT_FRAMES")) frameFolder_ = folder;
 }
 
+bool Capture::shotPending(uint32_t frameCount) const {
+  return frameCount < shotFrame && std::getenv("KIT_SHOT") != nullptr;
+}
+
 void Capture::countFrame(double now) {
   if (now - secondStart_ >= 1.0) {
     secondStart_ = now;
@@ -84,5 +88,7 @@ void Capture::report(unsigned ticksPerFrame, double renderTime) const {
               ticksPerFrame, renderTime * 1000.0);
   std::fflush(stdout);
 }
+
+std::unique_ptr<ui::CaptureHook> makeCapture() { return std::make_unique<Capture>(); }
 
 }  // namespace kit::shot

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kit/plugin/Editor.h"
-#include "kit/shot/Capture.h"
+#include "kit/ui/CaptureHook.h"
 #include "kit/ui/DesktopBridge.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WindowEmbedding.h"
@@ -67,7 +67,7 @@ public:
   float logicalHeight() const { return logicalHeight_; }
   uint32_t frameCount() const { return frameCount_; }
   uint32_t tickCount() const { return tickCount_; }
-  int busiestSecond() const { return capture_.busiestSecond(); }
+  int busiestSecond() const { return capture_ ? capture_->busiestSecond() : 0; }
   unsigned ticksPerFrame() const { return ticksPerFrame_; }
   bool keyboardFocusTaken() const { return keyboardFocusTaken_; }
   PuglView* puglView() const { return puglView_; }
@@ -109,7 +109,7 @@ private:
   bool renderTimeValid_ = false;
   unsigned ticksPerFrame_ = 1;
   int32_t viewRevision_ = 0;
-  shot::Capture capture_;  // frame statistics and the KIT_SHOT hooks
+  std::unique_ptr<CaptureHook> capture_;  // the capture tool's, when one is installed
   bool redrawRequested_ = true;
   // A redisplay was posted and has not been drawn yet: posting again would draw twice
   // (the expose comes back from the window system a tick or two later).

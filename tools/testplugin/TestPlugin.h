@@ -10,8 +10,8 @@
 
 namespace kit::testplugin {
 
-// The editor's factory, for the entry and for tests that open the editor in process
-// (TestPluginEditor.cpp); nothing in a build without the editor (TestPluginView.cpp).
+// The editor's factory and the capture tool, for the entry and for tests that open the
+// editor in process (TestPluginEditor.cpp); nothing without the editor (TestPluginView.cpp).
 void installEditor();
 
 class TestPlugin : public Plugin {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kit/plugin/Plugin.h"
+#include "kit/shot/Capture.h"
 #include "kit/ui/Draw.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/Toggles.h"
@@ -79,7 +80,10 @@ void buildTestEditor(Plugin& plugin, ui::View& view) {
   view.add(std::make_unique<LevelPad>(plugin, levelPadRect));
 }
 
-void installEditor() { installEditorFactory(&ui::windowFactory()); }
+void installEditor() {
+  installEditorFactory(&ui::windowFactory());
+  ui::installCaptureHook(shot::makeCapture);
+}
 
 void TestPlugin::buildView(ui::View& view) { buildTestEditor(*this, view); }
 
