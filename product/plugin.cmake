@@ -5,13 +5,15 @@ add_library(dunlo_product STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DunloParams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DunloProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FactoryPresets.cpp)
-# The editor layout needs kit_ui; without the editor an empty buildView stands in.
+target_link_libraries(dunlo_product PUBLIC kit_plugin)
+# The editor layout and the editor's installation need kit_ui and kit_shot; without the
+# editor an empty buildView stands in and the plug-in has no GUI.
 if(DUNLO_EDITOR)
   target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloEditor.cpp)
+  target_link_libraries(dunlo_product PUBLIC kit_ui kit_shot)
 else()
   target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloView.cpp)
 endif()
-target_link_libraries(dunlo_product PUBLIC kit)
 if(TARGET dunlo_dsp)
   target_link_libraries(dunlo_product PUBLIC dunlo_dsp)
 endif()
