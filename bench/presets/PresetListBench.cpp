@@ -1,5 +1,5 @@
 // Listing a preset folder of 10 000 user presets and building the browser's entries
-// from it (main thread, on every browser refresh and preset step).
+// from it (main thread, on every browser refresh and preset step), and one star in it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -68,6 +68,18 @@ void filterEntries(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(entries.size()));
 }
 BENCHMARK(filterEntries)->Unit(benchmark::kMillisecond);
+
+// One click on a star with 1 000 favourites: lock, read the file, replace it (with its
+// flush to the disk) and release.
+void setFavourite(benchmark::State& state) {
+  kit::PresetLibrary library(folder().path);
+  bool on = true;
+  for (auto _ : state) {
+    if (!library.setFavourite("Starred In The Bench", on)) state.SkipWithError("star refused");
+    on = !on;
+  }
+}
+BENCHMARK(setFavourite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "kit/glyph/SvgPen.h"
 
-#include <cstdio>
+#include "kit/glyph/DecimalText.h"
 
 namespace kit::glyph {
 
@@ -8,11 +8,10 @@ void SvgPen::command(char letter, std::initializer_list<Point> points) {
   if (!d_.empty()) d_ += ' ';
   d_ += letter;
   for (const Point& p : points) {
-    char number[64];
-    const int n = std::snprintf(number, sizeof number, " %.2f %.2f", static_cast<double>(p.x),
-                                static_cast<double>(p.y));
-    if (n > 0)
-      d_.append(number, static_cast<size_t>(n) < sizeof number ? static_cast<size_t>(n) : sizeof number - 1);
+    for (const float v : {p.x, p.y}) {
+      d_ += ' ';
+      appendDecimal(d_, static_cast<double>(v), 2);
+    }
   }
 }
 

@@ -20,6 +20,7 @@
 #include "kit/param/Param.h"
 #include "kit/plugin/ParamQueue.h"
 #include "kit/plugin/ProcessBlock.h"
+#include "kit/plugin/TextRescan.h"
 #include "kit/plugin/Theme.h"
 #include "kit/state/FactoryPreset.h"
 #include "kit/state/History.h"
@@ -124,6 +125,9 @@ public:
   void requestEditorSize(uint32_t width, uint32_t height);
   // Main thread: unregisters the editor's timer and deletes the window (gui destroy).
   void closeEditor();
+  // Main thread: asks the host to re-read the value texts once it has been told every
+  // value the editor stored (TextRescan.h); onTick: from the timer rather than on_main_thread.
+  void rescanTextsWhenDelivered(bool onTick);
 
   // ================= settings history, state and presets, main thread =================
   // Change brackets: the outermost pair that changed the setting records one undo step.
@@ -148,6 +152,26 @@ public:
   bool loadState(std::string_view text);
   // Zoom, editor size, stage levels and preset name from a loaded text.
   void applyExtraState(const std::vector<StateNumber>& numbers, const std::vector<StateString>& strings);
+
+  // The host's own state load: as loadState, but tells the host of no change.
+  bool loadStateFromHost(std::string_view text);
+
+  // Main thread. Lives for one change of the saved state that the host sees no parameter
+  // event for (zoom, editor size, presets, undo and redo, A/B): when the state text differs
+  // at the end of the outermost one, the host's "clap.state" mark_dirty is called once.
+  // Nothing is marked while the host loads a state.
+  class SavedStateChange {
+  public:
+    explicit SavedStateChange(Plugin& plugin);
+    ~SavedStateChange();
+    SavedStateChange(const SavedStateChange&) = delete;
+    SavedStateChange& operator=(const SavedStateChange&) = delete;
+
+  private:
+    Plugin& plugin_;
+    bool outermost_;
+    std::optional<std::string> before_;  // none: could not be taken, counts as changed
+  };
 
   // Presets: factory presets first, then the user's files (kit/state/PresetLibrary.h).
   std::string presetText() const;
@@ -193,6 +217,9 @@ public:
   bool restartRequested = false;  // set by the audio thread, cleared by activate
   PluginKind kind = PluginKind::effect;
   NoteBuffer notes;
+  TextRescan textRescan;           // a text rescan waiting for the editor's events to reach the host
+  uint32_t savedStateChanges = 0;  // open SavedStateChange scopes
+  bool loadingHostState = false;   // inside the host's state load
 
 private:
   // CLAP callbacks and extension records, one file per concern.
@@ -212,8 +239,10 @@ private:
   void paramsFlush(const clap_input_events* in, const clap_output_events* out);
   void drainQueue(const clap_output_events* out);
   void requestFlush() const;
+  void requestCallback() const;
   void rescanTexts() const;
   void rescanValues() const;  // PluginState.cpp
+  void markDirty() const;     // SavedStateChange.cpp
   void randomize(bool dice);  // PluginHistory.cpp
 };
 

@@ -108,7 +108,9 @@ bool CLAP_ABI adjustSize(const clap_plugin* p, uint32_t* width, uint32_t* height
 
 bool CLAP_ABI setSize(const clap_plugin* p, uint32_t width, uint32_t height) {
   Editor* w = windowOf(p);
-  return w && w->setSize(width, height);
+  if (!w) return false;
+  const Plugin::SavedStateChange change(*Plugin::from(p));  // the editor size is saved
+  return w->setSize(width, height);
 }
 
 bool CLAP_ABI setParent(const clap_plugin* p, const clap_window* window) {
@@ -138,7 +140,10 @@ constexpr clap_plugin_gui gui{isApiSupported, getPreferredApi, create,         d
 // ---------------- "clap.timer-support"
 
 void CLAP_ABI onTimer(const clap_plugin* p, clap_id) {
-  if (Editor* w = windowOf(p)) w->tick();
+  Plugin* self = Plugin::from(p);
+  if (!self) return;
+  self->rescanTextsWhenDelivered(true);  // for hosts that never call on_main_thread
+  if (self->window) self->window->tick();
 }
 
 constexpr clap_plugin_timer_support timer{onTimer};
@@ -153,6 +158,7 @@ const void* Plugin::timerExtension() { return installed ? &timer : nullptr; }
 
 void Plugin::setZoom(double z) {
   if (std::isnan(z)) return;  // NaN never reaches the window
+  const SavedStateChange change(*this);
   zoom = std::clamp(z, 0.5, 3.0);
   if (!window) return;
   window->setScale(zoom);
@@ -162,6 +168,7 @@ void Plugin::setZoom(double z) {
 
 void Plugin::requestEditorSize(uint32_t width, uint32_t height) {
   if (!window) return;
+  const SavedStateChange change(*this);
   window->adjustSize(width, height);
   const clap_host_gui* hg = hostGui(*this);
   if (!hg || !hg->request_resize) return;

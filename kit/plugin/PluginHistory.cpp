@@ -41,19 +41,23 @@ void Plugin::endAllChanges() {
   endChange();
 }
 
+// Undo, redo and A/B reach the host as a values rescan, and change what is saved.
 void Plugin::undo() {
+  const SavedStateChange change(*this);
   pendingChange.reset();  // the press that asked for it records nothing of its own
   const Snapshot current = takeSnapshot();
   if (const std::optional<Snapshot> entry = history.takeUndo(current)) applySnapshot(*entry, current);
 }
 
 void Plugin::redo() {
+  const SavedStateChange change(*this);
   pendingChange.reset();
   const Snapshot current = takeSnapshot();
   if (const std::optional<Snapshot> entry = history.takeRedo(current)) applySnapshot(*entry, current);
 }
 
 void Plugin::switchAB() {
+  const SavedStateChange change(*this);
   pendingChange.reset();
   Snapshot current = takeSnapshot();
   if (otherSetting) applySnapshot(*otherSetting, current);
@@ -63,12 +67,14 @@ void Plugin::switchAB() {
 }
 
 void Plugin::copyToOther() {
+  const SavedStateChange change(*this);
   pendingChange.reset();
   if (otherSetting) otherHistory.pushUndo(std::move(*otherSetting));
   otherSetting = takeSnapshot();
 }
 
 void Plugin::randomize(bool dice) {
+  const SavedStateChange change(*this);  // the preset name is cleared
   beginChange();
   try {
     const uint32_t seed = drawSeed();

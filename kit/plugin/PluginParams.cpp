@@ -16,6 +16,10 @@ void Plugin::requestFlush() const {
   if (ext && ext->request_flush) ext->request_flush(host);
 }
 
+void Plugin::requestCallback() const {
+  if (host && host->request_callback) host->request_callback(host);
+}
+
 void Plugin::rescanTexts() const {
   auto* ext = static_cast<const clap_host_params*>(hostExtension(CLAP_EXT_PARAMS));
   if (ext && ext->rescan) ext->rescan(host, CLAP_PARAM_RESCAN_TEXT);
@@ -54,9 +58,10 @@ void Plugin::setParam(uint32_t id, double x) {
   const ptrdiff_t i = params.indexOf(id);
   if (i < 0 || !params.setAt(static_cast<size_t>(i), x)) return;
   const auto index = static_cast<size_t>(i);
+  // A stepped value changes texts; the host hears of it after the event below.
+  if (params.table()[index].stepped()) textRescan.want();
   paramQueue.queueValue(index, params.value(index));
   requestFlush();
-  if (params.table()[index].stepped()) rescanTexts();
 }
 
 void Plugin::endGesture(uint32_t id) {
@@ -81,7 +86,8 @@ bool Plugin::setParamFromText(uint32_t id, std::string_view text) {
 
 void Plugin::drainQueue(const clap_output_events* out) {
   if (!out || !out->try_push) return;  // nowhere to send: the events wait
-  paramQueue.drain([out](const QueuedParamEvent& queued) {
+  textRescan.drainStarts();
+  const bool complete = paramQueue.drain([out](const QueuedParamEvent& queued) {
     if (queued.kind == ParamEventKind::value) {
       clap_event_param_value event{};
       event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
@@ -101,6 +107,16 @@ void Plugin::drainQueue(const clap_output_events* out) {
     event.param_id = queued.id;
     return out->try_push(out, &event.header);
   });
+  // request_callback may be called from any thread; the rescan itself runs on the main thread.
+  if (textRescan.drainEnded(complete)) requestCallback();
+}
+
+// ---------------- text rescan (main thread)
+
+void Plugin::rescanTextsWhenDelivered(bool onTick) {
+  if (!onTick) textRescan.callbackArrived();
+  const bool idle = paramQueue.idle();
+  if (onTick ? textRescan.dueOnTick(idle) : textRescan.due(idle)) rescanTexts();
 }
 
 void Plugin::paramsFlush(const clap_input_events* in, const clap_output_events* out) {

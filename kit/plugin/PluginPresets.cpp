@@ -12,6 +12,7 @@ std::string Plugin::presetText() const {
 
 bool Plugin::savePreset(std::string_view name) {
   const std::string clean = sanitizePresetName(name);
+  const SavedStateChange change(*this);  // the preset name
   const bool ok = library.writeUserPreset(clean, presetText());
   if (ok) presetName = clean;
   return ok;
@@ -25,7 +26,9 @@ bool Plugin::loadPreset(std::string_view name) {
   if (!text) text = library.readUserPreset(name);
   if (!text || !hasStateHeader(*text) || hasControlByte(name)) return false;
 
-  // One undo step, when the preset changed something.
+  // One undo step, when the preset changed something; the host learns of the values
+  // from a rescan and of the rest from mark_dirty.
+  const SavedStateChange change(*this);
   beginChange();
   std::vector<StateNumber> numbers;
   std::vector<StateString> strings;

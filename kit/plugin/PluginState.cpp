@@ -85,8 +85,9 @@ void Plugin::applyExtraState(const std::vector<StateNumber>& numbers,
                              const std::vector<StateString>& strings) {
   loadExtraStrings(strings);
   for (const StateString& entry : strings)
-    // A name with a control byte would add lines to the saved state: ignored.
-    if (entry.key == kPresetKey && !hasControlByte(entry.value)) presetName = entry.value;
+    // Control bytes would add lines to the saved state (a CR before the line end of a
+    // hand-edited file, say): the name is taken without them.
+    if (entry.key == kPresetKey) presetName = withoutControlBytes(entry.value);
 
   EditorSize size = editorSize.width > 0.0f ? editorSize : defaultEditorSize();
   bool sizeGiven = false;
@@ -117,6 +118,7 @@ void Plugin::applyExtraState(const std::vector<StateNumber>& numbers,
 bool Plugin::loadState(std::string_view text) {
   std::vector<StateNumber> numbers;
   std::vector<StateString> strings;
+  const SavedStateChange change(*this);  // none during the host's own load
   if (!readStateText(text, params, numbers, &strings)) return false;
   applyExtraState(numbers, strings);
   loadExtraNumbers(numbers);

@@ -14,6 +14,8 @@ bool save(const clap_plugin* clap, const clap_ostream* stream) {
   if (!plugin || !stream || !stream->write) return false;
   try {
     const std::string text = plugin->saveState();
+    // What load would refuse is never written: the project would lose this state.
+    if (text.size() > kMaxStateBytes) return false;
     std::size_t written = 0;
     while (written < text.size()) {
       const std::size_t offered = text.size() - written;
@@ -42,7 +44,7 @@ bool load(const clap_plugin* clap, const clap_istream* stream) {
       if (text.size() + static_cast<std::size_t>(result) > kMaxStateBytes) return false;
       text.append(chunk, static_cast<std::size_t>(result));
     }
-    return plugin->loadState(text);
+    return plugin->loadStateFromHost(text);
   } catch (...) {
     return false;
   }

@@ -1,5 +1,6 @@
 #include "kit/shot/Capture.h"
 
+#include "kit/glyph/DecimalText.h"
 #include "kit/shot/IconExport.h"
 #include "kit/shot/Png.h"
 
@@ -12,6 +13,15 @@ namespace {
 const char* variable(const char* name) {
   const char* value = std::getenv(name);
   return value && *value ? value : nullptr;
+}
+
+// The close report, with a "." whatever the process locale.
+std::string reportLine(int busiestSecond, unsigned ticksPerFrame, double renderTime) {
+  std::string line = "   frames: " + std::to_string(busiestSecond) +
+                     " in the busiest second, a frame every " + std::to_string(ticksPerFrame) + " tick(s), ";
+  glyph::appendDecimal(line, renderTime * 1000.0, 2);
+  line += " ms each\n";
+  return line;
 }
 }  // namespace
 
@@ -84,8 +94,7 @@ void Capture::afterFrame(const FrameFacts& frame) {
 
 void Capture::report(unsigned ticksPerFrame, double renderTime) const {
   if (!variable("KIT_SHOT")) return;
-  std::printf("   frames: %d in the busiest second, a frame every %u tick(s), %.2f ms each\n", busiestSecond_,
-              ticksPerFrame, renderTime * 1000.0);
+  std::fputs(reportLine(busiestSecond_, ticksPerFrame, renderTime).c_str(), stdout);
   std::fflush(stdout);
 }
 

@@ -1,5 +1,6 @@
 #include "kit/shot/IconExport.h"
 
+#include "kit/glyph/DecimalText.h"
 #include "kit/glyph/NanoVgPen.h"
 #include "kit/glyph/SvgPen.h"
 #include "kit/shot/Png.h"
@@ -68,11 +69,11 @@ std::string iconSvg(glyph::Glyph icon, const Theme& theme) {
       side, side, side, side, static_cast<unsigned>(theme.accent & 0xFFFFFFU));
   std::string svg = line;
   for (int i = 0; i < strokes; ++i) {
-    std::snprintf(line, sizeof line, "stroke-width=\"%.2f\" stroke-opacity=\"%.3f\"",
-                  static_cast<double>(strokeWidth(i)), static_cast<double>(strokeOpacity(i)));
-    svg += "<path ";
-    svg += line;
-    svg += " d=\"";
+    svg += "<path stroke-width=\"";
+    glyph::appendDecimal(svg, static_cast<double>(strokeWidth(i)), 2);
+    svg += "\" stroke-opacity=\"";
+    glyph::appendDecimal(svg, static_cast<double>(strokeOpacity(i)), 3);
+    svg += "\" d=\"";
     svg += pen.d();
     svg += "\"/>\n";
   }

@@ -18,7 +18,9 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
 // Writes `bytes` to a temporary file in the same folder, flushes it to the disk and
 // renames it over `path`, so that `path` holds either the old or the new content, never
 // a part. On any failure the temporary file is removed and the call returns false.
-// (Platform file: the flush and the replacing rename differ.)
+// When `path` is a symbolic link, the file it points to is replaced that way (the
+// temporary file is made in that file's folder) and the link stays.
+// (Platform file: the flush, the replacing rename and following links differ.)
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace kit

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,10 +30,28 @@ void syncFolder(const std::filesystem::path& folder) {
   (void)::close(fd);
 }
 
+// The file a chain of symbolic links ends at, which need not exist yet; the path itself
+// when it is no link. Nothing for a chain longer than the kernel follows (a loop).
+std::optional<std::filesystem::path> linkTarget(std::filesystem::path path) {
+  for (int links = 0; links < 40; ++links) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) return std::nullopt;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+bool writeFileAtomically(const std::filesystem::path& linkOrFile, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
+  // A link stays a link: the file it points to is replaced, from its own folder.
+  const std::optional<std::filesystem::path> target = linkTarget(linkOrFile);
+  if (!target) return false;
+  const std::filesystem::path& path = *target;
   const std::filesystem::path folder = path.parent_path();
   // Starts with a dot and ends in ".tmp": never listed as a preset.
   std::filesystem::path temporary;

@@ -10,8 +10,37 @@
 
 namespace kit {
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// The file a symbolic link (or other reparse point) ends at; the path itself when it is
+// no link. Nothing for a link whose target cannot be opened: replacing the link itself
+// would break it.
+std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::wstring target(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
+  if (length >= target.size()) {
+    target.resize(length);
+    length = GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
+  }
+  CloseHandle(file);
+  if (length == 0 || length >= target.size()) return std::nullopt;
+  target.resize(length);
+  return std::filesystem::path(target);
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::filesystem::path& linkOrFile, std::string_view bytes) {
   static std::atomic<unsigned> counter{0};
+  // A link stays a link: the file it points to is replaced, from its own folder.
+  const std::optional<std::filesystem::path> target = linkTarget(linkOrFile);
+  if (!target) return false;
+  const std::filesystem::path& path = *target;
   // Starts with a dot and ends in ".tmp": never listed as a preset.
   std::filesystem::path temporary;
   HANDLE file = INVALID_HANDLE_VALUE;

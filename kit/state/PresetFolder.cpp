@@ -7,6 +7,7 @@ std::filesystem::path presetFolder(std::string_view pluginId, std::string_view m
   std::filesystem::path root = environment("KIT_PRESETS");
   if (root.empty()) {
     root = userDataFolder(environment);
+    if (root.empty()) return {};
     // "qor/kit" names two nested folders: append them one by one so the platform's
     // separator is used.
     while (!makerFolder.empty()) {

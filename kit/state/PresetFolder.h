@@ -15,10 +15,12 @@ using EnvironmentLookup = std::function<std::filesystem::path(const char* name)>
 // The process environment (narrow strings converted the platform's way).
 std::filesystem::path processEnvironment(const char* name);
 
-// The per-user folder that holds the maker folder (platform file). Never fails: the
-// temporary folder, and then a relative "." as the last fallback.
+// The per-user folder that holds the maker folder (platform file): the temporary folder
+// as the last fallback, empty when even that cannot be found.
 std::filesystem::path userDataFolder(const EnvironmentLookup& environment);
 
+// Empty when no root can be found: a relative fallback would put presets wherever the
+// host's current folder happens to be.
 std::filesystem::path presetFolder(std::string_view pluginId, std::string_view makerFolder,
                                    const EnvironmentLookup& environment = processEnvironment);
 

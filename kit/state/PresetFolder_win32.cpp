@@ -28,7 +28,7 @@ std::filesystem::path userDataFolder(const EnvironmentLookup& environment) {
   wchar_t buffer[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
   if (length > 0 && length <= MAX_PATH) return std::filesystem::path(std::wstring(buffer, length));
-  return ".";
+  return {};
 }
 
 }  // namespace kit

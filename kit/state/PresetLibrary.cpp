@@ -1,9 +1,11 @@
 #include "kit/state/PresetLibrary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "kit/state/FactoryPreset.h"
+#include "kit/state/FileLock.h"
 #include "kit/state/PresetName.h"
 #include "kit/state/StateText.h"
 
@@ -12,6 +14,10 @@ namespace kit {
 namespace {
 
 constexpr std::string_view kPresetExtension = ".txt";
+// Held from reading "favourites.list" to replacing it, by every instance and process.
+constexpr std::string_view kFavouritesLockFile = ".favourites.lock";
+// The longest a star waits for another writer (main thread); a write takes milliseconds.
+constexpr std::chrono::milliseconds kFavouritesLockWait{1000};
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -21,6 +27,20 @@ bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
 }
 
 bool isValidStoredName(std::string_view name) { return !name.empty() && !hasControlByte(name); }
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [](char a, char b) { return lower(a) == lower(b); });
+}
+
+void applyFavourite(std::set<std::string, std::less<>>& names, std::string_view name, bool on) {
+  if (on) {
+    names.emplace(name);
+  } else if (const auto found = names.find(name); found != names.end()) {
+    names.erase(found);
+  }
+}
 
 }  // namespace
 
@@ -58,6 +78,13 @@ std::string writeFavouritesText(const std::set<std::string, std::less<>>& names)
 }
 
 PresetLibrary::PresetLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {
+  if (folder_.empty()) return;
+  // Read under the writers' lock where there is one: on Windows a file open for reading
+  // cannot be replaced, and the writer's rename would fail.
+  std::error_code error;
+  std::optional<FileLock> lock;
+  if (std::filesystem::is_directory(folder_, error))
+    lock.emplace(folder_ / kFavouritesLockFile, kFavouritesLockWait);
   if (const auto text = readWholeFile(folder_ / kFavouritesFile, kMaxStateBytes))
     favourites_ = readFavouritesText(*text);
 }
@@ -70,36 +97,77 @@ std::filesystem::path PresetLibrary::presetPath(std::string_view name) const {
   return folder_ / (sanitizePresetName(name) + std::string(kPresetExtension));
 }
 
-std::vector<std::string> PresetLibrary::listUserPresets() const {
-  std::vector<std::string> names;
+void PresetLibrary::scanFolder(std::vector<std::string>* presets, std::vector<UnlistedFile>* unlisted) const {
+  const auto skip = [unlisted](const std::filesystem::path& file, std::string reason) {
+    if (!unlisted) return;
+    const std::u8string name = file.u8string();
+    unlisted->push_back({std::string(name.begin(), name.end()), std::move(reason)});
+  };
+  if (folder_.empty()) return;
   try {
     std::error_code error;
     std::filesystem::directory_iterator it(folder_, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-      std::error_code typeError;
-      if (!it->is_regular_file(typeError)) continue;
+      const std::filesystem::path fileName = it->path().filename();
       std::string file;
       try {
-        file = it->path().filename().string();
+        file = fileName.string();
       } catch (...) {
-        continue;  // not representable as a narrow name: never one of ours
-      }
-      if (file.size() <= kPresetExtension.size() ||
-          std::string_view(file).substr(file.size() - kPresetExtension.size()) != kPresetExtension)
+        // Not representable as a narrow name (Windows): no preset name can reach it.
+        const std::u8string wide = fileName.u8string();
+        if (endsWithIgnoringCase(std::string_view(reinterpret_cast<const char*>(wide.data()), wide.size()),
+                                 kPresetExtension))
+          skip(fileName, "the name has letters outside the active code page");
         continue;
+      }
+      // ".txt" alone is a name without an extension.
+      if (file.size() <= kPresetExtension.size() || !endsWithIgnoringCase(file, kPresetExtension)) continue;
+      std::error_code typeError;
+      const std::filesystem::file_type type = it->status(typeError).type();
+      if (type != std::filesystem::file_type::regular) {
+        skip(fileName, type == std::filesystem::file_type::directory   ? "a folder"
+                       : type == std::filesystem::file_type::not_found ? "a link to nothing"
+                                                                       : "not a regular file");
+        continue;
+      }
+      if (!std::string_view(file).ends_with(kPresetExtension)) {
+        skip(fileName, "the extension is not \".txt\" in small letters");
+        continue;
+      }
       file.resize(file.size() - kPresetExtension.size());
       // Only stems that map back to this very file: loading the name reads it.
-      if (sanitizePresetName(file) == file) names.push_back(std::move(file));
+      const std::string stem = sanitizePresetName(file);
+      if (stem != file) {
+        skip(fileName, stem.empty() ? "no preset name can be made of it"
+                                    : "not a preset's own file name; that preset is saved as \"" + stem +
+                                          std::string(kPresetExtension) + "\"");
+        continue;
+      }
+      if (presets) presets->push_back(std::move(file));
     }
   } catch (...) {
     // Out of memory while listing: keep what was found.
   }
+}
+
+std::vector<std::string> PresetLibrary::listUserPresets() const {
+  std::vector<std::string> names;
+  scanFolder(&names, nullptr);
   std::sort(names.begin(), names.end());
   return names;
 }
 
+std::vector<UnlistedFile> PresetLibrary::unlistedFiles() const {
+  std::vector<UnlistedFile> files;
+  scanFolder(nullptr, &files);
+  std::sort(files.begin(), files.end(),
+            [](const UnlistedFile& a, const UnlistedFile& b) { return a.file < b.file; });
+  return files;
+}
+
 PresetFile PresetLibrary::readPresetFile(std::string_view name) const {
   if (!isValidStoredName(name) || sanitizePresetName(name).empty()) return {{}, PresetFileError::badName};
+  if (folder_.empty()) return {{}, PresetFileError::missing};
   FileReadError error = FileReadError::none;
   std::optional<std::string> text;
   try {
@@ -124,7 +192,7 @@ std::optional<std::string> PresetLibrary::readUserPreset(std::string_view name) 
 }
 
 bool PresetLibrary::writeUserPreset(std::string_view name, std::string_view text) const {
-  if (sanitizePresetName(name).empty()) return false;
+  if (folder_.empty() || sanitizePresetName(name).empty()) return false;
   try {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
@@ -136,16 +204,27 @@ bool PresetLibrary::writeUserPreset(std::string_view name, std::string_view text
 
 bool PresetLibrary::setFavourite(std::string_view name, bool on) {
   if (!isValidStoredName(name)) return false;
-  if (on) {
-    favourites_.emplace(name);
-  } else {
-    const auto found = favourites_.find(name);
-    if (found != favourites_.end()) favourites_.erase(found);
-  }
+  applyFavourite(favourites_, name, on);  // kept in memory whatever happens to the file
+  if (folder_.empty()) return false;
   try {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
-    return writeFileAtomically(folder_ / kFavouritesFile, writeFavouritesText(favourites_));
+    // Other instances and processes star presets in the same file: apply this one change
+    // to the file as it is now, holding the lock from the read to the replacement. Where
+    // the file system has no locks, the same read and write still run.
+    const FileLock lock(folder_ / kFavouritesLockFile, kFavouritesLockWait);
+    if (lock.busy()) return false;
+    const std::filesystem::path path = folder_ / kFavouritesFile;
+    FileReadError readError = FileReadError::none;
+    const std::optional<std::string> text = readWholeFile(path, kMaxStateBytes, &readError);
+    // A file that is there but cannot be read is never replaced: its names would be lost.
+    if (!text && readError != FileReadError::missing) return false;
+    std::set<std::string, std::less<>> names;
+    if (text) names = readFavouritesText(*text);
+    applyFavourite(names, name, on);
+    if (!writeFileAtomically(path, writeFavouritesText(names))) return false;
+    favourites_ = std::move(names);
+    return true;
   } catch (...) {
     return false;
   }

@@ -40,9 +40,16 @@ struct PresetFile {
   PresetFileError error = PresetFileError::none;
 };
 
+// A ".txt" entry of the folder (in any letter case) that is not offered as a preset.
+struct UnlistedFile {
+  std::string file;  // its file name (UTF-8 on Windows)
+  std::string reason;
+};
+
 class PresetLibrary {
 public:
-  // Reads "favourites.list"; nothing is created until something is written.
+  // Reads "favourites.list"; nothing is created until something is written. An empty
+  // folder (one that could not be worked out) holds nothing and takes nothing.
   explicit PresetLibrary(std::filesystem::path folder);
 
   const std::filesystem::path& folder() const { return folder_; }
@@ -53,19 +60,26 @@ public:
   // Names of the regular "*.txt" files whose stem is a valid preset name, in byte order.
   // A folder that fails part-way keeps what was found before.
   std::vector<std::string> listUserPresets() const;
+  // The ".txt" entries that listUserPresets leaves out, each with why, by file name.
+  std::vector<UnlistedFile> unlistedFiles() const;
   // The file's text when it is a loadable state text, else the reason.
   PresetFile readPresetFile(std::string_view name) const;
   std::optional<std::string> readUserPreset(std::string_view name) const;
   // Creates the folder and replaces the file atomically; false when the name has no
   // valid stem or anything fails (the old file then stays as it was).
   bool writeUserPreset(std::string_view name, std::string_view text) const;
-  // Adds or removes the name and rewrites "favourites.list" (atomically). The change is
-  // kept in memory even when the file cannot be written; returns whether it was.
+  // Adds or removes the name in "favourites.list" as it is on disk now (under a lock
+  // shared with other instances and processes, replaced atomically) and takes the
+  // file's names as the set in memory. When the file cannot be read or written it is
+  // left as it was, the change is kept in memory only and the call returns false.
   bool setFavourite(std::string_view name, bool on);
 
   std::vector<PresetEntry> presetEntries(std::span<const FactoryPreset> factory) const;
 
 private:
+  // One walk for both listings: the stems offered as presets, and the rest with reasons.
+  void scanFolder(std::vector<std::string>* presets, std::vector<UnlistedFile>* unlisted) const;
+
   std::filesystem::path folder_;
   std::set<std::string, std::less<>> favourites_;
 };

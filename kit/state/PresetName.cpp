@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace kit {
 
@@ -28,6 +29,11 @@ bool isDeviceName(std::string_view stem) {
 
 bool isTrimmed(char c) { return c == ' ' || c == '.'; }
 
+bool isControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
 }  // namespace
 
 std::string sanitizePresetName(std::string_view name) {
@@ -47,11 +53,13 @@ std::string sanitizePresetName(std::string_view name) {
   return stem;
 }
 
-bool hasControlByte(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
+bool hasControlByte(std::string_view name) { return std::any_of(name.begin(), name.end(), isControlByte); }
+
+std::string withoutControlBytes(std::string_view name) {
+  std::string kept;
+  kept.reserve(name.size());
+  std::copy_if(name.begin(), name.end(), std::back_inserter(kept), [](char c) { return !isControlByte(c); });
+  return kept;
 }
 
 }  // namespace kit

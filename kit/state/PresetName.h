@@ -20,4 +20,7 @@ std::string sanitizePresetName(std::string_view name);
 // state text and the favourites file).
 bool hasControlByte(std::string_view name);
 
+// The name with its control bytes left out.
+std::string withoutControlBytes(std::string_view name);
+
 }  // namespace kit

@@ -21,10 +21,10 @@ void clearAll(std::array<Biquad, N>& sections) {
 
 }  // namespace
 
-void ChannelState::clear() {
+void ChannelState::clear(float character) {
   clearAll(crossoverLow);
   clearAll(crossoverHigh);
-  generator.clear();
+  generator.rest(character);
   oversampler.clear();
   clearAll(harmonicBand);
   clearAll(smallSpeaker);
@@ -64,8 +64,8 @@ void BassEngine::prepare(double sampleRate, const Controls& controls) {
 }
 
 void BassEngine::reset(const Controls& controls) {
-  for (ChannelState& ch : channels) ch.clear();
   const Targets t = targetsOf(controls);
+  for (ChannelState& ch : channels) ch.clear(t.character);
   amount.snap(t.amount);
   subGain.snap(t.subGain);
   smallSpeaker.snap(t.smallSpeaker);

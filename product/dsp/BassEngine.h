@@ -24,7 +24,8 @@ struct ChannelState {
   std::array<Biquad, 4> smallSpeaker;  // two high-pass at 200 Hz, two low-pass at 8 kHz
   float toneState = 0.0f;              // one-pole tone split
 
-  void clear();
+  // Clears every state; the generator rests where silence leaves it at this character.
+  void clear(float character);
 
   // Every 256 frames the recursive states that have decayed below kSettleFloor are
   // zeroed. Under flush-to-zero a decaying section does not always reach zero: once one
@@ -51,7 +52,9 @@ public:
   // Designs what depends on the rate (Hz), latches HQ from controls.hq and resets.
   void prepare(double sampleRate, const Controls& controls);
 
-  // Clears every state; smoothed values land on what controls give now.
+  // Clears every state; smoothed values land on what controls give now, and the
+  // generator rests where silence at the controls' Character leaves it, so silent input
+  // gives exact zeros.
   void reset(const Controls& controls);
 
   // Input samples beyond this magnitude (about +600 dBFS, far outside any audio) are

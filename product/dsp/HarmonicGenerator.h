@@ -12,6 +12,10 @@ namespace qor {
 // the level linearly. Character blends full-wave rectification (even harmonics) into the
 // residue of a tanh saturation (odd harmonics); a 5 Hz DC blocker removes the offset that
 // rectification leaves. Runs at the generator rate fg (the base rate, or 4x in HQ).
+// Silence does not shape to 0: below the level floor it shapes to the floor's offset
+// 0.01 * -0.6366 * (1 - character), which the DC blocker removes. rest() therefore
+// starts the blocker with that offset as its previous input: silence then gives exact
+// zeros from the first sample instead of a faint transient decaying at 5 Hz.
 struct HarmonicGenerator {
   float dcCoef = 0.0f;
   float prevShaped = 0.0f;  // last shaped value before DC blocking
@@ -26,21 +30,31 @@ struct HarmonicGenerator {
     peak = prevShaped = prevOut = character = 0.0f;
   }
 
-  void clear() { peak = prevShaped = prevOut = 0.0f; }
+  // The state silence leaves at this character.
+  void rest(float characterNow) {
+    character = characterNow;
+    peak = prevOut = 0.0f;
+    prevShaped = shape(0.0f, kLevelFloor);
+  }
 
   float step(float x) {
     peak = std::max(peak * peakDecay, std::fabs(x));
-    const float m = std::max(0.01f, peak);
-    const float u = x / m;                                        // |u| <= 1: the peak includes this sample
-    const float even = std::fabs(u) - 0.6366f;                    // rectified sine minus its mean (2 / pi)
-    const float odd = 2.0f * (tanhUpTo3(3.0f * u) / kTanh3 - u);  // what saturation adds
-    const float shaped = m * (even + character * (odd - even));
+    const float shaped = shape(x, std::max(kLevelFloor, peak));
     const float out = shaped - prevShaped + dcCoef * prevOut;
     prevShaped = shaped;
     prevOut = out;
     return out;
   }
 
+  // x shaped at the level m (the running peak, at least the floor).
+  float shape(float x, float m) const {
+    const float u = x / m;                                        // |u| <= 1: the peak includes this sample
+    const float even = std::fabs(u) - 0.6366f;                    // rectified sine minus its mean (2 / pi)
+    const float odd = 2.0f * (tanhUpTo3(3.0f * u) / kTanh3 - u);  // what saturation adds
+    return m * (even + character * (odd - even));
+  }
+
+  static constexpr float kLevelFloor = 0.01f;    // below this peak the normalisation stops
   static constexpr float kTanh3 = 0.995054754f;  // tanh(3) in float
 };
 

@@ -154,7 +154,7 @@ struct Generator {
   }
   F4 step(F4 x) {
     peak = maximum(peak * peakDecay, absolute(x));
-    const F4 m = maximum(splat(0.01f), peak);
+    const F4 m = maximum(splat(HarmonicGenerator::kLevelFloor), peak);
     const F4 u = x / m;
     const F4 even = absolute(u) - 0.6366f;
     const F4 odd = 2.0f * (tanhUpTo3(3.0f * u) / HarmonicGenerator::kTanh3 - u);

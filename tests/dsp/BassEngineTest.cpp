@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <cstring>
 #include <limits>
+#include <string>
 
 using namespace qor;
 using dsptest::Stereo;
@@ -39,6 +41,18 @@ Stereo freshRender(const Stereo& in, const Controls& c, double fs = kFs, std::si
   e.prepare(fs, c);
   return dsptest::render(e, in, c, block, feed);
 }
+
+// A named setting at a sample rate, for tables of cases.
+struct Setting {
+  const char* name;
+  double fs;
+  void (*change)(Controls&);
+  Controls controls() const {
+    Controls c;
+    change(c);
+    return c;
+  }
+};
 
 class BassEngineTest : public ::testing::Test {
 protected:
@@ -381,20 +395,61 @@ TEST_F(BassEngineTest, EveryRateAndFrequencyStaysFiniteStableAndSettlesToExactZe
   }
 }
 
-TEST_F(BassEngineTest, SilenceAfterResetGivesOnlyTheFaintDcBlockerTransientThenZeros) {
-  const Controls c;
-  dsptest::RecordingFeed feed;
-  const Stereo out = freshRender(Stereo(static_cast<std::size_t>(3 * kFs)), c, kFs, 512, &feed);
-  float peak = 0.0f;
-  std::size_t lastNonZero = 0;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    peak = std::max(peak, std::fabs(out.left[i]));
-    if (out.left[i] != 0.0f) lastNonZero = i;
-    ASSERT_EQ(out.left[i], feed.harm[i]);
+// Silence shapes to the level floor's offset, which the DC blocker removes; it starts
+// from that offset, so silence after an activation or a reset is exact silence in every
+// mode, also when the setting played before the reset had another Character.
+TEST_F(BassEngineTest, SilenceAfterActivationOrResetIsExactlyZeroInEveryMode) {
+  const Setting cases[] = {
+      {"defaults", 48000.0, [](Controls&) {}},
+      {"hq", 48000.0, [](Controls& c) { c.hq = 1.0; }},
+      {"small speaker, round", 44100.0,
+       [](Controls& c) {
+         c.smallSpeaker = 1.0;
+         c.character = 0.0;
+         c.amount = 100.0;
+       }},
+      {"delta, mix 60", 96000.0,
+       [](Controls& c) {
+         c.delta = 1.0;
+         c.mix = 60.0;
+       }},
+      {"hq, growl, dark, no sub", 8000.0,
+       [](Controls& c) {
+         c.hq = 1.0;
+         c.character = 100.0;
+         c.tone = -100.0;
+         c.sub = -60.0;
+       }},
+      {"768k, bright", 768000.0,
+       [](Controls& c) {
+         c.character = 35.0;
+         c.tone = 100.0;
+       }},
+  };
+  for (const Setting& k : cases) {
+    const Controls c = k.controls();
+    Controls before = c;
+    before.character = 100.0 - c.character;
+    before.amount = 100.0;
+    const Stereo silence(static_cast<std::size_t>(k.fs * 0.5));
+    BassEngine e;
+    e.prepare(k.fs, before);
+    (void)dsptest::render(e, dsptest::bassRich(k.fs, 4800), before);
+    for (const char* after : {"activation", "reset"}) {
+      if (std::string(after) == "reset")
+        e.reset(c);
+      else
+        e.prepare(k.fs, c);
+      dsptest::RecordingFeed feed;
+      const Stereo out = dsptest::render(e, silence, c, 512, &feed);
+      const auto nonZero = [](const std::vector<float>& v) {
+        return std::count_if(v.begin(), v.end(), [](float x) { return x != 0.0f; });
+      };
+      EXPECT_EQ(nonZero(out.left) + nonZero(out.right), 0) << k.name << " after " << after;
+      EXPECT_EQ(nonZero(feed.harm), 0) << k.name << " after " << after;
+      (void)dsptest::render(e, dsptest::bassRich(k.fs, 4800), before);
+    }
   }
-  EXPECT_NEAR(dsptest::dB(peak), -57.0, 1.5);
-  EXPECT_GT(lastNonZero, static_cast<std::size_t>(0.5 * kFs));
-  EXPECT_LT(lastNonZero, static_cast<std::size_t>(2.5 * kFs));
 }
 
 // A non-finite sample, or one near the float limit (which would overflow the filters and
@@ -484,12 +539,7 @@ TEST_F(BassEngineTest, ResetAfterProcessingIsBitIdenticalToAFreshActivation) {
 // generator) but the float sections' rounding noise, which a low crossover amplifies
 // (about 1e-5 at 100 Hz and 48 kHz) and which any change of a last bit re-draws.
 TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
-  struct Case {
-    const char* name;
-    double fs;
-    void (*change)(Controls&);
-  };
-  const Case cases[] = {
+  const Setting cases[] = {
       {"defaults", 48000.0, [](Controls&) {}},
       {"hq", 48000.0, [](Controls& c) { c.hq = 1.0; }},
       {"hq 44.1k all on", 44100.0,
@@ -514,9 +564,8 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
          c.mix = 30.0;
        }},
   };
-  for (const Case& k : cases) {
-    Controls c;
-    k.change(c);
+  for (const Setting& k : cases) {
+    const Controls c = k.controls();
     const Stereo in = dsptest::bassRich(k.fs, 30000);
     const Stereo out = freshRender(in, c, k.fs, 700);
     for (bool exactTanh : {true, false}) {

@@ -161,11 +161,16 @@ TEST(HarmonicGenerator, TimeConstantsFollowTheGeneratorRate) {
 }
 
 TEST(HarmonicGenerator, ShapesLevelIndependentlyWithRectifierAndSaturationResidue) {
+  // Silence shapes to the level floor's offset -0.01 * 0.6366 * (1 - character); a
+  // generator at rest holds it as the DC blocker's previous input, so silence gives
+  // exact zeros.
   HarmonicGenerator g;
   g.prepare(48000.0);
-  // Silence after a reset shapes to -0.01 * 0.6366 * (1 - character).
   g.character = 0.2f;
   EXPECT_FLOAT_EQ(g.step(0.0f), -0.006366f * 0.8f);
+  g.rest(0.2f);
+  EXPECT_FLOAT_EQ(g.prevShaped, -0.006366f * 0.8f);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(g.step(0.0f), 0.0f) << i;
 
   // One sample of a full-scale peak: u = 1, even = 1 - 0.6366, odd = 2 (1 - 1) = 0.
   for (float character : {0.0f, 0.5f, 1.0f}) {

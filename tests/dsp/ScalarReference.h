@@ -49,7 +49,9 @@ public:
         for (int i = 0; i < 2; ++i) group[i].clear();
       for (auto* group : {ch.band.data(), ch.speaker.data()})
         for (int i = 0; i < 4; ++i) group[i].clear();
-      ch.peak = ch.prevShaped = ch.prevOut = ch.toneState = 0.0f;
+      ch.peak = ch.prevOut = ch.toneState = 0.0f;
+      // The DC blocker starts from what silence shapes to, so silence stays exactly 0.
+      ch.prevShaped = shape(0.0f, 0.01f, characterOf(c));
       ch.up1.clear();
       ch.up2.clear();
       ch.down1.clear();
@@ -86,7 +88,7 @@ public:
     smallSpeaker.target = c.smallSpeaker > 0.5 ? 1.0f : 0.0f;
     mix.target = static_cast<float>(c.mix / 100.0);
     deltaFactor.target = c.delta > 0.5 ? 0.0f : 1.0f;
-    const float character = std::clamp(static_cast<float>(c.character / 100.0), 0.0f, 1.0f);
+    const float character = characterOf(c);
     const float t = static_cast<float>(c.tone / 100.0);
 
     for (std::uint32_t i = 0; i < frames; ++i) {
@@ -133,13 +135,20 @@ private:
     std::array<float, 37> dry{};
   };
 
-  float generate(Channel& ch, float x, float character) const {
-    ch.peak = std::max(ch.peak * ch.peakDecay, std::fabs(x));
-    const float m = std::max(0.01f, ch.peak);
+  static float characterOf(const qor::Controls& c) {
+    return std::clamp(static_cast<float>(c.character / 100.0), 0.0f, 1.0f);
+  }
+
+  float shape(float x, float m, float character) const {
     const float u = x / m;
     const float even = std::fabs(u) - 0.6366f;
     const float odd = 2.0f * (tanh32(3.0f * u) / std::tanh(3.0f) - u);
-    const float shaped = m * (even + character * (odd - even));
+    return m * (even + character * (odd - even));
+  }
+
+  float generate(Channel& ch, float x, float character) const {
+    ch.peak = std::max(ch.peak * ch.peakDecay, std::fabs(x));
+    const float shaped = shape(x, std::max(0.01f, ch.peak), character);
     const float out = shaped - ch.prevShaped + ch.dcCoef * ch.prevOut;
     ch.prevShaped = shaped;
     ch.prevOut = out;

@@ -1,65 +1,32 @@
 // Runs the built dunlo binary as a user would and checks what it prints and answers.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "tests/ToolRun.h"
+#include "tests/state/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A private temporary folder, removed at the end of the test.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "dunlo-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using kit::test::runTool;
+using kit::test::TempFolder;
+using kit::test::ToolRun;
+const auto quoted = kit::test::shellQuoted;
 
 // Runs exe with args; env is a prefix such as "HOME=/x".
-ToolRun run(const std::string& exe, const std::string& args, const TempDir& tmp,
+ToolRun run(const std::string& exe, const std::string& args, const TempFolder& tmp,
             const std::string& env = "") {
-  const fs::path out = tmp.path / "stdout", err = tmp.path / "stderr";
-  const std::string command =
-      env + " " + quoted(exe) + " " + args + " >" + quoted(out.string()) + " 2>" + quoted(err.string());
-  const int status = std::system(command.c_str());
-  ToolRun r;
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = slurp(out);
-  r.err = slurp(err);
-  return r;
+  return runTool(env + " " + quoted(exe) + " " + args, tmp.path());
 }
 
 const std::string dunlo = KIT_DUNLO;
 const std::string fixture = KIT_HOST_FIXTURE;
 
 TEST(DunloInfo, PrintsDescriptorPortsLatencyAndParameters) {
-  TempDir tmp;
+  TempFolder tmp;
   const ToolRun r = run(dunlo, "info " + quoted(fixture), tmp);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(r.err.empty()) << r.err;
@@ -84,9 +51,9 @@ TEST(DunloInfo, PrintsDescriptorPortsLatencyAndParameters) {
 }
 
 TEST(DunloInfo, DefaultPathIsTheBuildTreeThenTheUserClapFolder) {
-  TempDir tmp;
+  TempFolder tmp;
   // A build tree: <tree>/tools/dunlo/dunlo beside <tree>/Dunlo.clap.
-  const fs::path tree = tmp.path / "tree", home = tmp.path / "home";
+  const fs::path tree = tmp.path() / "tree", home = tmp.path() / "home";
   fs::create_directories(tree / "tools" / "dunlo");
   fs::create_directories(home / ".clap");
   const fs::path exe = tree / "tools" / "dunlo" / "dunlo";
@@ -112,7 +79,7 @@ TEST(DunloInfo, DefaultPathIsTheBuildTreeThenTheUserClapFolder) {
 }
 
 TEST(DunloInfo, BadCommandLinesAndModulesAreRefusedWithAMessage) {
-  TempDir tmp;
+  TempFolder tmp;
   const struct {
     std::string args;
     int exitCode;
@@ -145,8 +112,8 @@ TEST(DunloInfo, BadCommandLinesAndModulesAreRefusedWithAMessage) {
 // The built tool without a path finds the Dunlo.clap of its own build tree, and shows
 // the product as a host sees it.
 TEST(DunloInfo, FindsAndDescribesTheBuiltPlugin) {
-  TempDir tmp;
-  const ToolRun r = run(dunlo, "info", tmp, "HOME=" + quoted(tmp.path.string()));
+  TempFolder tmp;
+  const ToolRun r = run(dunlo, "info", tmp, "HOME=" + quoted(tmp.path().string()));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("module          " + fs::path(KIT_DUNLO_CLAP).lexically_normal().string() + "\n"),
             std::string::npos)

@@ -198,6 +198,42 @@ TEST_F(DunloModule, TogglesSwitchTheirParametersOneGestureEach) {
   EXPECT_EQ(ends, 2);
 }
 
+// A host that flushes on request and reads every value at a text rescan (as strict hosts
+// do) sees no value it was not told of when a toggle is clicked. The order the editor
+// used before, a text rescan right where it asks for the flush, fails that host.
+TEST_F(DunloModule, ClickingAToggleKeepsAStrictHostsValuesInStep) {
+  std::vector<std::string> violations;
+  host.onStrictViolation = [&](const std::string& v) { violations.push_back(v); };
+  session->flushOnRequest = true;
+  const auto* hostParams =
+      static_cast<const clap_host_params*>(host.clapHost()->get_extension(host.clapHost(), CLAP_EXT_PARAMS));
+  const auto textRescans = [&] {
+    size_t n = 0;
+    for (const auto& call : host.callsNamed("params.rescan")) n += call.arg(0) == CLAP_PARAM_RESCAN_TEXT;
+    return n;
+  };
+  for (const bool rescanAtOnce : {true, false}) {
+    violations.clear();
+    host.onRequestFlush = [&] {
+      if (rescanAtOnce) hostParams->rescan(host.clapHost(), CLAP_PARAM_RESCAN_TEXT);
+    };
+    const double before = value(qor::delta);
+    const size_t rescansBefore = textRescans();
+    input->click(504 + 52, 426 + 16);  // Delta
+    session->run(100);
+    EXPECT_DOUBLE_EQ(value(qor::delta), 1.0 - before);
+    session->run(400);  // the next click is no double click
+    if (rescanAtOnce) {
+      ASSERT_FALSE(violations.empty()) << "the strict host catches a rescan before the value event";
+      EXPECT_NE(violations.front().find("\"Delta\""), std::string::npos) << violations.front();
+    } else {
+      EXPECT_EQ(violations, std::vector<std::string>{});
+      EXPECT_EQ(textRescans(), rescansBefore + 1) << "the texts are still rescanned, once";
+    }
+  }
+  host.onRequestFlush = nullptr;
+}
+
 TEST_F(DunloModule, ZoomButtonAsksTheHostAndTheEditorFollows) {
   input->click(880 - 40, 24);
   session->run(150);
@@ -211,6 +247,21 @@ TEST_F(DunloModule, ZoomButtonAsksTheHostAndTheEditorFollows) {
   EXPECT_EQ(parent->pixel(600, 71), (host::Pixel{47, 43, 40}));
   EXPECT_EQ(parent->pixel(12, 450), (host::Pixel{18, 17, 16}));
   EXPECT_EQ(parent->pixel(600, 450), (host::Pixel{27, 25, 23}));
+}
+
+// Zoom and editor size are saved with the state, and no parameter event tells the host
+// of them: each change marks the state dirty once; a size the editor already has, none.
+TEST_F(DunloModule, ZoomAndSizeChangesMarkTheStateDirty) {
+  host.clearCalls();
+  input->click(880 - 40, 24);  // zoom to 1.5; the host's set_size follows with that size
+  session->run(150);
+  EXPECT_EQ(host.count("state.mark_dirty"), 1U);
+  host.clearCalls();
+  ASSERT_TRUE(session->gui()->set_size(instance->plugin(), 1400, 950));
+  EXPECT_EQ(host.count("state.mark_dirty"), 1U) << "the host resized the editor";
+  ASSERT_TRUE(session->gui()->set_size(instance->plugin(), 1400, 950));
+  EXPECT_EQ(host.count("state.mark_dirty"), 1U) << "the same size again";
+  for (const auto& call : host.callsNamed("state.mark_dirty")) EXPECT_EQ(call.thread, host.mainThread());
 }
 
 TEST_F(DunloModule, GripDragResizesWhenTheHostAgreesOnly) {

@@ -8,6 +8,7 @@
 #include "tests/plugin/RecordingProduct.h"
 #include "tools/host/Events.h"
 #include "tools/host/Host.h"
+#include "tools/host/ParamMirror.h"
 
 namespace {
 
@@ -24,8 +25,25 @@ struct Params : ::testing::Test {
       static_cast<const clap_plugin_params*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
   OutputEvents out;
 
-  ~Params() override { plugin->destroy(plugin); }
-  void flush() { params->flush(plugin, InputEvents().list(), out.list()); }
+  Params() { host.mirror().watch(plugin); }  // strict: every text rescan is checked
+  ~Params() override {
+    host.mirror().forget(plugin);
+    plugin->destroy(plugin);
+  }
+  // The host's flush; what the plug-in sends reaches `out` and the host's mirror.
+  void flush() {
+    kit::host::MirroredOutput mirrored(host.mirror(), out.list());
+    params->flush(plugin, InputEvents().list(), mirrored.list());
+  }
+  // The host's main loop, later: on_main_thread when the plug-in asked for it.
+  void mainLoop() {
+    if (host.takeCallbackRequest()) plugin->on_main_thread(plugin);
+  }
+  size_t textRescans() const {
+    size_t n = 0;
+    for (const auto& call : host.callsNamed("params.rescan")) n += call.arg(0) == CLAP_PARAM_RESCAN_TEXT;
+    return n;
+  }
 };
 
 TEST_F(Params, InfoFlagsAndBounds) {
@@ -106,12 +124,8 @@ TEST_F(Params, FlushAppliesValuesInOrderAndSkipsUnknownIds) {
 TEST_F(Params, EditorSetsQueueAndAskTheHost) {
   product->setParam(test::toggle, 0.7);
   EXPECT_EQ(product->paramValue(test::toggle), 1.0);
-  const auto rescans = host.callsNamed("params.rescan");
-  ASSERT_EQ(rescans.size(), 1u);
-  EXPECT_EQ(rescans[0].arg(0), CLAP_PARAM_RESCAN_TEXT);
   product->setParam(test::gain, 1.5);
   EXPECT_EQ(product->paramValue(test::gain), 1.0);
-  EXPECT_EQ(host.count("params.rescan"), 1u);  // only stepped parameters change texts
   EXPECT_EQ(host.count("params.request_flush"), 2u);
   product->setParam(test::gain, std::nan(""));
   product->setParam(99, 1);
@@ -122,6 +136,62 @@ TEST_F(Params, EditorSetsQueueAndAskTheHost) {
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out.as<clap_event_param_value>(0)->value, 1.0);
   EXPECT_EQ(out.as<clap_event_param_value>(1)->value, 1.0);
+}
+
+// A stepped value changes texts, but the host reads every value during a text rescan and
+// must have been told each one first: the rescan waits for a drain that handed over
+// everything, and comes on the main thread, never from inside the flush.
+TEST_F(Params, TextRescanWaitsUntilTheHostHasEveryValue) {
+  product->setParam(test::toggle, 1);
+  mainLoop();
+  EXPECT_EQ(textRescans(), 0u) << "not before the host has the value";
+
+  product->setParam(test::gain, 0.5);  // only stepped parameters change texts
+  out.acceptOnly(1);                   // the host takes the toggle but not the gain yet
+  flush();
+  mainLoop();
+  EXPECT_EQ(textRescans(), 0u) << "a value is still on its way";
+
+  out.refuse(false);
+  product->setParam(test::mode, 2);
+  host.onRequestCallback = [&] { EXPECT_EQ(textRescans(), 0u) << "from inside the flush"; };
+  flush();
+  EXPECT_EQ(host.count("host.request_callback"), 1u);
+  EXPECT_EQ(textRescans(), 0u);
+  product->setParam(test::gain, 0.75);  // queued after the drain: the rescan waits again
+  mainLoop();
+  EXPECT_EQ(textRescans(), 0u);
+  flush();
+  mainLoop();
+  EXPECT_EQ(textRescans(), 1u);
+  mainLoop();
+  flush();
+  EXPECT_EQ(textRescans(), 1u) << "one rescan per delivered change";
+  EXPECT_EQ(host.count("host.request_callback"), 2u);
+}
+
+// A host that never answers request_callback gets the rescan from its timer, one tick after
+// the values were delivered (its own main loop may take them in between).
+TEST_F(Params, WithoutOnMainThreadTheTimerAsksForTheRescan) {
+#ifndef KIT_EDITOR
+  GTEST_SKIP() << "the timer extension comes with the editor";
+#else
+  const auto* timer =
+      static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+  ASSERT_NE(timer, nullptr);
+  product->setParam(test::toggle, 1);
+  timer->on_timer(plugin, 0);
+  timer->on_timer(plugin, 0);
+  EXPECT_EQ(textRescans(), 0u);
+  flush();
+  timer->on_timer(plugin, 0);
+  EXPECT_EQ(textRescans(), 0u);
+  timer->on_timer(plugin, 0);
+  EXPECT_EQ(textRescans(), 1u);
+  timer->on_timer(plugin, 0);
+  timer->on_timer(plugin, 0);
+  EXPECT_EQ(textRescans(), 1u);
+#endif
 }
 
 TEST_F(Params, TextEntryIsOneGesture) {
@@ -136,7 +206,8 @@ TEST_F(Params, TextEntryIsOneGesture) {
   EXPECT_EQ(out.header(0).type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
   EXPECT_EQ(out.header(1).type, CLAP_EVENT_PARAM_VALUE);
   EXPECT_EQ(out.header(2).type, CLAP_EVENT_PARAM_GESTURE_END);
-  EXPECT_EQ(host.count("params.rescan"), 1u);
+  mainLoop();
+  EXPECT_EQ(textRescans(), 1u);
 }
 
 // Hosts that flush from inside request_flush, and read values inside rescan.
@@ -155,7 +226,39 @@ TEST_F(Params, ReentrantHostsSeeCompleteEventsAndStoredValues) {
   EXPECT_EQ(out.header(0).type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
   EXPECT_EQ(out.as<clap_event_param_value>(1)->value, 1.0);
   EXPECT_EQ(out.header(2).type, CLAP_EVENT_PARAM_GESTURE_END);
+  mainLoop();
   EXPECT_EQ(seenInRescan, std::vector<double>{1.0});
+}
+
+// The test host's own rule: at a rescan without the values flag every value must be the
+// one the host last sent or was sent, or read at the last values rescan.
+TEST_F(Params, TheStrictHostCatchesAValueNoEventToldItOf) {
+  std::vector<std::string> violations;
+  host.onStrictViolation = [&](const std::string& v) { violations.push_back(v); };
+  const auto* hostParams =
+      static_cast<const clap_host_params*>(host.clapHost()->get_extension(host.clapHost(), CLAP_EXT_PARAMS));
+  const auto rescan = [&](uint32_t flags) {
+    violations.clear();
+    hostParams->rescan(host.clapHost(), flags);
+    return violations.size();
+  };
+  product->set(test::mode, 2);  // behind the host's back
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 1u);
+  EXPECT_NE(violations.front().find("id 2 \"Mode\" reads 2, the host knows 0"), std::string::npos)
+      << violations.front();
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_INFO), 1u);
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT), 0u) << "a values rescan reads them";
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 0u);
+
+  InputEvents in;
+  in.paramValue(0, test::gain, 0.5);
+  kit::host::MirroredOutput mirrored(host.mirror(), out.list());
+  params->flush(plugin, in.list(), mirrored.list());
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 1u) << "the flush the host did not note";
+  host.mirror().noteInput(in.list());
+  product->setParam(test::toggle, 1);
+  flush();  // the plug-in's event
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 0u);
 }
 
 TEST_F(Params, AHostWithoutExtensionsIsNeverCalled) {

@@ -1,13 +1,12 @@
 // Value text: formatting and parsing per unit, and their independence from the locale.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "kit/param/ValueText.h"
 #include "product/DunloParams.h"
+#include "tests/DecimalCommaLocale.h"
 
 namespace {
 
@@ -164,13 +163,8 @@ TEST(ValueText, EveryFormattedTextReadsBack) {
 
 // Under a locale whose decimal separator is a comma the texts stay the same.
 TEST(ValueText, SameUnderADecimalCommaLocale) {
-#ifdef KIT_TEST_LOCALE_PATH
-  setenv("LOCPATH", KIT_TEST_LOCALE_PATH, 1);
-#endif
-  const char* previous = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
-  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  const kittest::DecimalCommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
   for (const FormatCase& c : formatCases) EXPECT_EQ(formatValue(c.param, c.value), c.text) << c.value;
   for (const ParseCase& c : parseCases) {
     const std::optional<double> v = parseValue(c.param, c.text);
@@ -179,7 +173,6 @@ TEST(ValueText, SameUnderADecimalCommaLocale) {
       EXPECT_DOUBLE_EQ(*v, *c.value) << c.text;
     }
   }
-  std::setlocale(LC_ALL, saved.c_str());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include "tests/ToolRun.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -20,16 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using kit::test::ToolRun;
+const auto quote = kit::test::shellQuoted;
 
 std::string slurp(const fs::path& p) {
   std::string bytes;
@@ -54,7 +48,7 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  Result run(const std::vector<std::string>& args) const {
+  ToolRun run(const std::vector<std::string>& args) const {
     std::string command = quote(KIT_DUNLO) + " render";
     bool hasPlugin = false;
     for (const auto& a : args) {
@@ -66,20 +60,7 @@ protected:
       command += " --plugin ";
       command += quote(KIT_DUNLO_CLAP);
     }
-    const fs::path outFile = dir / ".stdout", errFile = dir / ".stderr";
-    command += " >";
-    command += quote(outFile.string());
-    command += " 2>";
-    command += quote(errFile.string());
-    command += " </dev/null";
-    const int status = std::system(command.c_str());
-    Result r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(outFile);
-    r.err = slurp(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
-    return r;
+    return kit::test::runTool(command, dir);
   }
 
   // Writes frames of f(channel, frame) as the given format.
@@ -148,7 +129,7 @@ TEST_F(RenderTest, KeepsLengthRateChannelsAndFormatAndPrintsOneSummaryLine) {
   };
   for (const Case& c : cases) {
     const fs::path in = writeFile(c.in, c.format, c.channels, c.rate, 12345, bass);
-    const Result r = run({in.string(), (dir / c.out).string()});
+    const ToolRun r = run({in.string(), (dir / c.out).string()});
     ASSERT_EQ(r.exitCode, 0) << c.in << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(lineCount(r.out), 1u) << r.out;
@@ -171,7 +152,7 @@ TEST_F(RenderTest, KeepsLengthRateChannelsAndFormatAndPrintsOneSummaryLine) {
 TEST_F(RenderTest, OutputIsAlignedSoHqAtAmountZeroIsBitIdenticalAndBlocksDoNotMatter) {
   const fs::path in = writeFile("in.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 20000, bass);
   ASSERT_EQ(run({in.string(), (dir / "off.wav").string(), "--set", "amount=0"}).exitCode, 0);
-  const Result hq = run({in.string(), (dir / "hq.wav").string(), "--set", "amount=0 %", "--set=hq=on"});
+  const ToolRun hq = run({in.string(), (dir / "hq.wav").string(), "--set", "amount=0 %", "--set=hq=on"});
   ASSERT_EQ(hq.exitCode, 0) << hq.err;
   const Audio off = readAudio(dir / "off.wav"), on = readAudio(dir / "hq.wav");
   ASSERT_EQ(off.samples.size(), 40000u);
@@ -202,7 +183,7 @@ TEST_F(RenderTest, MonoPlaysThroughBothChannelsAndComesBackMono) {
 
 TEST_F(RenderTest, IntegerOutputClipsAndCountsInsteadOfWrapping) {
   const fs::path in = writeFile("loud.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, 24000, loud);
-  const Result r = run({in.string(), (dir / "out.wav").string(), "--set", "amount=100"});
+  const ToolRun r = run({in.string(), (dir / "out.wav").string(), "--set", "amount=100"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(run({in.string(), (dir / "ref.wav").string(), "--set", "amount=100", "--float"}).exitCode, 0);
   const Audio clipped = readAudio(dir / "out.wav"), ref = readAudio(dir / "ref.wav");
@@ -218,12 +199,12 @@ TEST_F(RenderTest, IntegerOutputClipsAndCountsInsteadOfWrapping) {
 }
 
 TEST_F(RenderTest, DemoWritesTheDryLineBesideOutAndTheSameBytesEveryRun) {
-  const Result first = run({"--demo", (dir / "one" / "demo.wav").string()});
+  const ToolRun first = run({"--demo", (dir / "one" / "demo.wav").string()});
   EXPECT_NE(first.exitCode, 0);  // the folder does not exist
   fs::create_directories(dir / "one");
   fs::create_directories(dir / "two");
-  const Result a = run({"--demo", (dir / "one" / "demo.wav").string()});
-  const Result b = run({"--demo", (dir / "two" / "demo.wav").string()});
+  const ToolRun a = run({"--demo", (dir / "one" / "demo.wav").string()});
+  const ToolRun b = run({"--demo", (dir / "two" / "demo.wav").string()});
   ASSERT_EQ(a.exitCode, 0) << a.err;
   ASSERT_EQ(b.exitCode, 0) << b.err;
   EXPECT_NE(a.out.find((dir / "one" / "demo-dry.wav").string()), std::string::npos) << a.out;
@@ -272,7 +253,7 @@ TEST_F(RenderTest, ErrorsAreOneLineANonZeroExitAndLeaveOutUntouched) {
   };
   for (const Case& c : cases) {
     std::ofstream(out, std::ios::binary | std::ios::trunc) << existing;
-    const Result r = run(c.args);
+    const ToolRun r = run(c.args);
     EXPECT_NE(r.exitCode, 0) << c.problem;
     EXPECT_EQ(lineCount(r.err), 1u) << c.problem << ": " << r.err;
     EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;

@@ -1,9 +1,11 @@
 #include "GlTest.h"
+#include "LoudspeakerIcon.h"
 
 #include "kit/glyph/SvgPen.h"
 #include "kit/shot/Capture.h"
 #include "kit/shot/IconExport.h"
 #include "kit/shot/Png.h"
+#include "tests/state/TempFolder.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -15,23 +17,10 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
-using kit::glyph::Command;
-using kit::glyph::Op;
 
 namespace {
-constexpr Command icon[] = {
-    {Op::move, 0.08F, 0.37F},
-    {Op::line, 0.22F, 0.37F},
-    {Op::line, 0.42F, 0.14F},
-    {Op::line, 0.42F, 0.86F},
-    {Op::line, 0.22F, 0.63F},
-    {Op::line, 0.08F, 0.63F},
-    {Op::line, 0.08F, 0.37F},
-    {Op::move, 0.58F, 0.32F},
-    {Op::quad, 0.58F, 0.68F, 0.70F, 0.50F},
-    {Op::move, 0.73F, 0.16F},
-    {Op::quad, 0.73F, 0.84F, 0.96F, 0.50F},
-};
+using kit::test::TempFolder;
+constexpr auto& icon = kit::test::loudspeakerIcon;
 constexpr kit::Theme productTheme{"product", 0xEDB793, 0xFEC7A3, 0x2F2017, 0xEDB793, 0x131110};
 
 // A decoded PNG, rows top-down, RGBA.
@@ -60,19 +49,6 @@ std::string readText(const fs::path& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-class TempFolder {
-public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "kit-shot-XXXXXX").string();
-    path = mkdtemp(pattern.data()) ? pattern : "";
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
 }  // namespace
 
 TEST(Png, UnpremultiplyRestoresStraightAlpha) {
@@ -103,7 +79,7 @@ using CaptureFiles = GlTest;
 
 TEST_F(CaptureFiles, ScreenshotsAreTopDownAndOpaque) {
   TempFolder folder;
-  const fs::path file = folder.path / "shot.png";
+  const fs::path file = folder.path() / "shot.png";
   ASSERT_TRUE(target.ensure(vg, 40, 20));
   target.bind();
   // Transparent everywhere (as back-buffer alpha may be), a red block top-left.
@@ -137,7 +113,7 @@ TEST_F(CaptureFiles, UnwritablePathsAreIgnored) {
 
 TEST_F(CaptureFiles, IconExportWritesTheSvgAndLightAndDarkPngs) {
   TempFolder folder;
-  const std::string stem = (folder.path / "icon").string();
+  const std::string stem = (folder.path() / "icon").string();
   kit::shot::exportIcon(vg, stem, icon, productTheme);
 
   EXPECT_EQ(readText(stem + ".svg"), kit::shot::iconSvg(icon, productTheme));
@@ -161,14 +137,14 @@ TEST_F(CaptureFiles, IconExportWritesTheSvgAndLightAndDarkPngs) {
 
 TEST_F(CaptureFiles, EmptyIconWritesNothing) {
   TempFolder folder;
-  const std::string stem = (folder.path / "icon").string();
+  const std::string stem = (folder.path() / "icon").string();
   kit::shot::exportIcon(vg, stem, {}, productTheme);
-  EXPECT_TRUE(fs::is_empty(folder.path));
+  EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
 TEST_F(CaptureFiles, LogoIsExportedOncePerWindowWhenAsked) {
   TempFolder folder;
-  const std::string stem = (folder.path / "logo").string();
+  const std::string stem = (folder.path() / "logo").string();
   setenv("KIT_SHOT_LOGO", stem.c_str(), 1);
   kit::shot::Capture capture;
   capture.exportLogoOnce(vg, icon, productTheme);

@@ -1,4 +1,5 @@
 #include "kit/shot/Capture.h"
+#include "tests/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,13 @@ TEST_F(CaptureHooks, ReportGivesTheBusiestSecondWhenTheSettledShotIsWanted) {
   setenv("KIT_SHOT", "/tmp/settled.png", 1);
   testing::internal::CaptureStdout();
   capture.report(2, 0.00425);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "   frames: 3 in the busiest second, a frame every 2 tick(s), 4.25 ms each\n");
+  const std::string want = "   frames: 3 in the busiest second, a frame every 2 tick(s), 4.25 ms each\n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), want);
+
+  // The same line under a decimal-comma locale.
+  const kittest::DecimalCommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+  testing::internal::CaptureStdout();
+  capture.report(2, 0.00425);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), want);
 }

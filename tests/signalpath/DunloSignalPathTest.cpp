@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -247,6 +248,23 @@ TEST(DunloSignalPath, ResetIsBitIdenticalToAFreshActivationAndKeepsTheFeed) {
     used.instance->plugin()->reset(used.instance->plugin());
     EXPECT_EQ(used.object().harmonicsHistory.written.load(), written);
     EXPECT_TRUE(sameBits(used.run(in), ref)) << hq;
+  }
+}
+
+TEST(DunloSignalPath, SilenceAfterActivationAndAfterResetIsExactSilence) {
+  const Stereo silence(24000);
+  const auto silent = [](const Stereo& s) {
+    return std::all_of(s.left.begin(), s.left.end(), [](float v) { return v == 0.0f; }) &&
+           std::all_of(s.right.begin(), s.right.end(), [](float v) { return v == 0.0f; });
+  };
+  for (double hq : {0.0, 1.0}) {
+    Dunlo d;
+    d.set({{qor::hq, hq}, {qor::character, 10.0}});
+    ASSERT_TRUE(d.activate(44100.0));
+    EXPECT_TRUE(silent(d.run(silence))) << "after activation, hq " << hq;
+    (void)d.run(dsptest::bassRich(44100.0, 9600), 512, {{0, qor::character, 80.0}});
+    d.instance->plugin()->reset(d.instance->plugin());
+    EXPECT_TRUE(silent(d.run(silence))) << "after reset, hq " << hq;
   }
 }
 

@@ -2,11 +2,10 @@
 // folder moved into a temporary folder by KIT_PRESETS.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 
+#include "kit/state/StateText.h"
+#include "tests/ToolRun.h"
 #include "tests/state/TempFolder.h"
 
 namespace {
@@ -15,16 +14,8 @@ namespace fs = std::filesystem;
 using kit::test::fileText;
 using kit::test::writeFile;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string quoted(const std::string& text) {
-  std::string q = "'";
-  for (const char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using kit::test::ToolRun;
+const auto quoted = kit::test::shellQuoted;
 
 class DunloCli : public ::testing::Test {
 protected:
@@ -32,12 +23,9 @@ protected:
   fs::path presets = temp.path() / "root" / "audio.oskel.dunlo";
 
   ToolRun dunlo(const std::string& args) const {
-    const fs::path out = temp.path() / "stdout", err = temp.path() / "stderr";
-    const std::string command = "KIT_PRESETS=" + quoted((temp.path() / "root").string()) + " " +
-                                quoted(KIT_DUNLO) + " " + args + " >" + quoted(out.string()) + " 2>" +
-                                quoted(err.string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(out), fileText(err)};
+    return kit::test::runTool(
+        "KIT_PRESETS=" + quoted((temp.path() / "root").string()) + " " + quoted(KIT_DUNLO) + " " + args,
+        temp.path());
   }
 };
 
@@ -55,6 +43,35 @@ TEST_F(DunloCli, PresetsListsTheFolderFactoryAndUserPresetsWithStarsAndReasons) 
                          "User\n    Broken  (cannot load: no \"kit-state 1\" header)\n  * Warm Sub\n"),
             std::string::npos)
       << run.out;
+}
+
+// Files a user copied in that cannot be offered are named with the reason: their own
+// section for what is never listed, the User line for what is listed but fails to load.
+TEST_F(DunloCli, PresetsNamesTheFilesItCannotOfferAndWhy) {
+  const std::string text = "kit-state 1\nfrequency=70\n";
+  for (const char* file :
+       {"Good.txt", "a?b.txt", " Lead.txt", "..txt", "Loud.TXT", "tab\there.txt", "notes.md"})
+    writeFile(presets / file, text);
+  fs::create_directories(presets / "Folder.txt");
+  fs::create_symlink(presets / "missing", presets / "Gone.txt");
+  writeFile(presets / "Huge.txt", text);
+  fs::resize_file(presets / "Huge.txt", kit::kMaxStateBytes + 1);
+  const ToolRun run = dunlo("presets");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(
+      run.out.find("User\n    Good\n    Huge  (cannot load: larger than 16 MiB)\n"
+                   "Not offered as presets\n"
+                   "     Lead.txt  (not a preset's own file name; that preset is saved as \"Lead.txt\")\n"
+                   "    ..txt  (no preset name can be made of it)\n"
+                   "    Folder.txt  (a folder)\n"
+                   "    Gone.txt  (a link to nothing)\n"
+                   "    Loud.TXT  (the extension is not \".txt\" in small letters)\n"
+                   "    a?b.txt  (not a preset's own file name; that preset is saved as \"ab.txt\")\n"
+                   "    tab\\x09here.txt  (not a preset's own file name; that preset is saved as "
+                   "\"tabhere.txt\")\n"),
+      std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("notes.md"), std::string::npos) << "only .txt files are taken for presets";
 }
 
 TEST_F(DunloCli, StatePrintsWhatThePluginSavesAfterStatePresetAndValues) {

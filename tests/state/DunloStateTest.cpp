@@ -119,6 +119,59 @@ TEST(DunloState, StatesLongerThanSixteenMebibytesAreRefused) {
   EXPECT_FALSE(plugin.load(exact + "\n"));
 }
 
+// The largest state that save writes is one that load takes: one byte more and save
+// fails, offering the host nothing. The other A/B slot makes it large.
+TEST(DunloState, SaveWritesNothingThatLoadWouldRefuse) {
+  const auto withOther = [](std::size_t filler) {
+    return "kit-state 1\nfrequency=60\ntext.kit.other=" +
+           escapeStateValue("kit-state 1\nfrequency=120\ntext.note=" + std::string(filler, 'x')) + "\n";
+  };
+  DunloInstance probe;
+  ASSERT_TRUE(probe.load(withOther(1000)));
+  const std::size_t fixed = probe.save().size() - 1000;  // the saved size less the filler
+
+  DunloInstance atLimit;
+  ASSERT_TRUE(atLimit.load(withOther(kMaxStateBytes - fixed)));
+  const std::string saved = atLimit.save();
+  ASSERT_EQ(saved.size(), kMaxStateBytes);
+  DunloInstance reloaded;
+  ASSERT_TRUE(reloaded.load(saved));
+  EXPECT_EQ(reloaded.save(), saved);
+
+  DunloInstance over;
+  ASSERT_TRUE(over.load(withOther(kMaxStateBytes - fixed + 1))) << "the loaded text itself is smaller";
+  host::OutputStream out;
+  EXPECT_FALSE(over->state()->save(over->plugin(), out.stream()));
+  EXPECT_EQ(out.writes(), 0u);
+  EXPECT_TRUE(out.data().empty());
+}
+
+// A name with control bytes (a CR before the line end of a hand-edited file) is taken
+// without them, never left as the name from before the load.
+TEST(DunloState, APresetNameWithControlBytesIsTakenWithoutThem) {
+  const struct {
+    const char* line;
+    const char* saved;  // the preset-name line of the next save, if any
+  } cases[] = {
+      {"text.kit.preset=A\r\r\n", "\ntext.kit.preset=A\n"},
+      {"text.kit.preset=Tab\tSub\x7f\n", "\ntext.kit.preset=TabSub\n"},
+      {"text.kit.preset=\x01\x1b\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    DunloInstance plugin;
+    ASSERT_TRUE(plugin.load("kit-state 1\ntext.kit.preset=Before\n"));
+    ASSERT_TRUE(plugin.load(std::string("kit-state 1\n") + c.line)) << c.line;
+    const std::string saved = plugin.save();
+    EXPECT_EQ(saved.find("Before"), std::string::npos) << c.line;
+    if (c.saved) {
+      EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+    } else {
+      EXPECT_EQ(saved.find("kit.preset"), std::string::npos) << saved;
+    }
+    EXPECT_EQ(saved.find('\r'), std::string::npos);
+  }
+}
+
 TEST(DunloState, AnAcceptedLoadAsksForOneValuesRescanAndQueuesNoEvents) {
   DunloInstance plugin;
   ASSERT_TRUE(plugin.load("kit-state 1\nfrequency=60\nhq=1\n"));

@@ -70,7 +70,8 @@ TEST(PluginState, EachSingleLineDoesWhatItSays) {
       {"kit.ab=0", {.numberKey = "kit.ab", .number = 0}},
       {"text.kit.preset=Warm Sub",
        {.stringKey = "kit.preset", .string = "Warm Sub", .presetName = "Warm Sub"}},
-      {"text.kit.preset=Tab\there", {.stringKey = "kit.preset", .string = "Tab\there"}},
+      {"text.kit.preset=Tab\there",
+       {.stringKey = "kit.preset", .string = "Tab\there", .presetName = "Tabhere"}},
       {"text.kit.presets=x", {.stringKey = "kit.presets", .string = "x"}},
   };
   host::Host host;

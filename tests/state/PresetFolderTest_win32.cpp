@@ -7,9 +7,12 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "kit/state/PresetFiles.h"
 #include "kit/state/PresetFolder.h"
@@ -69,12 +72,11 @@ TEST(PresetFilesWindows, AtomicWritesReplaceTheFileAndLeaveNothingElse) {
   EXPECT_EQ(library.readUserPreset("WarmSub"), "kit-state 1\nfrequency=70\n") << "no line-end translation";
   EXPECT_TRUE(library.setFavourite("WarmSub", true));
   EXPECT_EQ(library.listUserPresets(), std::vector<std::string>{"WarmSub"});
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    (void)entry;
-    ++files;
-  }
-  EXPECT_EQ(files, 2) << "the preset and favourites.list, no temporary file";
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{".favourites.lock", "WarmSub.txt", "favourites.list"}))
+      << "no temporary file";
   EXPECT_FALSE(writeFileAtomically(folder / "missing" / "x.txt", "x"));
   fs::remove_all(folder);
 }

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -174,6 +176,139 @@ TEST_F(PresetFolderTest, FavouritesAreReadForgivinglyAndRewrittenSorted) {
   PresetLibrary blocked(temp.path() / "file" / "sub");
   EXPECT_FALSE(blocked.setFavourite("x", true));
   EXPECT_TRUE(blocked.isFavourite("x"));
+}
+
+// Two tracks, two instances, one folder: each star goes into the file as it is then.
+TEST_F(PresetFolderTest, FavouritesOfTwoLibrariesOnOneFolderKeepEveryStar) {
+  PresetLibrary first(folder), second(folder);
+  ASSERT_TRUE(first.setFavourite("one", true));
+  ASSERT_TRUE(second.setFavourite("two", true));
+  EXPECT_EQ(fileText(folder / "favourites.list"), "one\ntwo\n");
+  EXPECT_EQ(second.favourites(), (std::set<std::string, std::less<>>{"one", "two"}));
+  ASSERT_TRUE(first.setFavourite("one", false));
+  EXPECT_EQ(fileText(folder / "favourites.list"), "two\n");
+  EXPECT_EQ(first.favourites(), (std::set<std::string, std::less<>>{"two"})) << "in step with the file";
+}
+
+TEST_F(PresetFolderTest, FourProcessesStarringAtOnceKeepAllTheirStars) {
+  constexpr int kProcesses = 4, kStars = 50;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(start[1]);
+      char go;
+      (void)::read(start[0], &go, 1);  // returns when the parent closes its end: all start together
+      PresetLibrary library(folder);
+      int failed = 0;
+      for (int i = 0; i < kStars; ++i)
+        failed += !library.setFavourite("star " + std::to_string(p * kStars + i), true);
+      ::_exit(failed);
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stars refused: " << WEXITSTATUS(status);
+  }
+  EXPECT_EQ(PresetLibrary(folder).favourites().size(), std::size_t{kProcesses * kStars});
+}
+
+// A file that is there but cannot be read keeps its names: the star stays in memory only.
+TEST_F(PresetFolderTest, AFavouritesFileThatCannotBeReadIsNeverReplaced) {
+  const struct {
+    const char* what;
+    void (*make)(const fs::path& file);
+  } cases[] = {
+      {"over the size limit",
+       [](const fs::path& file) {
+         writeFile(file, "kept\n");
+         fs::resize_file(file, kMaxStateBytes + 1);  // sparse: cheap to make
+       }},
+      {"a folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }},
+      {"a pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    const fs::path own = temp.path() / c.what;
+    fs::create_directories(own);
+    c.make(own / "favourites.list");
+    const fs::file_status before = fs::status(own / "favourites.list");
+    const auto size = before.type() == fs::file_type::regular ? fs::file_size(own / "favourites.list") : 0;
+    PresetLibrary library(own);
+    EXPECT_FALSE(library.setFavourite("x", true)) << c.what;
+    EXPECT_TRUE(library.isFavourite("x")) << c.what;
+    EXPECT_EQ(fs::status(own / "favourites.list").type(), before.type()) << c.what;
+    if (before.type() == fs::file_type::regular) {
+      EXPECT_EQ(fs::file_size(own / "favourites.list"), size) << c.what;
+      EXPECT_EQ(fileText(own / "favourites.list").substr(0, 5), "kept\n") << c.what;
+    }
+  }
+}
+
+// A link stays a link: what it points to is replaced, with its temporary file made
+// beside the target, never in the preset folder.
+TEST_F(PresetFolderTest, SavingThroughASymbolicLinkReplacesItsTarget) {
+  const fs::path shared = temp.path() / "shared";
+  writeFile(shared / "favs", "old\n");
+  writeFile(shared / "real.txt", kText);
+  fs::create_directories(folder);
+  fs::create_symlink(shared / "favs", folder / "favourites.list");
+  fs::create_symlink("../../shared/real.txt", folder / "Mine.txt");  // relative to the link
+  fs::create_symlink(shared / "later.txt", folder / "Later.txt");    // nothing there yet
+
+  PresetLibrary library(folder);
+  ASSERT_TRUE(library.setFavourite("new", true));
+  ASSERT_TRUE(library.writeUserPreset("Mine", "kit-state 1\nfrequency=70\n"));
+  ASSERT_TRUE(library.writeUserPreset("Later", kText));
+  for (const char* link : {"favourites.list", "Mine.txt", "Later.txt"})
+    EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+  EXPECT_EQ(fileText(shared / "favs"), "new\nold\n");
+  EXPECT_EQ(fileText(shared / "real.txt"), "kit-state 1\nfrequency=70\n");
+  EXPECT_EQ(fileText(shared / "later.txt"), kText);
+  EXPECT_EQ(library.readUserPreset("Mine"), "kit-state 1\nfrequency=70\n");
+
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(shared)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".favourites.lock", "Later.txt", "Mine.txt", "favourites.list",
+                                            "favs", "later.txt", "real.txt"}))
+      << "no temporary file left anywhere";
+
+  fs::create_symlink("loop.txt", folder / "loop.txt");
+  EXPECT_FALSE(library.writeUserPreset("loop", kText));
+  EXPECT_TRUE(fs::is_symlink(folder / "loop.txt"));
+}
+
+// A folder that could not be worked out is empty: nothing is read from or written to the
+// process's current folder, where such relative names would land.
+TEST_F(PresetFolderTest, AnEmptyFolderHoldsNothingAndTakesNothing) {
+  writeFile(temp.path() / "favourites.list", "Stray\n");
+  writeFile(temp.path() / "Stray.txt", kText);
+  const fs::path before = fs::current_path();
+  fs::current_path(temp.path());
+  PresetLibrary library({});
+  const bool wrote = library.writeUserPreset("Other", kText);
+  const bool starred = library.setFavourite("Other", true);
+  const std::vector<std::string> listed = library.listUserPresets();
+  const PresetFile read = library.readPresetFile("Stray");
+  fs::current_path(before);
+
+  EXPECT_FALSE(wrote);
+  EXPECT_FALSE(starred);
+  EXPECT_TRUE(library.isFavourite("Other")) << "kept in memory";
+  EXPECT_FALSE(library.isFavourite("Stray"));
+  EXPECT_TRUE(listed.empty());
+  EXPECT_EQ(read.error, PresetFileError::missing);
+  EXPECT_EQ(fileText(temp.path() / "favourites.list"), "Stray\n");
+  EXPECT_FALSE(fs::exists(temp.path() / "Other.txt"));
+  EXPECT_FALSE(fs::exists(temp.path() / ".favourites.lock"));
 }
 
 TEST_F(PresetFolderTest, EntriesFilterAndCategories) {

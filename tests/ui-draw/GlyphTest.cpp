@@ -1,4 +1,5 @@
 #include "GlTest.h"
+#include "LoudspeakerIcon.h"
 
 #include "kit/glyph/Glyph.h"
 #include "kit/glyph/NanoVgPen.h"
@@ -14,20 +15,7 @@ using namespace kit::glyph;
 using kit::ui::drawIcon;
 
 namespace {
-// The product's icon as its table gives it: a loudspeaker (1-7) and two waves.
-constexpr Command dunloIcon[] = {
-    {Op::move, 0.08F, 0.37F},
-    {Op::line, 0.22F, 0.37F},
-    {Op::line, 0.42F, 0.14F},
-    {Op::line, 0.42F, 0.86F},
-    {Op::line, 0.22F, 0.63F},
-    {Op::line, 0.08F, 0.63F},
-    {Op::line, 0.08F, 0.37F},
-    {Op::move, 0.58F, 0.32F},
-    {Op::quad, 0.58F, 0.68F, 0.70F, 0.50F},
-    {Op::move, 0.73F, 0.16F},
-    {Op::quad, 0.73F, 0.84F, 0.96F, 0.50F},
-};
+constexpr auto& dunloIcon = kit::test::loudspeakerIcon;
 
 // Records every pen call as text.
 class RecordingPen final : public Pen {

@@ -14,6 +14,7 @@
 #include "tools/testplugin/Probe.h"
 #include "tools/testplugin/TestPlugin.h"
 #include "tools/testplugin/TestPluginEditor.h"
+#include "tests/windows/ClipboardData.h"
 #include "tests/windows/DropData.h"
 
 #include <windows.h>
@@ -35,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using kit::test::FileData;
 using kit::test::makeDropHandle;
+using kit::test::putOnClipboard;
 using kit::testplugin::TestPlugin;
 
 // The host's window. Shown, so the editor inside it draws; one for the whole program,
@@ -134,16 +136,6 @@ void setCtrl(bool down) {
   keys[VK_CONTROL] = down ? 0x80 : 0;
   keys[VK_LCONTROL] = keys[VK_CONTROL];
   SetKeyboardState(keys);
-}
-
-void putOnClipboard(const std::wstring& text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  SetClipboardData(CF_UNICODETEXT, memory);
-  CloseClipboard();
 }
 
 TEST(EditorWin32, OpensInTheHostWindowAndDraws) {

@@ -3,6 +3,7 @@
 // Win32 windows.
 #include "kit/plugin/Utf16_win32.h"
 #include "kit/ui/DropTarget_win32.h"
+#include "tests/windows/ClipboardData.h"
 #include "tests/windows/DropData.h"
 
 #include <shlobj.h>
@@ -19,6 +20,7 @@ namespace {
 
 using kit::test::FileData;
 using kit::test::makeDropHandle;
+using kit::test::putOnClipboard;
 using kit::ui::DropCallbacks;
 using kit::ui::DropRegistration;
 using kit::ui::DropTarget;
@@ -183,16 +185,6 @@ TEST(FileDrop, WithoutOleTheMessagePathStillWorks) {
     CoUninitialize();
   });
   host.join();
-}
-
-void putOnClipboard(const std::wstring& text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  SetClipboardData(CF_UNICODETEXT, memory);
-  CloseClipboard();
 }
 
 TEST(Clipboard, ReadsUnicodeTextAsUtf8) {

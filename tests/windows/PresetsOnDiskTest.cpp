@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -120,6 +122,44 @@ TEST(PresetsOnDisk, SaveListAndLoadInAFolderOutsideTheCodePage) {
   const kit::PresetLibrary reopened(folder);
   EXPECT_TRUE(reopened.isFavourite("Warm Sub"));
   EXPECT_EQ(reopened.readUserPreset("WarmSub"), text);
+}
+
+// Four libraries on one folder starring at once, each on its own thread: LockFileEx
+// excludes two handles of one process as it does two processes, so every star stays
+// (and no rename meets a reader that holds the file open).
+TEST(PresetsOnDisk, FavouritesStarredAtOnceKeepEveryStar) {
+  UnicodeFolder root;
+  constexpr int kLibraries = 4, kStars = 50;
+  std::vector<std::thread> threads;
+  std::atomic<int> refused{0};
+  for (int t = 0; t < kLibraries; ++t)
+    threads.emplace_back([&, t] {
+      kit::PresetLibrary library(root.path);
+      for (int i = 0; i < kStars; ++i)
+        if (!library.setFavourite("star " + std::to_string(t * kStars + i), true)) ++refused;
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(refused.load(), 0);
+  EXPECT_EQ(kit::PresetLibrary(root.path).favourites().size(), std::size_t{kLibraries * kStars});
+}
+
+// A preset file that is a symbolic link: its target is replaced and the link stays.
+TEST(PresetsOnDisk, SavingThroughASymbolicLinkReplacesItsTarget) {
+  UnicodeFolder root;
+  const fs::path folder = root.path / L"presets", shared = root.path / L"shared";
+  fs::create_directories(folder);
+  fs::create_directories(shared);
+  std::ofstream(shared / L"real.txt", std::ios::binary) << "kit-state 1\n";
+  const fs::path link = folder / L"Mine.txt";
+  const bool made = CreateSymbolicLinkW(link.c_str(), (shared / L"real.txt").c_str(),
+                                        SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  const DWORD attributes = GetFileAttributesW(link.c_str());
+  // Wine 8 answers true without making a link.
+  if (!made || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    GTEST_SKIP() << "no symbolic links on this system";
+  ASSERT_TRUE(kit::PresetLibrary(folder).writeUserPreset("Mine", "kit-state 1\nfrequency=70\n"));
+  EXPECT_TRUE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(bytesOf(shared / L"real.txt"), "kit-state 1\nfrequency=70\n");
 }
 
 TEST(PresetsOnDisk, PresetNamesInTheStateTextStayUtf8ThroughThePlugin) {

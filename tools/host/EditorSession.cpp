@@ -19,11 +19,23 @@ EditorSession::EditorSession(Host& host, const clap_plugin_t* plugin) : host_(ho
     if (acceptResize) pendingSize_ = {width, height};
     return acceptResize;
   };
+  watching_ = host_.mirror().watch(plugin_);
 }
 
 EditorSession::~EditorSession() {
   close();
   host_.onRequestResize = nullptr;
+  if (watching_) host_.mirror().forget(plugin_);
+}
+
+void EditorSession::flushParams() {
+  const auto* params =
+      plugin_ ? static_cast<const clap_plugin_params_t*>(plugin_->get_extension(plugin_, CLAP_EXT_PARAMS))
+              : nullptr;
+  if (!params || !params->flush) return;
+  const InputEvents none;
+  MirroredOutput out(host_.mirror(), received.list());
+  params->flush(plugin_, none.list(), out.list());
 }
 
 bool EditorSession::open(uintptr_t parentHandle) {
@@ -48,6 +60,8 @@ void EditorSession::close() {
 
 void EditorSession::step() {
   if (onStep) onStep();
+  if (flushOnRequest && host_.takeFlushRequest()) flushParams();
+  if (host_.takeCallbackRequest() && plugin_ && plugin_->on_main_thread) plugin_->on_main_thread(plugin_);
   if (pendingSize_ && open_) {
     const auto [w, h] = *pendingSize_;
     pendingSize_.reset();

@@ -3,8 +3,10 @@
 // A host's side of an open plug-in editor: creates it through "clap.gui" in the
 // plug-in's preferred api, embeds it in a parent window, and runs the host's main loop
 // for a while: the parent's events, the plug-in's timers every 16 ms (on this, the
-// main thread), and the host's answer to request_resize, which, when it accepts,
-// resizes the parent and calls set_size at the next loop step as hosts do.
+// main thread), on_main_thread when the plug-in asked for it, and the host's answer to
+// request_resize, which, when it accepts, resizes the parent and calls set_size at the
+// next loop step as hosts do. The host watches the plug-in's values while the session
+// lives (strict rescans, Host.h).
 
 #include <clap/clap.h>
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "tools/host/Events.h"
 #include "tools/host/Host.h"
 
 namespace kit::host {
@@ -37,6 +40,9 @@ public:
   void run(int milliseconds);
   // One loop step without waiting.
   void step();
+  // The params flush of an inactive plug-in, as the host's main thread runs it: no input
+  // events; what the plug-in sends is added to `received`.
+  void flushParams();
 
   bool timersRun = true;     // false: a host that never fires its timer
   bool acceptResize = true;  // the answer to request_resize
@@ -46,12 +52,17 @@ public:
   std::function<void()> onStep;
   // set_size answers for accepted requests, in order.
   std::vector<bool> setSizeAnswers;
+  // true: a loop step after request_flush runs flushParams, as a host does for an inactive
+  // plug-in. Off by default: tests then read the plug-in's queue themselves.
+  bool flushOnRequest = false;
+  OutputEvents received;
 
 private:
   Host& host_;
   const clap_plugin_t* plugin_;
   const clap_plugin_gui_t* gui_ = nullptr;
   bool open_ = false;
+  bool watching_ = false;  // this session started the host's watch
   std::optional<std::pair<uint32_t, uint32_t>> pendingSize_;
   double lastTimer_ = 0.0;
 };

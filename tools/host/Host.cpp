@@ -1,5 +1,7 @@
 #include "tools/host/Host.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kit::host {
@@ -33,12 +35,21 @@ struct HostCallbacks {
   static void requestCallback(const clap_host_t* h) {
     Host& host = Host::from(h);
     host.record("host.request_callback");
+    host.callbackRequested_ = true;
     if (host.onRequestCallback) host.onRequestCallback();
   }
 
   static void paramsRescan(const clap_host_t* h, clap_param_rescan_flags flags) {
     Host& host = Host::from(h);
     host.record("params.rescan", {flags});
+    for (const std::string& violation : host.mirror_.rescan(flags)) {
+      if (host.onStrictViolation) {
+        host.onStrictViolation(violation);
+      } else {
+        std::fprintf(stderr, "kit test host: %s\n", violation.c_str());
+        std::abort();
+      }
+    }
     if (host.onRescan) host.onRescan(flags);
   }
   static void paramsClear(const clap_host_t* h, clap_id id, clap_param_clear_flags flags) {
@@ -47,6 +58,7 @@ struct HostCallbacks {
   static void paramsRequestFlush(const clap_host_t* h) {
     Host& host = Host::from(h);
     host.record("params.request_flush");
+    host.flushRequested_ = true;
     if (host.onRequestFlush) host.onRequestFlush();
   }
 
@@ -158,6 +170,10 @@ Host::Host(size_t callCapacity) : mainThread_(std::this_thread::get_id()) {
 Host::~Host() = default;
 
 Host& Host::from(const clap_host_t* host) { return *static_cast<Host*>(host->host_data); }
+
+Host* Host::of(const clap_host_t* host) {
+  return host && host->get_extension == getExtension ? static_cast<Host*>(host->host_data) : nullptr;
+}
 
 const void* Host::getExtension(const clap_host_t* h, const char* id) {
   Host& host = from(h);

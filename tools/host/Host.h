@@ -8,10 +8,17 @@
 // Threads: calls may arrive on any thread; the record is guarded by a mutex and
 // preallocated, so a call from the audio thread does not allocate while fewer than
 // callCapacity calls are recorded. Hooks run outside the lock.
+//
+// The host is strict about parameter values (ParamMirror.h): once it watches a plug-in
+// (PluginInstance and EditorSession start that), every rescan without the values flag
+// compares what the plug-in reports with what its events told the host. A difference
+// goes to onStrictViolation, or, when that is not set, is printed and aborts the
+// program, as strict hosts do: the test that caused it fails.
 
 #include <clap/clap.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,6 +26,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tools/host/ParamMirror.h"
 
 namespace kit::host {
 
@@ -55,6 +64,8 @@ public:
 
   // The record to give to create_plugin. Its host_data points at this object.
   const clap_host_t* clapHost() const { return &host_; }
+  // The Host behind a record made by this class; null for any other record.
+  static Host* of(const clap_host_t* host);
 
   // Switch host extensions on (the default) or off.
   void offer(HostExtension extension, bool offered);
@@ -102,6 +113,15 @@ public:
   std::function<bool(const clap_context_menu_target_t*, const clap_context_menu_builder_t*)>
       onPopulate;  // replaces the default populate when set
 
+  // ----- strict parameter values
+  ParamMirror& mirror() { return mirror_; }
+  std::function<void(const std::string& violation)> onStrictViolation;
+
+  // ----- what a host's main loop does later (EditorSession runs these)
+  // Whether the plug-in asked for request_callback (or request_flush) since the last take.
+  bool takeCallbackRequest() { return callbackRequested_.exchange(false); }
+  bool takeFlushRequest() { return flushRequested_.exchange(false); }
+
   // Records a call; used by the static callbacks and by extension files of this library.
   void record(const char* name, std::initializer_list<int64_t> args = {});
 
@@ -117,6 +137,9 @@ private:
   std::map<clap_id, uint32_t> timers_;
   clap_id nextTimerId_ = 1;
   std::thread::id mainThread_;
+  ParamMirror mirror_;
+  std::atomic<bool> callbackRequested_{false};
+  std::atomic<bool> flushRequested_{false};
 };
 
 }  // namespace kit::host

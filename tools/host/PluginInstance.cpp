@@ -2,6 +2,7 @@
 
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
+#include "tools/host/Host.h"
 #include "tools/host/Streams.h"
 
 namespace kit::host {
@@ -33,17 +34,19 @@ std::unique_ptr<PluginInstance> PluginInstance::create(const Module& module, con
     if (plugin->destroy) plugin->destroy(plugin);
     return nullptr;
   }
-  std::unique_ptr<PluginInstance> instance(new PluginInstance(plugin));
+  std::unique_ptr<PluginInstance> instance(new PluginInstance(plugin, Host::of(host)));
   if (!plugin->init(plugin)) {
     error = module.path() + ": init of \"" + id + "\" answered false";
     return nullptr;  // the destructor destroys the instance
   }
+  if (instance->host_) instance->host_->mirror().watch(plugin);
   return instance;
 }
 
 PluginInstance::~PluginInstance() {
   if (processing_) stopProcessing();
   if (active_) deactivate();
+  if (host_) host_->mirror().forget(plugin_);
   plugin_->destroy(plugin_);
 }
 
@@ -95,13 +98,19 @@ void PluginInstance::stopProcessing() {
 }
 
 clap_process_status PluginInstance::process(const clap_process_t& process) {
-  return plugin_->process(plugin_, &process);
+  if (!host_) return plugin_->process(plugin_, &process);
+  // The plug-in's events come at the start of the block, the host's at their times after.
+  MirroredOutput out(host_->mirror(), process.out_events);
+  clap_process_t mirrored = process;
+  mirrored.out_events = out.list();
+  const clap_process_status status = plugin_->process(plugin_, &mirrored);
+  host_->mirror().noteInput(process.in_events);
+  return status;
 }
 
 clap_process_status PluginInstance::process(AudioBuffers& buffers, uint32_t frames, const InputEvents& in,
                                             OutputEvents& out, const clap_event_transport_t* transport) {
-  const clap_process_t p = buffers.process(frames, in.list(), out.list(), transport);
-  return plugin_->process(plugin_, &p);
+  return process(buffers.process(frames, in.list(), out.list(), transport));
 }
 
 uint32_t PluginInstance::paramCount() const {
@@ -139,7 +148,13 @@ std::optional<double> PluginInstance::textValue(clap_id id, const std::string& t
 }
 
 void PluginInstance::flush(const InputEvents& in, OutputEvents& out) const {
-  if (const clap_plugin_params_t* p = params()) p->flush(plugin_, in.list(), out.list());
+  const clap_plugin_params_t* p = params();
+  if (!p) return;
+  if (!host_) return p->flush(plugin_, in.list(), out.list());
+  // The host's values apply first, then the plug-in drains its own.
+  host_->mirror().noteInput(in.list());
+  MirroredOutput mirrored(host_->mirror(), out.list());
+  p->flush(plugin_, in.list(), mirrored.list());
 }
 
 uint32_t PluginInstance::audioPortCount(bool isInput) const {

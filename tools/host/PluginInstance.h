@@ -15,13 +15,15 @@
 namespace kit::host {
 
 class AudioBuffers;
+class Host;
 class InputEvents;
 class OutputEvents;
 
 class PluginInstance {
 public:
   // Creates plugin id (the first descriptor's id when empty) and calls init.
-  // Null with a reason in error when creation or init fails.
+  // Null with a reason in error when creation or init fails. When host is a Host, it
+  // watches the instance's values, and process and flush tell it of their events.
   static std::unique_ptr<PluginInstance> create(const Module& module, const clap_host_t* host,
                                                 std::string& error, const std::string& pluginId = {});
   ~PluginInstance();
@@ -78,8 +80,9 @@ public:
   bool loadState(const std::string& text) const;  // whole load from a memory stream
 
 private:
-  explicit PluginInstance(const clap_plugin_t* plugin) : plugin_(plugin) {}
+  PluginInstance(const clap_plugin_t* plugin, Host* host) : plugin_(plugin), host_(host) {}
   const clap_plugin_t* plugin_;
+  Host* host_;  // the test host behind the record, whose mirror hears every event; or null
   bool active_ = false;
   bool processing_ = false;
 };

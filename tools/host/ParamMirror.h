@@ -1,0 +1,73 @@
+#pragma once
+
+// What a strict host knows of its plug-in's parameter values, and the rule it checks.
+//
+// The host knows the last value it sent (parameter-value events of process and flush)
+// or was sent (the plug-in's output events), and what it read at the last full values
+// rescan. At every rescan without CLAP_PARAM_RESCAN_VALUES it reads every value again;
+// one that differs from what it knows is a violation: the plug-in changed a value and
+// told the host neither by an event nor by a values rescan (hosts that check this abort).
+//
+// Threads: watch, forget and rescan on the main thread; noteInput and noteOutput on
+// whichever thread runs process or flush. The known values are preallocated at watch,
+// so noting events does not allocate.
+
+#include <clap/clap.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kit::host {
+
+class ParamMirror {
+public:
+  // Starts watching plugin (replacing any other): its ids, names and current values.
+  // False when it is already the watched one.
+  bool watch(const clap_plugin_t* plugin);
+  // Stops watching, when plugin is the watched one.
+  void forget(const clap_plugin_t* plugin);
+  const clap_plugin_t* watched() const;
+
+  // Parameter-value events among the host's input events.
+  void noteInput(const clap_input_events_t* in);
+  // One event the plug-in pushed and the host took.
+  void noteOutput(const clap_event_header_t* event);
+  // The plug-in asked for a rescan: a values rescan reads every value; any other rescan
+  // compares. Returns one line per value that differs from what the host knows.
+  std::vector<std::string> rescan(uint32_t flags);
+
+private:
+  struct Known {
+    clap_id id = 0;
+    std::string name;
+    double value = 0.0;
+  };
+  // The plug-in's current values in the order of known_ (false when a read fails).
+  bool read(std::vector<double>& values) const;
+  void note(clap_id id, double value);
+
+  mutable std::mutex mutex_;
+  const clap_plugin_t* plugin_ = nullptr;
+  const clap_plugin_params_t* params_ = nullptr;
+  std::vector<Known> known_;
+};
+
+// An output event list for one plug-in call: passes every event on to target and tells
+// the mirror of each one target takes.
+class MirroredOutput {
+public:
+  MirroredOutput(ParamMirror& mirror, const clap_output_events_t* target);
+  MirroredOutput(const MirroredOutput&) = delete;
+  MirroredOutput& operator=(const MirroredOutput&) = delete;
+  // The list to hand to the plug-in; null when target is null.
+  const clap_output_events_t* list() const { return target_ ? &list_ : nullptr; }
+
+private:
+  static bool tryPush(const clap_output_events_t* list, const clap_event_header_t* event);
+  clap_output_events_t list_{};
+  ParamMirror& mirror_;
+  const clap_output_events_t* target_;
+};
+
+}  // namespace kit::host
