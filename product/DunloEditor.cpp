@@ -1,6 +1,7 @@
 // The product's editor layout, below the framework's header: the "Spectrum" card with
 // the stage, and a row of three cards, "Bass", "Output" and "Listen", with the knobs and
-// toggles. Computed from the view's size at each build (logical pixels).
+// toggles. Computed from the view's size at each build (logical pixels). Also what the
+// entry installs: the editor's factory and the capture tool.
 #include "kit/shot/Capture.h"
 #include "kit/ui/Field.h"
 #include "kit/ui/Toggles.h"
