@@ -519,16 +519,22 @@ TEST_F(Frame, GuiAndTimerComeWithAnInstalledEditorFactory) {
   static constexpr kit::EditorFactory noEditors{[] { return "x11"; },
                                                 [](const clap_window&) -> uintptr_t { return 0; },
                                                 [](kit::Plugin&, double) -> kit::Editor* { return nullptr; }};
-  kit::installEditorFactory(&noEditors);
-  const auto* gui = ext<clap_plugin_gui>(CLAP_EXT_GUI);
-  ASSERT_NE(gui, nullptr);
-  EXPECT_NE(ext<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT), nullptr);
-  EXPECT_TRUE(gui->is_api_supported(plugin, "x11", false));
-  EXPECT_FALSE(gui->is_api_supported(plugin, "win32", false));
-  EXPECT_FALSE(gui->create(plugin, "x11", false));
-  EXPECT_EQ(product->window, nullptr);
-  EXPECT_EQ(host.count("timer-support.register_timer"), 0U);
-  kit::installEditorFactory(nullptr);
+  struct Installed {  // for this test only, even when an assertion ends it early
+    Installed() { kit::installEditorFactory(&noEditors); }
+    ~Installed() { kit::installEditorFactory(nullptr); }
+  };
+  const clap_plugin_gui* gui = nullptr;
+  {
+    const Installed installed;
+    gui = ext<clap_plugin_gui>(CLAP_EXT_GUI);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_NE(ext<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT), nullptr);
+    EXPECT_TRUE(gui->is_api_supported(plugin, "x11", false));
+    EXPECT_FALSE(gui->is_api_supported(plugin, "win32", false));
+    EXPECT_FALSE(gui->create(plugin, "x11", false));
+    EXPECT_EQ(product->window, nullptr);
+    EXPECT_EQ(host.count("timer-support.register_timer"), 0U);
+  }
   EXPECT_EQ(ext<clap_plugin_gui>(CLAP_EXT_GUI), nullptr);
   EXPECT_FALSE(gui->is_api_supported(plugin, "x11", false)) << "a record kept from before answers no";
 }
