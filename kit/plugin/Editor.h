@@ -42,6 +42,5 @@ struct EditorFactory {
 
 // The factory every plug-in of the library opens its editor with; null removes it.
 void installEditorFactory(const EditorFactory* factory);
-const EditorFactory* installedEditorFactory();
 
 }  // namespace kit

@@ -151,7 +151,6 @@ constexpr clap_plugin_timer_support timer{onTimer};
 }  // namespace
 
 void installEditorFactory(const EditorFactory* factory) { installed = factory; }
-const EditorFactory* installedEditorFactory() { return installed; }
 
 const void* Plugin::guiExtension() { return installed ? &gui : nullptr; }
 const void* Plugin::timerExtension() { return installed ? &timer : nullptr; }
