@@ -36,7 +36,7 @@ struct EditorFactory {
   const char* (*windowApi)();
   // The native handle in a clap_window of that api.
   uintptr_t (*parentHandle)(const clap_window& window);
-  // A new editor of the plug-in at a zoom; may throw (out of memory).
+  // A new editor of the plug-in at a zoom; null or a throw (out of memory): none.
   Editor* (*create)(Plugin& plugin, double zoom);
 };
 
