@@ -8,6 +8,10 @@
 
 namespace qor {
 
+// The editor's factory and the capture tool, for the entry (DunloEditor.cpp); nothing
+// in a build without the editor (DunloView.cpp).
+void installEditor();
+
 class Dunlo : public kit::Plugin {
 public:
   static const clap_plugin_descriptor descriptor;

@@ -1,13 +1,21 @@
 // The product's editor layout, below the framework's header: the "Spectrum" card with
 // the stage, and a row of three cards, "Bass", "Output" and "Listen", with the knobs and
-// toggles. Computed from the view's size at each build (logical pixels).
+// toggles. Computed from the view's size at each build (logical pixels). Also what the
+// entry installs: the editor's factory and the capture tool.
+#include "kit/shot/Capture.h"
 #include "kit/ui/Field.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
+#include "kit/ui/WindowFactory.h"
 #include "product/Dunlo.h"
 #include "product/DunloStage.h"
 
 namespace qor {
+
+void installEditor() {
+  kit::installEditorFactory(&kit::ui::windowFactory());
+  kit::ui::installCaptureHook(kit::shot::makeCapture);
+}
 
 void Dunlo::buildView(kit::ui::View& view) {
   using kit::ui::Field;

@@ -2,4 +2,4 @@
 #include "kit/plugin/Entry.h"
 #include "product/Dunlo.h"
 
-extern "C" CLAP_EXPORT const clap_plugin_entry clap_entry = kit::makeEntry<qor::Dunlo>();
+extern "C" CLAP_EXPORT const clap_plugin_entry clap_entry = kit::makeEntry<qor::Dunlo, qor::installEditor>();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "kit/plugin/Param.h"
+#include "kit/param/Param.h"
 
 namespace qor {
 

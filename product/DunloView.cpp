@@ -1,7 +1,10 @@
-// The product without the editor: buildView is never called (DunloEditor.cpp has the layout).
+// The product without the editor: nothing is installed, so buildView is never called
+// (DunloEditor.cpp has the layout).
 #include "product/Dunlo.h"
 
 namespace qor {
+
+void installEditor() {}
 
 void Dunlo::buildView(kit::ui::View& view) { (void)view; }
 

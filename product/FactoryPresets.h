@@ -2,7 +2,7 @@
 // The fifteen built-in presets, grouped by the kind of bass they suit.
 #include <span>
 
-#include "kit/plugin/FactoryPreset.h"
+#include "kit/state/FactoryPreset.h"
 
 namespace qor {
 

@@ -5,13 +5,15 @@ add_library(dunlo_product STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DunloParams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DunloProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FactoryPresets.cpp)
-# The editor layout needs kit_ui; without the editor an empty buildView stands in.
+target_link_libraries(dunlo_product PUBLIC kit_plugin)
+# The editor layout and the editor's installation need kit_ui and kit_shot; without the
+# editor an empty buildView stands in and the plug-in has no GUI.
 if(DUNLO_EDITOR)
   target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloEditor.cpp ${CMAKE_CURRENT_LIST_DIR}/DunloStage.cpp)
+  target_link_libraries(dunlo_product PUBLIC kit_ui kit_shot)
 else()
   target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloView.cpp)
 endif()
-target_link_libraries(dunlo_product PUBLIC kit)
 if(TARGET dunlo_dsp)
   target_link_libraries(dunlo_product PUBLIC dunlo_dsp)
 endif()
@@ -20,14 +22,5 @@ kit_warnings(dunlo_product)
 # A module with no "lib" prefix in the build folder's root, exporting clap_entry only.
 add_library(dunlo_clap MODULE ${CMAKE_CURRENT_LIST_DIR}/DunloEntry.cpp)
 target_link_libraries(dunlo_clap PRIVATE dunlo_product)
-set_target_properties(dunlo_clap PROPERTIES
-  OUTPUT_NAME Dunlo
-  PREFIX ""
-  SUFFIX ".clap"
-  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-if(NOT WIN32)
-  set(dunlo_exports ${CMAKE_CURRENT_LIST_DIR}/exports.map)
-  target_link_options(dunlo_clap PRIVATE -Wl,--version-script=${dunlo_exports})
-  set_property(TARGET dunlo_clap APPEND PROPERTY LINK_DEPENDS ${dunlo_exports})
-endif()
-kit_warnings(dunlo_clap)
+kit_clap_module(dunlo_clap OUTPUT_NAME Dunlo EXPORTS ${CMAKE_CURRENT_LIST_DIR}/exports.map
+  OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

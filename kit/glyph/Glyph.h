@@ -1,15 +1,12 @@
 #pragma once
 // Vector icons stored once as path commands (GlyphCommand.h) in the unit square and
 // walked into a Pen: NanoVG on screen, SVG path data for the icon export.
+#include "kit/glyph/Geometry.h"
 #include "kit/glyph/GlyphCommand.h"
-#include "kit/ui/Geometry.h"
 
 #include <span>
 
 namespace kit::glyph {
-
-using kit::ui::Point;
-using kit::ui::Rect;
 
 using Glyph = std::span<const Command>;
 

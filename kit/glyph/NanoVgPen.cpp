@@ -1,7 +1,5 @@
 #include "kit/glyph/NanoVgPen.h"
 
-#include "kit/ui/Draw.h"
-
 namespace kit::glyph {
 
 void NanoVgPen::moveTo(Point p) { nvgMoveTo(vg_, p.x, p.y); }
@@ -9,17 +7,6 @@ void NanoVgPen::lineTo(Point p) { nvgLineTo(vg_, p.x, p.y); }
 void NanoVgPen::quadTo(Point control, Point end) { nvgQuadTo(vg_, control.x, control.y, end.x, end.y); }
 void NanoVgPen::bezierTo(Point c1, Point c2, Point end) {
   nvgBezierTo(vg_, c1.x, c1.y, c2.x, c2.y, end.x, end.y);
-}
-
-void drawIcon(NVGcontext* vg, Rect box, Glyph glyph, NVGcolor colour, float glow) {
-  nvgSave(vg);
-  nvgBeginPath(vg);
-  NanoVgPen pen(vg);
-  drawGlyph(glyph, box, pen);
-  nvgLineCap(vg, NVG_ROUND);
-  nvgLineJoin(vg, NVG_ROUND);
-  kit::ui::glowStroke(vg, colour, box.w * 0.08F, glow);
-  nvgRestore(vg);
 }
 
 }  // namespace kit::glyph

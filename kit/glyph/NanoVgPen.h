@@ -1,5 +1,5 @@
 #pragma once
-// A pen that adds to NanoVG's current path, and the on-screen icon.
+// A pen that adds to NanoVG's current path (the on-screen icon is kit::ui::drawIcon).
 #include "kit/glyph/Glyph.h"
 
 #include <nanovg.h>
@@ -17,9 +17,5 @@ public:
 private:
   NVGcontext* vg_;
 };
-
-// The glyph stroked in box with round caps and joins, 8 % of the box's width wide,
-// with a glow (see kit::ui::glowStroke). NanoVG's state is left as it was.
-void drawIcon(NVGcontext* vg, Rect box, Glyph glyph, NVGcolor colour, float glow);
 
 }  // namespace kit::glyph

@@ -2,10 +2,12 @@
 // The CLAP entry and plug-in factory for a library holding one product. The product's
 // library defines the exported record:
 //
-//   extern "C" CLAP_EXPORT const clap_plugin_entry clap_entry = kit::makeEntry<qor::Dunlo>();
+//   extern "C" CLAP_EXPORT const clap_plugin_entry clap_entry =
+//       kit::makeEntry<qor::Dunlo, qor::installEditor>();
 //
 // Product must provide `static const clap_plugin_descriptor descriptor` and a
-// constructor taking the host record.
+// constructor taking the host record. installEditor, run by the entry's init, installs
+// the editor factory (Editor.h); without it the plug-in has no GUI.
 #include <clap/clap.h>
 
 #include <cstring>
@@ -15,7 +17,10 @@
 
 namespace kit {
 
-template <class Product>
+// makeEntry's default: the library has no editor.
+inline void noEditor() {}
+
+template <class Product, void (*installEditor)() = noEditor>
 struct ProductFactory {
   static uint32_t CLAP_ABI count(const clap_plugin_factory*) { return 1; }
 
@@ -37,17 +42,20 @@ struct ProductFactory {
 
   static constexpr clap_plugin_factory factory = {count, descriptor, create};
 
-  static bool CLAP_ABI init(const char*) { return true; }
+  static bool CLAP_ABI init(const char*) {
+    installEditor();
+    return true;
+  }
   static void CLAP_ABI deinit() {}
   static const void* CLAP_ABI getFactory(const char* id) {
     return id && std::strcmp(id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &factory : nullptr;
   }
 };
 
-template <class Product>
+template <class Product, void (*installEditor)() = noEditor>
 constexpr clap_plugin_entry makeEntry() {
-  return {CLAP_VERSION_INIT, ProductFactory<Product>::init, ProductFactory<Product>::deinit,
-          ProductFactory<Product>::getFactory};
+  using Factory = ProductFactory<Product, installEditor>;
+  return {CLAP_VERSION_INIT, Factory::init, Factory::deinit, Factory::getFactory};
 }
 
 }  // namespace kit

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "kit/plugin/Param.h"
+#include "kit/param/Param.h"
 
 namespace kit {
 

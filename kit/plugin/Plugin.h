@@ -17,19 +17,19 @@
 #include <vector>
 
 #include "kit/glyph/GlyphCommand.h"
-#include "kit/plugin/FactoryPreset.h"
-#include "kit/plugin/Param.h"
+#include "kit/param/Param.h"
 #include "kit/plugin/ParamQueue.h"
 #include "kit/plugin/ProcessBlock.h"
 #include "kit/plugin/TextRescan.h"
 #include "kit/plugin/Theme.h"
+#include "kit/state/FactoryPreset.h"
 #include "kit/state/History.h"
 #include "kit/state/PresetLibrary.h"
 
 namespace kit {
 
+class Editor;
 namespace ui {
-class Window;
 class View;
 }  // namespace ui
 
@@ -129,7 +129,7 @@ public:
   // value the editor stored (TextRescan.h); onTick: from the timer rather than on_main_thread.
   void rescanTextsWhenDelivered(bool onTick);
 
-  // ================= settings history and state (kit/state), main thread ==========
+  // ================= settings history, state and presets, main thread =================
   // Change brackets: the outermost pair that changed the setting records one undo step.
   void beginChange();
   void endChange();
@@ -194,7 +194,7 @@ public:
   const clap_host* host = nullptr;  // looked up at every use, never cached
   ParamSet params;
   ParamQueue paramQueue;
-  ui::Window* window = nullptr;  // owned; null while no editor is open
+  Editor* window = nullptr;  // owned (Editor.h); null while no editor is open
   // Editor settings kept in the saved state.
   double zoom = 1.0;
   EditorSize editorSize{};  // 0 x 0: never set
@@ -232,7 +232,7 @@ private:
   static const clap_plugin_render& renderExtension();
   static const void* guiExtension();  // PluginGui.cpp
   static const void* timerExtension();
-  static const void* stateExtension();  // kit/state
+  static const void* stateExtension();  // StateExtension.cpp
   const void* extension(const char* id) const;
 
   bool activate(double rate);
@@ -242,9 +242,9 @@ private:
   void requestFlush() const;
   void requestCallback() const;
   void rescanTexts() const;
-  void rescanValues() const;  // kit/state
-  void markDirty() const;
-  void randomize(bool dice);  // kit/state
+  void rescanValues() const;  // PluginState.cpp
+  void markDirty() const;     // SavedStateChange.cpp
+  void randomize(bool dice);  // PluginHistory.cpp
 };
 
 }  // namespace kit

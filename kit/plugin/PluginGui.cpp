@@ -1,6 +1,7 @@
-// The host GUI and timer glue of the editor build: the plug-in's "clap.gui" and
-// "clap.timer-support" extensions, the 16 ms host timer that drives the editor, and
-// the two ways the editor asks the host for a new size. Main thread only.
+// The host GUI and timer glue: the plug-in's "clap.gui" and "clap.timer-support"
+// extensions, the 16 ms host timer that drives the editor, and the two ways the editor
+// asks the host for a new size. The editor comes from the installed factory (Editor.h);
+// without one neither extension is offered. Main thread only.
 #include <clap/ext/gui.h>
 #include <clap/ext/timer-support.h>
 
@@ -8,9 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/plugin/Editor.h"
 #include "kit/plugin/Plugin.h"
-#include "kit/ui/Window.h"
-#include "kit/ui/WindowEmbedding.h"
 
 namespace kit {
 namespace {
@@ -18,11 +18,13 @@ namespace {
 constexpr uint32_t noTimer = 0xFFFFFFFF;
 constexpr uint32_t timerPeriodMs = 16;
 
+const EditorFactory* installed = nullptr;  // set once by the library's entry
+
 bool supported(const char* api, bool isFloating) {
-  return !isFloating && api && std::strcmp(api, ui::platformWindowApi()) == 0;
+  return installed && !isFloating && api && std::strcmp(api, installed->windowApi()) == 0;
 }
 
-ui::Window* windowOf(const clap_plugin* p) {
+Editor* windowOf(const clap_plugin* p) {
   Plugin* self = Plugin::from(p);
   return self ? self->window : nullptr;
 }
@@ -38,7 +40,8 @@ bool CLAP_ABI isApiSupported(const clap_plugin*, const char* api, bool isFloatin
 }
 
 bool CLAP_ABI getPreferredApi(const clap_plugin*, const char** api, bool* isFloating) {
-  if (api) *api = ui::platformWindowApi();
+  if (!installed) return false;
+  if (api) *api = installed->windowApi();
   if (isFloating) *isFloating = false;
   return true;
 }
@@ -46,13 +49,14 @@ bool CLAP_ABI getPreferredApi(const clap_plugin*, const char** api, bool* isFloa
 bool CLAP_ABI create(const clap_plugin* p, const char* api, bool isFloating) {
   Plugin* self = Plugin::from(p);
   if (!self || !supported(api, isFloating)) return false;
-  ui::Window* created = nullptr;
+  Editor* created = nullptr;
   try {
-    created = new ui::Window(*self, self->zoom);
+    created = installed->create(*self, self->zoom);
   } catch (...) {
     return false;  // out of memory: no editor, the previous one stays
   }
-  ui::Window* previous = self->window;
+  if (!created) return false;
+  Editor* previous = self->window;
   self->window = created;
   delete previous;  // after the new one exists
   // A create without destroy keeps the timer that is already registered.
@@ -72,7 +76,7 @@ void CLAP_ABI destroy(const clap_plugin* p) {
 bool CLAP_ABI setScale(const clap_plugin*, double) { return false; }  // the editor has its own zoom
 
 bool CLAP_ABI getSize(const clap_plugin* p, uint32_t* width, uint32_t* height) {
-  ui::Window* w = windowOf(p);
+  Editor* w = windowOf(p);
   if (!w || !width || !height) return false;
   *width = w->nativeWidth();
   *height = w->nativeHeight();
@@ -96,35 +100,36 @@ bool CLAP_ABI getResizeHints(const clap_plugin* p, clap_gui_resize_hints* hints)
 }
 
 bool CLAP_ABI adjustSize(const clap_plugin* p, uint32_t* width, uint32_t* height) {
-  ui::Window* w = windowOf(p);
+  Editor* w = windowOf(p);
   if (!w || !width || !height) return false;
   w->adjustSize(*width, *height);
   return true;
 }
 
 bool CLAP_ABI setSize(const clap_plugin* p, uint32_t width, uint32_t height) {
-  ui::Window* w = windowOf(p);
+  Editor* w = windowOf(p);
   if (!w) return false;
   const Plugin::SavedStateChange change(*Plugin::from(p));  // the editor size is saved
   return w->setSize(width, height);
 }
 
 bool CLAP_ABI setParent(const clap_plugin* p, const clap_window* window) {
-  ui::Window* w = windowOf(p);
-  if (!w || !window || !window->api || std::strcmp(window->api, ui::platformWindowApi()) != 0) return false;
-  return w->setParent(ui::platformParentHandle(*window));
+  Editor* w = windowOf(p);
+  if (!w || !window || !installed || !window->api || std::strcmp(window->api, installed->windowApi()) != 0)
+    return false;
+  return w->setParent(installed->parentHandle(*window));
 }
 
 bool CLAP_ABI setTransient(const clap_plugin*, const clap_window*) { return false; }
 void CLAP_ABI suggestTitle(const clap_plugin*, const char*) {}
 
 bool CLAP_ABI show(const clap_plugin* p) {
-  if (ui::Window* w = windowOf(p)) w->show();
+  if (Editor* w = windowOf(p)) w->show();
   return true;
 }
 
 bool CLAP_ABI hide(const clap_plugin* p) {
-  if (ui::Window* w = windowOf(p)) w->hide();
+  if (Editor* w = windowOf(p)) w->hide();
   return true;
 }
 
@@ -145,8 +150,10 @@ constexpr clap_plugin_timer_support timer{onTimer};
 
 }  // namespace
 
-const void* Plugin::guiExtension() { return &gui; }
-const void* Plugin::timerExtension() { return &timer; }
+void installEditorFactory(const EditorFactory* factory) { installed = factory; }
+
+const void* Plugin::guiExtension() { return installed ? &gui : nullptr; }
+const void* Plugin::timerExtension() { return installed ? &timer : nullptr; }
 
 void Plugin::setZoom(double z) {
   if (std::isnan(z)) return;  // NaN never reaches the window
@@ -174,7 +181,7 @@ void Plugin::closeEditor() {
     if (timers && timers->unregister_timer) timers->unregister_timer(host, timerId);
   }
   timerId = noTimer;
-  ui::Window* closing = window;
+  Editor* closing = window;
   window = nullptr;  // first: nothing the teardown runs can reach the closing window
   delete closing;
 }

@@ -2,10 +2,10 @@
 // host, draining the queue, and the host's "clap.params" extension.
 #include <cmath>
 
+#include "kit/param/Utf8.h"
+#include "kit/param/ValueText.h"
 #include "kit/plugin/Events.h"
 #include "kit/plugin/Plugin.h"
-#include "kit/plugin/Utf8.h"
-#include "kit/plugin/ValueText.h"
 
 namespace kit {
 

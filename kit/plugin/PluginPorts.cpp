@@ -1,6 +1,6 @@
 // The extensions tied to processing: audio ports, note ports, latency and render.
+#include "kit/param/Utf8.h"
 #include "kit/plugin/Plugin.h"
-#include "kit/plugin/Utf8.h"
 
 namespace kit {
 

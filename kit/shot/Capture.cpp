@@ -39,6 +39,10 @@ Capture::Capture(Shooter shooter) : shooter_(std::move(shooter)) {
   if (const char* folder = variable("KIT_SHOT_FRAMES")) frameFolder_ = folder;
 }
 
+bool Capture::shotPending(uint32_t frameCount) const {
+  return frameCount < shotFrame && std::getenv("KIT_SHOT") != nullptr;
+}
+
 void Capture::countFrame(double now) {
   if (now - secondStart_ >= 1.0) {
     secondStart_ = now;
@@ -93,5 +97,7 @@ void Capture::report(unsigned ticksPerFrame, double renderTime) const {
   std::fputs(reportLine(busiestSecond_, ticksPerFrame, renderTime).c_str(), stdout);
   std::fflush(stdout);
 }
+
+std::unique_ptr<ui::CaptureHook> makeCapture() { return std::make_unique<Capture>(); }
 
 }  // namespace kit::shot

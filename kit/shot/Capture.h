@@ -1,5 +1,6 @@
 #pragma once
-// The capture tool's per-window state and hooks. With none of the KIT_SHOT variables
+// The capture tool's per-window state and hooks (the window's kit::ui::CaptureHook,
+// installed with installCaptureHook(makeCapture)). With none of the KIT_SHOT variables
 // set it only keeps counters. Each variable is looked up every time it is checked,
 // except KIT_SHOT_FRAMES, read once at construction. Runs inside the window's Render
 // on the host's user-interface thread, with the window's GL context current.
@@ -13,15 +14,19 @@
 //   KIT_SHOT_DROP     PNG of the first frame after a file drop a widget took
 #include "kit/glyph/Glyph.h"
 #include "kit/plugin/Theme.h"
+#include "kit/ui/CaptureHook.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 struct NVGcontext;
 
 namespace kit::shot {
+
+using ui::FrameFacts;
 
 // The frame KIT_SHOT photographs (the window keeps drawing until it is reached).
 inline constexpr uint32_t shotFrame = 75;
@@ -30,18 +35,7 @@ inline constexpr uint32_t shotFrame = 75;
 // back buffer before the swap): w x h native pixels, written opaque. Failures are ignored.
 void captureWindow(const char* path, int w, int h);
 
-// What the window tells the hooks about the frame it just drew.
-struct FrameFacts {
-  uint32_t frameCount = 0;  // after this frame's increment: 1 for the first frame
-  int nativeWidth = 0;
-  int nativeHeight = 0;
-  bool menuOpen = false;
-  bool helpOn = false;
-  bool editing = false;
-  bool browserOpen = false;
-};
-
-class Capture {
+class Capture final : public ui::CaptureHook {
 public:
   // Takes one screenshot; the default is captureWindow. A seam for tests.
   using Shooter = std::function<void(const char* path, int w, int h)>;
@@ -50,28 +44,30 @@ public:
   explicit Capture(Shooter shooter);
 
   // Frame capture (KIT_SHOT_FRAMES) is on: redraw on every tick, animate by 1/60 s.
-  bool framesOn() const { return frameFolder_.has_value(); }
+  bool framesOn() const override { return frameFolder_.has_value(); }
+  // KIT_SHOT is set and its frame not drawn yet.
+  bool shotPending(uint32_t frameCount) const override;
 
   // Render, frame statistics: `now` in seconds of the window's clock.
-  void countFrame(double now);
-  int busiestSecond() const { return busiestSecond_; }
+  void countFrame(double now) override;
+  int busiestSecond() const override { return busiestSecond_; }
 
   // Render, once per window when the NanoVG context exists: exports the icon when
   // KIT_SHOT_LOGO is set. Later calls do nothing.
-  void exportLogoOnce(NVGcontext* vg, glyph::Glyph icon, const Theme& theme);
+  void exportLogoOnce(NVGcontext* vg, glyph::Glyph icon, const Theme& theme) override;
   bool logoExported() const { return logoExported_; }
 
   // Render, after the frame count is increased and before the buffers are swapped.
-  void afterFrame(const FrameFacts& frame);
+  void afterFrame(const FrameFacts& frame) override;
 
   // One-shot triggers: the next frame drawn is the first after the event.
-  void sizeChanged() { resized_ = 0; }
-  void layoutRebuilt() { layout_ = 0; }
-  void fileDropped() { drop_ = 0; }
+  void sizeChanged() override { resized_ = 0; }
+  void layoutRebuilt() override { layout_ = 0; }
+  void fileDropped() override { drop_ = 0; }
 
   // The window's destructor: with KIT_SHOT set, prints the frame report to standard
   // output and flushes it. renderTime in seconds.
-  void report(unsigned ticksPerFrame, double renderTime) const;
+  void report(unsigned ticksPerFrame, double renderTime) const override;
 
 private:
   void shoot(const char* variable, const FrameFacts& frame) const;
@@ -88,5 +84,8 @@ private:
   int framesThisSecond_ = 0;
   int busiestSecond_ = 0;
 };
+
+// A window's hook, for kit::ui::installCaptureHook.
+std::unique_ptr<ui::CaptureHook> makeCapture();
 
 }  // namespace kit::shot

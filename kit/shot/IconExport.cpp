@@ -14,7 +14,7 @@
 namespace kit::shot {
 namespace {
 constexpr int side = 256;
-constexpr kit::ui::Rect box{32, 32, 192, 192};
+constexpr glyph::Rect box{32, 32, 192, 192};
 constexpr int strokes = 17;
 
 // Stroke i of the seventeen: sixteen glow strokes narrowing from 72.96 to 18.96 at

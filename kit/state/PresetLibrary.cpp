@@ -4,7 +4,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "kit/plugin/FactoryPreset.h"
+#include "kit/state/FactoryPreset.h"
 #include "kit/state/FileLock.h"
 #include "kit/state/PresetName.h"
 #include "kit/state/StateText.h"

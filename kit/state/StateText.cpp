@@ -3,7 +3,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "kit/plugin/Param.h"
+#include "kit/param/Param.h"
 
 namespace kit {
 

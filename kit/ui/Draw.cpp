@@ -1,5 +1,6 @@
 #include "kit/ui/Draw.h"
 
+#include "kit/glyph/NanoVgPen.h"
 #include "kit/ui/Fonts.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/Theme.h"
@@ -138,6 +139,17 @@ void glowStroke(NVGcontext* vg, NVGcolor c, float width, float glow) {
   nvgStrokeWidth(vg, width);
   nvgStrokeColor(vg, c);
   nvgStroke(vg);
+}
+
+void drawIcon(NVGcontext* vg, Rect box, glyph::Glyph glyph, NVGcolor colour, float glow) {
+  nvgSave(vg);
+  nvgBeginPath(vg);
+  glyph::NanoVgPen pen(vg);
+  glyph::drawGlyph(glyph, box, pen);
+  nvgLineCap(vg, NVG_ROUND);
+  nvgLineJoin(vg, NVG_ROUND);
+  glowStroke(vg, colour, box.w * 0.08F, glow);
+  nvgRestore(vg);
 }
 
 }  // namespace kit::ui

@@ -2,6 +2,7 @@
 // The drawing helpers every widget shares, so the whole editor has one look. All take
 // the NanoVG context first and logical coordinates; theme colours come from the
 // current theme (Theme.h). Main thread only, inside a NanoVG frame.
+#include "kit/glyph/Glyph.h"
 #include "kit/ui/Geometry.h"
 
 #include <nanovg.h>
@@ -46,5 +47,8 @@ void drawMakerMark(NVGcontext* vg, Point p, float size);
 // Strokes the current path with the path's caps and joins; glow > 0 adds two wide,
 // faint strokes under it.
 void glowStroke(NVGcontext* vg, NVGcolor colour, float width, float glow);
+// The glyph stroked in box with round caps and joins, 8 % of the box's width wide,
+// with a glow (glowStroke). NanoVG's state is left as it was.
+void drawIcon(NVGcontext* vg, Rect box, glyph::Glyph glyph, NVGcolor colour, float glow);
 
 }  // namespace kit::ui

@@ -1,21 +1,10 @@
 #pragma once
-// Editor geometry in logical pixels (editor units at zoom 1): origin top-left, y down.
+// The editor's geometry is the glyphs' (kit/glyph/Geometry.h), under kit::ui's names.
+#include "kit/glyph/Geometry.h"
 
 namespace kit::ui {
 
-struct Point {
-  float x = 0.0F;
-  float y = 0.0F;
-};
-
-struct Rect {
-  float x = 0.0F;
-  float y = 0.0F;
-  float w = 0.0F;
-  float h = 0.0F;
-
-  // Left and top edges inside, right and bottom edges outside.
-  constexpr bool contains(Point p) const { return x <= p.x && p.x < x + w && y <= p.y && p.y < y + h; }
-};
+using glyph::Point;
+using glyph::Rect;
 
 }  // namespace kit::ui

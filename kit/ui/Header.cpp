@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <nanovg.h>
 
-#include "kit/glyph/NanoVgPen.h"
 #include "kit/plugin/Plugin.h"
 #include "kit/ui/Draw.h"
 #include "kit/ui/Fonts.h"
@@ -64,8 +63,7 @@ void Header::draw(NVGcontext* vg) {
 
   float tx = 0.0F;
   if (!plugin_.icon.empty()) {
-    glyph::drawIcon(vg, Rect{b.x + 16.0F, cy - 12.0F, 24.0F, 24.0F}, plugin_.icon, colour(theme.accent),
-                    0.5F);
+    drawIcon(vg, Rect{b.x + 16.0F, cy - 12.0F, 24.0F, 24.0F}, plugin_.icon, colour(theme.accent), 0.5F);
     tx = b.x + 16.0F + 24.0F + 10.0F;
   } else {
     drawMakerMark(vg, Point{b.x + 16.0F, cy - 8.0F}, 16.0F);

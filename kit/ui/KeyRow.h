@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/plugin/Param.h"
+#include "kit/param/Param.h"
 #include "kit/ui/Widget.h"
 
 namespace kit {

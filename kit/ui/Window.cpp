@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <nanovg.h>
@@ -56,6 +55,7 @@ uint32_t Window::nativeSide(float logical, double zoom) {
 }
 
 Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zoom)) {
+  capture_ = makeCaptureHook();
   const EditorSize def = plugin.defaultEditorSize();
   const EditorSize min = plugin.minEditorSize();
   const bool remembered = plugin.editorSize.width > 0.0F;
@@ -92,7 +92,7 @@ Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zo
 }
 
 Window::~Window() {
-  capture_.report(ticksPerFrame_, renderTime_);
+  if (capture_) capture_->report(ticksPerFrame_, renderTime_);
   drop_.reset();  // before the native window goes
   releaseInput();
   // Closing with the keyboard focus would leave the host with none.
@@ -157,7 +157,7 @@ bool Window::setSize(uint32_t width, uint32_t height) {
   view_.reset(logicalWidth_, logicalHeight_);
   build();
   redrawRequested_ = true;
-  capture_.sizeChanged();
+  if (capture_) capture_->sizeChanged();
   if (puglView_) puglSetSize(puglView_, width, height);
   embedding_.resize(width, height);
   return true;
@@ -208,7 +208,7 @@ void Window::acceptFiles() {
     const bool dropped = view_.fileDrop(logical(x, y), utf8(paths));
     plugin_.endChange();  // one undo step
     redrawRequested_ = true;
-    if (dropped) capture_.fileDropped();
+    if (dropped && capture_) capture_->fileDropped();
     return dropped;
   };
   drop_ = std::make_unique<DropRegistration>(reinterpret_cast<void*>(puglGetNativeView(puglView_)),
@@ -242,13 +242,13 @@ void Window::tick() {
     view_.reset(logicalWidth_, logicalHeight_);
     build();
     redrawRequested_ = true;
-    capture_.layoutRebuilt();
+    if (capture_) capture_->layoutRebuilt();
   }
   if (!realized_ || !puglGetVisible(puglView_)) return;
   // A screenshot run keeps drawing until its frame is reached; otherwise an idle
   // editor would draw once.
-  const bool shotPending = frameCount_ < shot::shotFrame && std::getenv("KIT_SHOT") != nullptr;
-  const bool draw = redrawRequested_ || capture_.framesOn() || shotPending ||
+  const bool captureWants = capture_ && (capture_->framesOn() || capture_->shotPending(frameCount_));
+  const bool draw = redrawRequested_ || captureWants ||
                     (view_.animating() && tickCount_ % ticksPerFrame_ == 0) || anyParameterChanged();
   // An expose lost on the way (the window was unmapped meanwhile) is posted again.
   constexpr uint32_t exposeWaitTicks = 8;
@@ -265,11 +265,12 @@ void Window::render() {
   for (size_t i = 0; i < table.size(); ++i) paramCache_[i] = plugin_.paramValue(table[i].id);
 
   const double now = puglGetTime(world_);
-  const double dt = lastFrameTime_ > 0.0 && !capture_.framesOn() ? now - lastFrameTime_ : 1.0 / 60.0;
+  const bool fixedSteps = capture_ && capture_->framesOn();
+  const double dt = lastFrameTime_ > 0.0 && !fixedSteps ? now - lastFrameTime_ : 1.0 / 60.0;
   lastFrameTime_ = now;
-  capture_.countFrame(now);
+  if (capture_) capture_->countFrame(now);
   setCurrentTheme(plugin_.theme);
-  if (vg_) capture_.exportLogoOnce(vg_, plugin_.icon, currentTheme());
+  if (vg_ && capture_) capture_->exportLogoOnce(vg_, plugin_.icon, currentTheme());
 
   const auto w = static_cast<GLsizei>(nativeWidth());
   const auto h = static_cast<GLsizei>(nativeHeight());
@@ -304,14 +305,14 @@ void Window::render() {
   else if (r < 0.003)
     ticksPerFrame_ = 1;
   ++frameCount_;
-  shot::FrameFacts facts;
+  FrameFacts facts;
   facts.frameCount = frameCount_;
   facts.nativeWidth = static_cast<int>(w);
   facts.nativeHeight = static_cast<int>(h);
   facts.menuOpen = view_.menuOpen();
   facts.helpOn = view_.helpMode();
   facts.editing = view_.editing();
-  capture_.afterFrame(facts);  // reads the back buffer before Pugl swaps it
+  if (capture_) capture_->afterFrame(facts);  // reads the back buffer before Pugl swaps it
 }
 
 void Window::takeFocus() {

@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "kit/shot/Capture.h"
+#include "kit/plugin/Editor.h"
+#include "kit/ui/CaptureHook.h"
 #include "kit/ui/DesktopBridge.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WindowEmbedding.h"
@@ -21,7 +22,7 @@ class Plugin;
 
 namespace kit::ui {
 
-class Window {
+class Window final : public kit::Editor {
 public:
   // Native sizes never exceed this on either side (within what X11, Win32 and GL
   // viewports hold, and Pugl's 16-bit geometry); logical sizes are kept so small that
@@ -32,27 +33,27 @@ public:
   // Builds the view; no native window exists until setParent. zoom outside 0.5..3.0
   // (or NaN) is brought into that range.
   Window(Plugin& plugin, double zoom);
-  ~Window();
+  ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
   // Native pixels.
-  uint32_t nativeWidth() const;
-  uint32_t nativeHeight() const;
+  uint32_t nativeWidth() const override;
+  uint32_t nativeHeight() const override;
   // Raises each side to the minimum and lowers it to the largest size (resizable), or
   // replaces both by the current size.
-  void adjustSize(uint32_t& width, uint32_t& height) const;
+  void adjustSize(uint32_t& width, uint32_t& height) const override;
   // Takes a size that adjustSize leaves unchanged; a new size rebuilds the widgets.
-  bool setSize(uint32_t width, uint32_t height);
+  bool setSize(uint32_t width, uint32_t height) override;
   // Creates the native window in the host's; once per window (a second call answers
   // whether the first succeeded for the same parent, and realizes nothing).
-  bool setParent(uintptr_t parent);
-  void show();
-  void hide();
+  bool setParent(uintptr_t parent) override;
+  void show() override;
+  void hide() override;
   // Rescales without rebuilding.
-  void setScale(double zoom);
+  void setScale(double zoom) override;
   // Every host timer tick.
-  void tick();
+  void tick() override;
 
   // Ends a held press, a grip drag and a running edit (the edit is dropped) so that
   // nothing is left open when the editor closes mid-gesture.
@@ -66,7 +67,7 @@ public:
   float logicalHeight() const { return logicalHeight_; }
   uint32_t frameCount() const { return frameCount_; }
   uint32_t tickCount() const { return tickCount_; }
-  int busiestSecond() const { return capture_.busiestSecond(); }
+  int busiestSecond() const { return capture_ ? capture_->busiestSecond() : 0; }
   unsigned ticksPerFrame() const { return ticksPerFrame_; }
   bool keyboardFocusTaken() const { return keyboardFocusTaken_; }
   PuglView* puglView() const { return puglView_; }
@@ -108,7 +109,7 @@ private:
   bool renderTimeValid_ = false;
   unsigned ticksPerFrame_ = 1;
   int32_t viewRevision_ = 0;
-  shot::Capture capture_;  // frame statistics and the KIT_SHOT hooks
+  std::unique_ptr<CaptureHook> capture_;  // the capture tool's, when one is installed
   bool redrawRequested_ = true;
   // A redisplay was posted and has not been drawn yet: posting again would draw twice
   // (the expose comes back from the window system a tick or two later).

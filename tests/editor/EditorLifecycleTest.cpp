@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "kit/shot/Capture.h"
 #include "kit/ui/GlLoader.h"
 #include "kit/ui/View.h"
 #include "tests/editor/EditorRig.h"

@@ -32,12 +32,17 @@ inline bool haveDisplay() { return std::getenv("DISPLAY") != nullptr; }
 #define KIT_NEED_DISPLAY() \
   if (!::kit::editortest::haveDisplay()) GTEST_SKIP() << "no X server (DISPLAY unset)"
 
+// The test plug-in in process, its editor factory installed as its entry would.
 inline testplugin::TestPlugin* newTestPlugin(const clap_host* host) {
+  testplugin::installEditor();
   auto* p =
       new testplugin::TestPlugin(host, &testplugin::TestPlugin::noteEffectDescriptor, PluginKind::noteEffect);
   p->clapPlugin()->init(p->clapPlugin());
   return p;
 }
+
+// The open editor of an in-process plug-in (the installed factory makes windows).
+inline ui::Window& windowOf(Plugin& plugin) { return static_cast<ui::Window&>(*plugin.window); }
 
 // Gesture begins and ends the plug-in queued for the host since the last call.
 inline std::pair<int, int> drainGestures(Plugin& plugin) {
@@ -75,7 +80,7 @@ struct EditorRig {
     if (opened) pinGlDriverLibraries();
     return opened;
   }
-  ui::Window& window() { return *plugin->window; }
+  ui::Window& window() { return windowOf(*plugin); }
   const clap_plugin_gui* gui() { return session->gui(); }
   // The host's loop for that long (enough ticks for posted input to be handled and drawn).
   void run(int ms = 60) { session->run(ms); }

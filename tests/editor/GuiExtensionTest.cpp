@@ -15,6 +15,7 @@ namespace {
 
 struct DunloInProcess {
   explicit DunloInProcess(host::Host& h) : plugin(new qor::Dunlo(h.clapHost())) {
+    qor::installEditor();  // as the library's entry does
     plugin->clapPlugin()->init(plugin->clapPlugin());
     gui = static_cast<const clap_plugin_gui*>(
         plugin->clapPlugin()->get_extension(plugin->clapPlugin(), CLAP_EXT_GUI));
@@ -93,7 +94,7 @@ TEST(GuiExtension, OneTimerPerEditorWhateverTheCreates) {
   host::Host host;
   DunloInProcess d(host);
   ASSERT_TRUE(d.gui->create(d.p(), "x11", false));
-  ui::Window* first = d.plugin->window;
+  Editor* first = d.plugin->window;
   ASSERT_TRUE(d.gui->create(d.p(), "x11", false));  // no destroy in between
   EXPECT_NE(d.plugin->window, nullptr);
   EXPECT_NE(d.plugin->window, first);
@@ -169,12 +170,12 @@ TEST(GuiExtension, ZoomRescalesAndAsksTheHostWithoutRebuilding) {
   d.plugin->setZoom(1.0);
   EXPECT_EQ(host.count("gui.request_resize"), 0U) << "no window: nothing asked";
   ASSERT_TRUE(d.gui->create(d.p(), "x11", false));
-  const ui::Widget* header = d.plugin->window->view().children.front().get();
+  const ui::Widget* header = windowOf(*d.plugin).view().children.front().get();
   d.plugin->setZoom(1.5);
   EXPECT_EQ(d.size(), std::make_pair(1320U, 900U));
-  EXPECT_EQ(d.plugin->window->view().children.front().get(), header) << "zoom does not rebuild";
+  EXPECT_EQ(windowOf(*d.plugin).view().children.front().get(), header) << "zoom does not rebuild";
   EXPECT_TRUE(d.gui->set_size(d.p(), 1320, 900));
-  EXPECT_EQ(d.plugin->window->view().children.front().get(), header) << "the same size rebuilds nothing";
+  EXPECT_EQ(windowOf(*d.plugin).view().children.front().get(), header) << "the same size rebuilds nothing";
   d.plugin->setZoom(0.75);
   EXPECT_EQ(d.size(), std::make_pair(660U, 450U));
   const auto asked = host.callsNamed("gui.request_resize");
@@ -218,7 +219,7 @@ TEST(GuiExtension, ParentsOnceAndOnlyOfOurApi) {
   ASSERT_TRUE(d.gui->create(d.p(), "x11", false));
   window.x11 = 0x7FFFFFF0;  // no such window: refused, and the host survives
   EXPECT_FALSE(d.gui->set_parent(d.p(), &window));
-  EXPECT_FALSE(d.plugin->window->realized());
+  EXPECT_FALSE(windowOf(*d.plugin).realized());
   d.gui->destroy(d.p());
   EXPECT_EQ(host::ParentWindow::unexpectedXErrors(), 0) << "an X error escaped the editor";
 }

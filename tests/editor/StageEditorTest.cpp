@@ -36,6 +36,7 @@ protected:
   void open(bool inProcess = false) {
     std::string error;
     if (inProcess) {
+      qor::installEditor();  // as the library's entry does
       dunlo = new qor::Dunlo(host.clapHost());
       plugin = dunlo->clapPlugin();
       plugin->init(plugin);
@@ -105,9 +106,9 @@ protected:
   }
   // Frames the editor draws in that many milliseconds of the host's loop.
   uint32_t framesDrawnIn(int ms) {
-    const uint32_t before = dunlo->window->frameCount();
+    const uint32_t before = windowOf(*dunlo).frameCount();
     session->run(ms);
-    return dunlo->window->frameCount() - before;
+    return windowOf(*dunlo).frameCount() - before;
   }
 
   host::Host host;
@@ -260,7 +261,7 @@ TEST_F(StageEditor, ZoomResizesTheLayerAndAResizeRebuildsOnTheSamePooledLayer) {
   KIT_NEED_DISPLAY();
   open(true);
   const auto stageOf = [&]() -> ui::Stage& {
-    for (auto& w : dunlo->window->view().children)
+    for (auto& w : windowOf(*dunlo).view().children)
       if (auto* s = dynamic_cast<ui::Stage*>(w.get())) return *s;
     throw std::runtime_error("no stage");
   };

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "kit/plugin/Param.h"
+#include "kit/param/Param.h"
 #include "kit/state/PresetLibrary.h"
 #include "kit/state/PresetName.h"
 #include "kit/state/StateText.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "kit/plugin/ValueText.h"
+#include "kit/param/ValueText.h"
 #include "tests/fuzz/FuzzTargets.h"
 
 namespace kit::fuzz {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "kit/plugin/Editor.h"
 #include "tests/plugin/RecordingProduct.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -502,18 +503,40 @@ TEST_F(Frame, ExtensionsByExactId) {
   EXPECT_EQ(plugin->get_extension(plugin, "clap.params2"), nullptr);
   EXPECT_EQ(plugin->get_extension(plugin, "clap.param"), nullptr);
   EXPECT_EQ(plugin->get_extension(plugin, nullptr), nullptr);
-#ifdef KIT_EDITOR
-  EXPECT_NE(plugin->get_extension(plugin, CLAP_EXT_GUI), nullptr);
-  EXPECT_NE(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT), nullptr);
-#else
+  // This program installs no editor factory: no GUI.
   EXPECT_EQ(plugin->get_extension(plugin, CLAP_EXT_GUI), nullptr);
   EXPECT_EQ(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT), nullptr);
-#endif
   for (const char* id :
        {CLAP_EXT_LATENCY, CLAP_EXT_RENDER, CLAP_EXT_PARAMS, CLAP_EXT_STATE, CLAP_EXT_AUDIO_PORTS})
     EXPECT_NE(plugin->get_extension(plugin, id), nullptr) << id;
   make(kit::PluginKind::noteEffect);
   EXPECT_NE(plugin->get_extension(plugin, CLAP_EXT_NOTE_PORTS), nullptr);
+}
+
+// The gui and timer extensions exist while an editor factory is installed; an editor
+// the factory cannot make leaves the plug-in without one and registers no timer.
+TEST_F(Frame, GuiAndTimerComeWithAnInstalledEditorFactory) {
+  static constexpr kit::EditorFactory noEditors{[] { return "x11"; },
+                                                [](const clap_window&) -> uintptr_t { return 0; },
+                                                [](kit::Plugin&, double) -> kit::Editor* { return nullptr; }};
+  struct Installed {  // for this test only, even when an assertion ends it early
+    Installed() { kit::installEditorFactory(&noEditors); }
+    ~Installed() { kit::installEditorFactory(nullptr); }
+  };
+  const clap_plugin_gui* gui = nullptr;
+  {
+    const Installed installed;
+    gui = ext<clap_plugin_gui>(CLAP_EXT_GUI);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_NE(ext<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT), nullptr);
+    EXPECT_TRUE(gui->is_api_supported(plugin, "x11", false));
+    EXPECT_FALSE(gui->is_api_supported(plugin, "win32", false));
+    EXPECT_FALSE(gui->create(plugin, "x11", false));
+    EXPECT_EQ(product->window, nullptr);
+    EXPECT_EQ(host.count("timer-support.register_timer"), 0U);
+  }
+  EXPECT_EQ(ext<clap_plugin_gui>(CLAP_EXT_GUI), nullptr);
+  EXPECT_FALSE(gui->is_api_supported(plugin, "x11", false)) << "a record kept from before answers no";
 }
 
 TEST_F(Frame, PortsPerKind) {

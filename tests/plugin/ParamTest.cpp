@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "kit/plugin/Param.h"
+#include "kit/param/Param.h"
 #include "product/DunloParams.h"
 
 namespace {

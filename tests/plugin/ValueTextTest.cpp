@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "kit/plugin/ValueText.h"
+#include "kit/param/ValueText.h"
 #include "product/DunloParams.h"
 #include "tests/DecimalCommaLocale.h"
 

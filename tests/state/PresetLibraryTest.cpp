@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "kit/plugin/FactoryPreset.h"
+#include "kit/state/FactoryPreset.h"
 #include "kit/state/PresetFolder.h"
 #include "kit/state/PresetLibrary.h"
 #include "kit/state/StateText.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "kit/plugin/Param.h"
+#include "kit/param/Param.h"
 
 namespace kit::test {
 

@@ -4,6 +4,7 @@
 #include "kit/glyph/Glyph.h"
 #include "kit/glyph/NanoVgPen.h"
 #include "kit/glyph/SvgPen.h"
+#include "kit/ui/Draw.h"
 
 #include <iterator>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 using namespace kit::glyph;
+using kit::ui::drawIcon;
 
 namespace {
 constexpr auto& dunloIcon = kit::test::loudspeakerIcon;

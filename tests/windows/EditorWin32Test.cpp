@@ -103,6 +103,7 @@ struct Rig {
   std::unique_ptr<kit::host::EditorSession> session;
 
   Rig() {
+    kit::testplugin::installEditor();
     plugin = new TestPlugin(host.clapHost(), &TestPlugin::noteEffectDescriptor, kit::PluginKind::noteEffect);
     plugin->clapPlugin()->init(plugin->clapPlugin());
     session = std::make_unique<kit::host::EditorSession>(host, plugin->clapPlugin());
@@ -112,11 +113,13 @@ struct Rig {
     plugin->clapPlugin()->destroy(plugin->clapPlugin());
   }
   bool open() { return session->open(reinterpret_cast<uintptr_t>(hostWindow())); }
-  HWND editor() const { return reinterpret_cast<HWND>(puglGetNativeView(plugin->window->puglView())); }
+  // The open editor (the factory installed above makes windows).
+  kit::ui::Window& window() const { return static_cast<kit::ui::Window&>(*plugin->window); }
+  HWND editor() const { return reinterpret_cast<HWND>(puglGetNativeView(window().puglView())); }
   double level() const { return plugin->paramValue(kit::testplugin::level); }
   // Native client coordinates of a logical point.
   LPARAM at(float x, float y) const {
-    const double zoom = plugin->window->zoom();
+    const double zoom = window().zoom();
     return MAKELPARAM(static_cast<int>(static_cast<double>(x) * zoom),
                       static_cast<int>(static_cast<double>(y) * zoom));
   }
@@ -146,15 +149,15 @@ TEST(EditorWin32, OpensInTheHostWindowAndDraws) {
     Rig rig;
     ASSERT_TRUE(rig.open());
     _wputenv_s(L"KIT_SHOT_FRAMES", L"");  // read once, at construction
-    ASSERT_TRUE(rig.plugin->window->realized());
-    EXPECT_TRUE(rig.plugin->window->hasVg()) << "no NanoVG context: the GL loader or context failed";
+    ASSERT_TRUE(rig.window().realized());
+    EXPECT_TRUE(rig.window().hasVg()) << "no NanoVG context: the GL loader or context failed";
     EXPECT_EQ(GetParent(rig.editor()), hostWindow());
     uint32_t w = 0, h = 0;
     ASSERT_TRUE(rig.session->gui()->get_size(rig.plugin->clapPlugin(), &w, &h));
     EXPECT_EQ(clientSize(rig.editor()).cx, static_cast<LONG>(w));
     EXPECT_EQ(clientSize(rig.editor()).cy, static_cast<LONG>(h));
     rig.run(250);
-    ASSERT_GT(rig.plugin->window->frameCount(), 0u);
+    ASSERT_GT(rig.window().frameCount(), 0u);
   }
   const Image first = loadPng(frames / "frame-00001.png");
   ASSERT_EQ(first.w, 400);
@@ -184,7 +187,7 @@ TEST(EditorWin32, MouseKeysAndClipboardReachTheWidgets) {
   rig.click(levelEntryRect.x + 20, levelEntryRect.y + 10);
   rig.click(levelEntryRect.x + 20, levelEntryRect.y + 10);
   rig.run();
-  ASSERT_TRUE(rig.plugin->window->view().editing());
+  ASSERT_TRUE(rig.window().view().editing());
   for (const wchar_t c : std::wstring(L"\b\b\b\b\b\b\b\b\b\b\b\b42"))
     if (c == L'\b') {
       PostMessageW(rig.editor(), WM_KEYDOWN, VK_BACK, 0x000E0001);
@@ -193,7 +196,7 @@ TEST(EditorWin32, MouseKeysAndClipboardReachTheWidgets) {
     }
   PostMessageW(rig.editor(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
   rig.run();
-  EXPECT_FALSE(rig.plugin->window->view().editing());
+  EXPECT_FALSE(rig.window().view().editing());
   EXPECT_NEAR(rig.level(), 42.0, 1e-9);
 
   // Ctrl+V in an edit pastes the Windows clipboard's text (the whole of it).
@@ -201,14 +204,14 @@ TEST(EditorWin32, MouseKeysAndClipboardReachTheWidgets) {
   rig.click(levelEntryRect.x + 20, levelEntryRect.y + 10);
   rig.click(levelEntryRect.x + 20, levelEntryRect.y + 10);
   rig.run();
-  ASSERT_TRUE(rig.plugin->window->view().editing());
+  ASSERT_TRUE(rig.window().view().editing());
   for (int i = 0; i < 12; ++i) PostMessageW(rig.editor(), WM_KEYDOWN, VK_BACK, 0x000E0001);
   rig.run();
   setCtrl(true);
   PostMessageW(rig.editor(), WM_KEYDOWN, 'V', 0x002F0001);
   rig.run();
   setCtrl(false);
-  EXPECT_EQ(rig.plugin->window->view().editText(), "37");
+  EXPECT_EQ(rig.window().view().editText(), "37");
   PostMessageW(rig.editor(), WM_KEYDOWN, VK_RETURN, 0x001C0001);
   rig.run();
   EXPECT_NEAR(rig.level(), 37.0, 1e-9);
@@ -217,7 +220,7 @@ TEST(EditorWin32, MouseKeysAndClipboardReachTheWidgets) {
 TEST(EditorWin32, DroppedFilesReachTheWidgetUnderThePoint) {
   Rig rig;
   ASSERT_TRUE(rig.open());
-  auto& well = rig.plugin->window->view().add(std::make_unique<FileWell>(kit::ui::Rect{300, 230, 80, 50}));
+  auto& well = rig.window().view().add(std::make_unique<FileWell>(kit::ui::Rect{300, 230, 80, 50}));
   rig.run();
   const std::wstring file = L"C:\\users\\J\u00F6rg\\Bass \u4F4E.wav";
   // Outside the well: nobody takes it.
@@ -239,9 +242,9 @@ TEST(EditorWin32, DroppedFilesReachTheWidgetUnderThePoint) {
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
   target->DragOver(0, {inside.x, inside.y}, &effect);
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
-  EXPECT_EQ(rig.plugin->window->view().fileTarget(), &well);  // hover mark
+  EXPECT_EQ(rig.window().view().fileTarget(), &well);  // hover mark
   target->DragLeave();
-  EXPECT_EQ(rig.plugin->window->view().fileTarget(), nullptr);
+  EXPECT_EQ(rig.window().view().fileTarget(), nullptr);
 }
 
 TEST(EditorWin32, ResizesAndOpensAndClosesTwentyTimesWithoutLeaks) {
@@ -264,7 +267,7 @@ TEST(EditorWin32, ResizesAndOpensAndClosesTwentyTimesWithoutLeaks) {
   for (int i = 0; i < 20; ++i) {
     ASSERT_TRUE(rig.open()) << i;
     rig.run(40);
-    EXPECT_GT(rig.plugin->window->frameCount(), 0u) << i;
+    EXPECT_GT(rig.window().frameCount(), 0u) << i;
     rig.session->close();
     ASSERT_TRUE(childrenOf(hostWindow()).empty()) << i;
     if (i == 1) {

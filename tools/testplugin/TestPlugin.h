@@ -10,6 +10,10 @@
 
 namespace kit::testplugin {
 
+// The editor's factory and the capture tool, for the entry and for tests that open the
+// editor in process (TestPluginEditor.cpp); nothing without the editor (TestPluginView.cpp).
+void installEditor();
+
 class TestPlugin : public Plugin {
 public:
   TestPlugin(const clap_host* hostRecord, const clap_plugin_descriptor* descriptor, PluginKind pluginKind);

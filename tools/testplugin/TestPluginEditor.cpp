@@ -6,10 +6,12 @@
 #include <cstdio>
 
 #include "kit/plugin/Plugin.h"
+#include "kit/shot/Capture.h"
 #include "kit/ui/Draw.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
+#include "kit/ui/WindowFactory.h"
 #include "tools/testplugin/Probe.h"
 #include "tools/testplugin/TestPlugin.h"
 
@@ -76,6 +78,11 @@ void buildTestEditor(Plugin& plugin, ui::View& view) {
   view.add(std::make_unique<LevelEntry>(plugin, view, levelEntryRect));
   view.add(std::make_unique<ui::Toggle>(plugin, mode, modeToggleRect));
   view.add(std::make_unique<LevelPad>(plugin, levelPadRect));
+}
+
+void installEditor() {
+  installEditorFactory(&ui::windowFactory());
+  ui::installCaptureHook(shot::makeCapture);
 }
 
 void TestPlugin::buildView(ui::View& view) { buildTestEditor(*this, view); }

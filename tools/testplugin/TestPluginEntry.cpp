@@ -31,7 +31,10 @@ const clap_plugin* CLAP_ABI create(const clap_plugin_factory*, const clap_host* 
 
 constexpr clap_plugin_factory factory = {count, descriptor, create};
 
-bool CLAP_ABI init(const char*) { return true; }
+bool CLAP_ABI init(const char*) {
+  installEditor();
+  return true;
+}
 void CLAP_ABI deinit() {}
 const void* CLAP_ABI getFactory(const char* id) {
   return id && std::strcmp(id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &factory : nullptr;

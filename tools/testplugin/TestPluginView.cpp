@@ -3,6 +3,8 @@
 
 namespace kit::testplugin {
 
+void installEditor() {}
+
 void TestPlugin::buildView(ui::View&) {}
 
 }  // namespace kit::testplugin

@@ -1,9 +1,9 @@
-#include "kit/plugin/ValueText.h"
+#include "kit/param/ValueText.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "kit/plugin/Utf8.h"
+#include "kit/param/Utf8.h"
 
 namespace kit {
 

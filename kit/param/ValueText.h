@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/plugin/Param.h"
+#include "kit/param/Param.h"
 
 namespace kit {
 

@@ -1,4 +1,4 @@
-#include "kit/plugin/Param.h"
+#include "kit/param/Param.h"
 
 #include <algorithm>
 #include <cmath>
