@@ -85,6 +85,7 @@ public:
   void endEdit(bool commit);
   bool editing() const { return editTarget_ != nullptr; }
   const std::string& editText() const { return editText_; }
+  bool replaceOnType() const { return replaceOnType_; }
 
   // ----- overlays
   void toggleHelp();
@@ -121,6 +122,8 @@ private:
   Widget* fileTargetAt(Point p, FilePaths paths) const;
   void markFileTarget(Widget* target);
   void drawHelpOverlay(NVGcontext* vg);
+  // Also mirrored on the edited widget.
+  void setReplaceOnType(bool on);
 
   float width_ = 0.0F;
   float height_ = 0.0F;

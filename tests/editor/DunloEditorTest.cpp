@@ -10,6 +10,7 @@
 #include "kit/ui/Draw.h"
 #include "kit/ui/Field.h"
 #include "kit/ui/Header.h"
+#include "kit/ui/Knob.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
 #include "product/Dunlo.h"
@@ -22,22 +23,32 @@ namespace kit::editortest {
 namespace {
 
 struct Placed {
-  std::string what;  // "01 Spectrum" for cards, the caption for toggles
+  std::string what;  // "01 Spectrum" for cards, the caption for toggles and knobs
   ui::Rect r;
 };
 
-std::vector<Placed> layoutAt(float w, float h) {
+struct Layout {
+  std::vector<Placed> widgets;
+  ui::Rect stage;  // the Spectrum card's content
+};
+
+Layout layoutAt(float w, float h) {
   host::Host host;
   qor::Dunlo dunlo(host.clapHost());
   ui::View view;
   view.reset(w, h);
   dunlo.buildView(view);
-  std::vector<Placed> out;
+  Layout out;
   for (const auto& child : view.children) {
-    if (auto* card = dynamic_cast<ui::Field*>(child.get()))
-      out.push_back({card->numberText() + " " + card->title(), card->bounds});
-    else if (auto* toggle = dynamic_cast<ui::Toggle*>(child.get()))
-      out.push_back({ui::upper(toggle->keys().front().caption), toggle->bounds});
+    if (auto* card = dynamic_cast<ui::Field*>(child.get())) {
+      out.widgets.push_back({card->numberText() + " " + card->title(), card->bounds});
+      if (card->title() == "Spectrum") out.stage = card->contentRect();
+    } else if (auto* toggle = dynamic_cast<ui::Toggle*>(child.get())) {
+      out.widgets.push_back({ui::upper(toggle->keys().front().caption), toggle->bounds});
+    } else if (auto* knob = dynamic_cast<ui::Knob*>(child.get())) {
+      EXPECT_EQ(knob->style(), ui::KnobStyle::compact);
+      out.widgets.push_back({ui::upper(knob->caption()), knob->bounds});
+    }
   }
   return out;
 }
@@ -48,54 +59,82 @@ void expectRect(const ui::Rect& got, const ui::Rect& want, const std::string& wh
       << what;
 }
 
-TEST(DunloLayout, CardsAndTogglesAtEverySize) {
+TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
   struct Case {
     float w, h;
+    ui::Rect stage;
     std::vector<Placed> expected;
   } cases[] = {
       {880,
-       600,
+       600,  // the default: Bass knobs (448 - 24) / 4 = 106 wide
+       {24, 90, 832, 286},
        {{"01 Spectrum", {16, 64, 848, 320}},
         {"02 Bass", {16, 400, 464, 184}},
+        {"AMOUNT", {24, 485, 106, 91}},
+        {"CHARACTER", {138, 485, 106, 91}},
+        {"TONE", {252, 485, 106, 91}},
+        {"SUB", {366, 485, 106, 91}},
         {"03 Output", {496, 400, 120, 184}},
         {"DELTA", {504, 426, 104, 32}},
+        {"MIX", {504, 485, 104, 91}},
         {"04 Listen", {632, 400, 232, 184}},
         {"SMALL SPEAKER", {640, 426, 216, 32}},
         {"HQ", {640, 466, 216, 32}}}},
       {880,
        520,  // the smallest: the Spectrum card shrinks, the bottom row keeps 184
+       {24, 90, 832, 206},
        {{"01 Spectrum", {16, 64, 848, 240}},
         {"02 Bass", {16, 320, 464, 184}},
+        {"AMOUNT", {24, 405, 106, 91}},
+        {"CHARACTER", {138, 405, 106, 91}},
+        {"TONE", {252, 405, 106, 91}},
+        {"SUB", {366, 405, 106, 91}},
         {"03 Output", {496, 320, 120, 184}},
         {"DELTA", {504, 346, 104, 32}},
+        {"MIX", {504, 405, 104, 91}},
         {"04 Listen", {632, 320, 232, 184}},
         {"SMALL SPEAKER", {640, 346, 216, 32}},
         {"HQ", {640, 386, 216, 32}}}},
       {1200,
        600,  // wider: only Spectrum and Bass widen
+       {24, 90, 1152, 286},
        {{"01 Spectrum", {16, 64, 1168, 320}},
         {"02 Bass", {16, 400, 784, 184}},
+        {"AMOUNT", {24, 485, 186, 91}},
+        {"CHARACTER", {218, 485, 186, 91}},
+        {"TONE", {412, 485, 186, 91}},
+        {"SUB", {606, 485, 186, 91}},
         {"03 Output", {816, 400, 120, 184}},
         {"DELTA", {824, 426, 104, 32}},
+        {"MIX", {824, 485, 104, 91}},
         {"04 Listen", {952, 400, 232, 184}},
         {"SMALL SPEAKER", {960, 426, 216, 32}},
         {"HQ", {960, 466, 216, 32}}}},
+      {1280,
+       800,  // wider and taller: the stage takes the height, the row stays at the bottom
+       {24, 90, 1232, 486},
+       {{"01 Spectrum", {16, 64, 1248, 520}},
+        {"02 Bass", {16, 600, 864, 184}},
+        {"AMOUNT", {24, 685, 206, 91}},
+        {"CHARACTER", {238, 685, 206, 91}},
+        {"TONE", {452, 685, 206, 91}},
+        {"SUB", {666, 685, 206, 91}},
+        {"03 Output", {896, 600, 120, 184}},
+        {"DELTA", {904, 626, 104, 32}},
+        {"MIX", {904, 685, 104, 91}},
+        {"04 Listen", {1032, 600, 232, 184}},
+        {"SMALL SPEAKER", {1040, 626, 216, 32}},
+        {"HQ", {1040, 666, 216, 32}}}},
   };
   for (const Case& c : cases) {
-    const std::vector<Placed> got = layoutAt(c.w, c.h);
-    ASSERT_EQ(got.size(), c.expected.size()) << c.w << "x" << c.h;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].what, c.expected[i].what);
-      expectRect(got[i].r, c.expected[i].r, got[i].what);
+    const Layout got = layoutAt(c.w, c.h);
+    expectRect(got.stage, c.stage, "the stage's rectangle");
+    ASSERT_EQ(got.widgets.size(), c.expected.size()) << c.w << "x" << c.h;
+    for (size_t i = 0; i < got.widgets.size(); ++i) {
+      EXPECT_EQ(got.widgets[i].what, c.expected[i].what);
+      expectRect(got.widgets[i].r, c.expected[i].r, got.widgets[i].what);
     }
   }
-  host::Host host;
-  qor::Dunlo dunlo(host.clapHost());
-  ui::View view;
-  view.reset(880, 600);
-  dunlo.buildView(view);
-  const auto* spectrum = dynamic_cast<ui::Field*>(view.children.front().get());
-  expectRect(spectrum->contentRect(), {24, 90, 832, 286}, "the stage's rectangle");
 }
 
 // ---- the built module -------------------------------------------------------------
@@ -152,7 +191,7 @@ TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
       {"margin left of the cards", 8, 300, background},
       {"gap between the top card and the row", 400, 392, background},
       {"inside the Spectrum card", 400, 300, card},
-      {"inside the Bass card", 200, 500, card},
+      {"inside the Bass card above its knobs", 200, 440, card},
       {"margin between Output and Listen", 624, 500, background},
       {"below the cards", 400, 594, background},
   };
