@@ -14,6 +14,7 @@
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
 #include "product/Dunlo.h"
+#include "tests/editor/DunloModuleRig.h"
 #include "tests/editor/EditorRig.h"
 #include "tools/host/Events.h"
 #include "tools/host/Module.h"
@@ -138,46 +139,6 @@ TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
 }
 
 // ---- the built module -------------------------------------------------------------
-
-class DunloModule : public ::testing::Test {
-protected:
-  void SetUp() override {
-    KIT_NEED_DISPLAY();
-    std::string error;
-    module = host::Module::load(KIT_DUNLO_CLAP, error);
-    ASSERT_TRUE(module) << error;
-    instance = host::PluginInstance::create(*module, host.clapHost(), error);
-    ASSERT_TRUE(instance) << error;
-    parent = host::ParentWindow::open(880, 600);
-    ASSERT_TRUE(parent);
-    session = std::make_unique<host::EditorSession>(host, instance->plugin());
-    session->onStep = [this] { parent->pump(); };
-    session->onAcceptedResize = [this](uint32_t w, uint32_t h) { parent->resize(w, h); };
-    input = std::make_unique<host::SyntheticInput>(*parent);
-    ASSERT_TRUE(session->open(parent->handle()));
-    pinGlDriverLibraries();
-    parent->takeFocus();
-    session->run(300);
-  }
-  void TearDown() override {
-    session.reset();
-    instance.reset();
-    EXPECT_EQ(host::ParentWindow::unexpectedXErrors(), 0) << "an X error escaped the editor";
-  }
-  std::pair<uint32_t, uint32_t> size() {
-    uint32_t w = 0, h = 0;
-    EXPECT_TRUE(session->gui()->get_size(instance->plugin(), &w, &h));
-    return {w, h};
-  }
-  double value(uint32_t id) { return instance->paramValue(id).value_or(-1.0); }
-
-  host::Host host;
-  std::unique_ptr<host::Module> module;
-  std::unique_ptr<host::PluginInstance> instance;
-  std::unique_ptr<host::ParentWindow> parent;
-  std::unique_ptr<host::EditorSession> session;
-  std::unique_ptr<host::SyntheticInput> input;
-};
 
 TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
   const host::Pixel background{18, 17, 16}, card{27, 25, 23}, line{47, 43, 40};

@@ -26,6 +26,8 @@ public:
   // An X keysym name ("Return", "Escape", "BackSpace", "Tab", "Up", "v"), with Ctrl
   // and/or Shift held around it.
   void key(const char* keysymName, bool ctrl = false, bool shift = false);
+  // Holds a key down (true) or lets it go (false): "Shift_L" around a drag.
+  void holdKey(const char* keysymName, bool down);
   // Types printable ASCII text, with Shift where the keyboard needs it.
   void type(std::string_view text);
 

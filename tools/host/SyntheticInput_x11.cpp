@@ -73,6 +73,14 @@ void SyntheticInput::key(const char* keysymName, bool ctrl, bool shift) {
   XSync(d, False);
 }
 
+void SyntheticInput::holdKey(const char* keysymName, bool down) {
+  Display* d = displayOf(window_);
+  const unsigned code = XKeysymToKeycode(d, XStringToKeysym(keysymName));
+  if (!code) return;
+  XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+  XSync(d, False);
+}
+
 void SyntheticInput::type(std::string_view text) {
   Display* d = displayOf(window_);
   for (const char c : text) {

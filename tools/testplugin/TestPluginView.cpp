@@ -5,4 +5,6 @@ namespace kit::testplugin {
 
 void TestPlugin::buildView(ui::View&) {}
 
+LiveValueSource* TestPlugin::liveValues() { return nullptr; }
+
 }  // namespace kit::testplugin
