@@ -138,6 +138,35 @@ TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
   }
 }
 
+TEST(DunloLayout, EveryControlAnswersForItsParameterAndExplainsItself) {
+  host::Host host;
+  qor::Dunlo dunlo(host.clapHost());
+  ui::View view;
+  view.reset(880, 600);
+  dunlo.buildView(view);
+  struct Case {
+    ui::Point p;
+    uint32_t id;
+  } cases[] = {
+      {{77, 509}, qor::amount}, {{191, 509}, qor::character},    {{305, 509}, qor::tone},
+      {{419, 509}, qor::sub},   {{556, 440}, qor::delta},        {{556, 509}, qor::mix},
+      {{556, 547}, qor::mix},   {{748, 442}, qor::smallSpeaker}, {{748, 482}, qor::hq},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(view.paramAt(c.p), c.id) << c.p.x << "," << c.p.y;
+    ui::Widget* w = view.helpAt(c.p);
+    ASSERT_TRUE(w) << c.p.x << "," << c.p.y;
+    w->hover(c.p);
+    const kit::Param& param = *dunlo.params.lookup(c.id);
+    EXPECT_EQ(w->help()->title, param.name);
+    EXPECT_EQ(w->help()->text, param.help);
+  }
+  EXPECT_FALSE(view.paramAt({200, 440})) << "the Bass card above its knobs";
+  // The product has no live values: its knobs refuse every payload.
+  EXPECT_EQ(dunlo.liveValues(), nullptr);
+  EXPECT_FALSE(view.widgetAt({77, 509})->acceptsPayload({"modulation", 0, "LFO"}));
+}
+
 // ---- the built module -------------------------------------------------------------
 
 TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
