@@ -1,6 +1,7 @@
 // The cost of one full editor frame at 880 x 600 (the product's default size), drawn
 // into a Framebuffer with the window's steps (offscreen passes, clear, the view, the
-// resize grip), relative to an empty NanoVG frame of the same size. glFinish ends each
+// resize grip), relative to an empty NanoVG frame of the same size, at zoom 1 and 2
+// (the argument: native pixels per logical pixel). glFinish ends each
 // iteration so the rasteriser's work is counted. Compare the two times as a ratio.
 #include "OffscreenGl.h"
 
@@ -33,7 +34,6 @@ struct Editor {
   Editor() {
     if (!gl.vg()) return;
     kit::ui::fonts::loadFonts(gl.vg());
-    target.ensure(gl.vg(), width, height);
     // The window's chrome and the product's widgets, as the editor builds them.
     view.reset(width, height);
     view.add(std::make_unique<kit::ui::Header>(plugin, view, kit::ui::Rect{0, 0, width, 48}));
@@ -47,15 +47,16 @@ struct Editor {
 
   bool ok() const { return gl.vg() && target.valid(); }
 
-  void frame(bool withEditor) {
+  void frame(bool withEditor, int zoom) {
     NVGcontext* vg = gl.vg();
+    const auto scale = static_cast<float>(zoom);
     const double dt = 1.0 / 60.0;
     kit::ui::setCurrentTheme(plugin.theme);
-    if (withEditor) view.renderOffscreen(vg, 1.0F, dt);
+    if (withEditor) view.renderOffscreen(vg, scale, dt);
     target.bind();
     glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    nvgBeginFrame(vg, width, height, 1.0F);
+    nvgBeginFrame(vg, width, height, scale);
     if (withEditor) {
       view.draw(vg, dt);
       nvgStrokeColor(vg, kit::ui::colour(kit::ui::palette::grip));
@@ -84,18 +85,20 @@ void run(benchmark::State& state, bool withEditor) {
     return;
   }
   Editor& e = editor();
+  const auto zoom = static_cast<int>(state.range(0));
+  if (e.gl.vg()) e.target.ensure(e.gl.vg(), width * zoom, height * zoom);
   if (!e.ok()) {
     state.SkipWithError("no GL 3.3 context or framebuffer");
     return;
   }
-  e.frame(withEditor);  // warm: shaders, glyph atlas
-  for (auto _ : state) e.frame(withEditor);
+  e.frame(withEditor, zoom);  // warm: shaders, glyph atlas
+  for (auto _ : state) e.frame(withEditor, zoom);
 }
 
 void emptyFrame(benchmark::State& state) { run(state, false); }
 void editorFrame(benchmark::State& state) { run(state, true); }
 }  // namespace
 
-BENCHMARK(emptyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(editorFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(emptyFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(editorFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK_MAIN();
