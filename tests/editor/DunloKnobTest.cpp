@@ -88,11 +88,22 @@ TEST_F(DunloKnobs, DragFineDragWheelAndDoubleClickResetWhileAudioPlays) {
 }
 
 TEST_F(DunloKnobs, TypedValuesCommitWithEnterAndCancelWithEscape) {
+  // The text begins selected: a band in accentDark just left of "100 %" (about 36 px
+  // wide, centred at Mix's centre), gone once a character replaced it.
+  const auto selectionShows = [this] {
+    for (int x = mixX - 22; x <= mixX - 16; ++x)
+      if (parent->pixel(x, boxY) == (host::Pixel{0x2F, 0x20, 0x17})) return true;
+    return false;
+  };
   parent->takeFocus();
   input->click(mixX, boxY);
   input->click(mixX, boxY);
   session->run(60);
-  input->type("40");
+  EXPECT_TRUE(selectionShows());
+  input->type("4");
+  session->run(60);
+  EXPECT_FALSE(selectionShows());
+  input->type("0");
   input->key("Return");
   session->run(60);
   EXPECT_DOUBLE_EQ(value(qor::mix), 40.0);
