@@ -134,10 +134,7 @@ void Knob::wheel(float steps, bool fine) {
   plugin_.endGesture(param_.id);
 }
 
-bool Knob::editableAt(Point p) const {
-  const Rect box = valueBox();
-  return box.x <= p.x && p.x < box.x + box.w && box.y <= p.y && p.y < box.y + box.h;
-}
+bool Knob::editableAt(Point p) const { return valueBox().contains(p); }
 
 std::string Knob::editText() const { return plugin_.valueText(param_, plugin_.paramValue(param_.id)); }
 
@@ -149,8 +146,7 @@ bool Knob::acceptsPayload(const Payload& payload) const {
 }
 
 void Knob::dropPayload(const Payload& payload) {
-  LiveValueSource* live = plugin_.liveValues();
-  if (live && payload.kind == "modulation" && live->acceptsPayload(payload, param_.id))
+  if (LiveValueSource* live = plugin_.liveValues(); live && acceptsPayload(payload))
     live->dropPayload(payload, param_.id);
 }
 

@@ -85,7 +85,6 @@ public:
   void endEdit(bool commit);
   bool editing() const { return editTarget_ != nullptr; }
   const std::string& editText() const { return editText_; }
-  bool replaceOnType() const { return replaceOnType_; }
 
   // ----- overlays
   void toggleHelp();

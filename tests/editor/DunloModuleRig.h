@@ -7,6 +7,7 @@
 #include <clap/clap.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -30,7 +31,6 @@ namespace kit::editortest {
 struct SentEvent {
   uint16_t type;  // CLAP_EVENT_PARAM_GESTURE_BEGIN, _GESTURE_END or _VALUE
   clap_id id;
-  double value;  // values only
 };
 
 // Processes 256-frame blocks of a 55 Hz tone with its harmonics (at 48 kHz) on its own
@@ -68,9 +68,9 @@ private:
       plugin_->process(plugin_, &record);
       for (size_t i = 0; i < out.size(); ++i) {
         if (const auto* v = out.as<clap_event_param_value>(i, CLAP_EVENT_PARAM_VALUE))
-          sent.push_back({CLAP_EVENT_PARAM_VALUE, v->param_id, v->value});
+          sent.push_back({CLAP_EVENT_PARAM_VALUE, v->param_id});
         else if (const auto* g = out.as<clap_event_param_gesture>(i))
-          sent.push_back({g->header.type, g->param_id, 0.0});
+          sent.push_back({g->header.type, g->param_id});
       }
       blocks_.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
