@@ -87,6 +87,28 @@ TEST_F(DunloKnobs, DragFineDragWheelAndDoubleClickResetWhileAudioPlays) {
   for (const auto& [id, seq] : events) EXPECT_TRUE(balanced(seq)) << "parameter " << id << ": " << seq;
 }
 
+TEST_F(DunloKnobs, TheValueTextBrightensOnlyWhilePressed) {
+  // Pixels of Amount's value box in exactly this colour.
+  const auto inBox = [this](host::Pixel colour) {
+    int n = 0;
+    for (int y = 537; y < 557; ++y)
+      for (int x = amountX - 26; x < amountX + 26; ++x) n += parent->pixel(x, y) == colour;
+    return n;
+  };
+  const host::Pixel text{0xED, 0xB7, 0x93}, bright{0xFE, 0xC7, 0xA3};
+  input->move(amountX, dialY);  // hovered: the arc brightens, the text does not
+  session->run(60);
+  EXPECT_GT(inBox(text), 0);
+  EXPECT_EQ(inBox(bright), 0);
+  input->press();
+  session->run(60);
+  EXPECT_EQ(inBox(text), 0);
+  EXPECT_GT(inBox(bright), 0);
+  input->release();
+  session->run(60);
+  EXPECT_EQ(inBox(bright), 0);
+}
+
 TEST_F(DunloKnobs, TypedValuesCommitWithEnterAndCancelWithEscape) {
   // The text begins selected: a band in accentDark just left of "100 %" (about 36 px
   // wide, centred at Mix's centre), gone once a character replaced it.
