@@ -1,9 +1,12 @@
 // The product's editor layout, below the framework's header: the "Spectrum" card with
 // the stage, and a row of three cards, "Bass", "Output" and "Listen", with the knobs and
-// toggles. Computed from the view's size at each build (logical pixels). Also what the
-// entry installs: the editor's factory and the capture tool.
+// toggles. Computed from the view's size at each build (logical pixels); a wider or
+// taller editor grows only the Spectrum and Bass cards. Also what the entry installs: the
+// editor's factory and the capture tool.
 #include "kit/shot/Capture.h"
 #include "kit/ui/Field.h"
+#include "kit/ui/Knob.h"
+#include "kit/ui/ToggleOverKnob.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WindowFactory.h"
@@ -19,6 +22,7 @@ void installEditor() {
 
 void Dunlo::buildView(kit::ui::View& view) {
   using kit::ui::Field;
+  using kit::ui::Knob;
   using kit::ui::Rect;
   using kit::ui::Toggle;
   const float W = view.width();
@@ -32,14 +36,19 @@ void Dunlo::buildView(kit::ui::View& view) {
   Field& spectrum = view.add(std::make_unique<Field>(Rect{16.0F, 64.0F, A, H - 280.0F}, 1, "Spectrum"));
   addStage(*this, view, spectrum.contentRect());
 
-  // 5, 6: the Bass card; its four compact knobs (amount, character, tone, sub) sit
-  // bottom-aligned in its content rectangle once the knob exists.
-  view.add(std::make_unique<Field>(Rect{16.0F, B, C, 184.0F}, 2, "Bass"));
+  // 5, 6: the Bass card; four compact knobs bottom-aligned in it, 8 px apart.
+  Field& bass = view.add(std::make_unique<Field>(Rect{16.0F, B, C, 184.0F}, 2, "Bass"));
+  const Rect k = bass.contentRect();
+  const float kw = (k.w - 24.0F) / 4.0F;
+  const float kh = kit::ui::knobHeight(true);
+  const ParamId bassKnobs[] = {amount, character, tone, sub};
+  for (size_t i = 0; i < 4; ++i)
+    view.add(std::make_unique<Knob>(*this, bassKnobs[i],
+                                    Rect{k.x + static_cast<float>(i) * (kw + 8.0F), k.y + k.h - kh, kw, kh}));
 
-  // 7: the Output card: Delta over the Mix knob (the knob joins with the knob widget).
+  // 7: the Output card: Delta over the Mix knob.
   Field& output = view.add(std::make_unique<Field>(Rect{C + 32.0F, B, 120.0F, 184.0F}, 3, "Output"));
-  const Rect o = output.contentRect();
-  view.add(std::make_unique<Toggle>(*this, delta, Rect{o.x, o.y, o.w, 32.0F}));
+  kit::ui::toggleOverKnob(view, *this, mix, delta, output.contentRect());
 
   // 8 to 10: the Listen card with Small Speaker and HQ.
   Field& listen = view.add(std::make_unique<Field>(Rect{C + 168.0F, B, 232.0F, 184.0F}, 4, "Listen"));

@@ -1,6 +1,7 @@
 // The cost of one full editor frame at 880 x 600 (the product's default size), drawn
 // into a Framebuffer with the window's steps (offscreen passes, clear, the view, the
-// resize grip), relative to an empty NanoVG frame of the same size. glFinish ends each
+// resize grip), relative to an empty NanoVG frame of the same size, at zoom 1 and 2
+// (the argument: native pixels per logical pixel). glFinish ends each
 // iteration so the rasteriser's work is counted. Compare the two times as a ratio.
 // The live variant feeds both spectrum histories a frame's worth of new samples per
 // iteration (as audio at 48 kHz does at 60 frames per second) with Glow at Bright, at
@@ -186,7 +187,7 @@ void traceWarmUp(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(emptyFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(editorFrame)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(editorFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(editorFrameLive)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(traceUpdate)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(traceWarmUp)->Unit(benchmark::kMillisecond)->MinTime(0.5);

@@ -206,15 +206,21 @@ void View::beginEdit(Widget& w) {
   if (editTarget_) endEdit(true);
   editText_ = w.editText();
   editOptions_ = w.editOptions();
-  replaceOnType_ = true;
   editTarget_ = &w;
   w.editBuffer = &editText_;
+  setReplaceOnType(true);
+}
+
+void View::setReplaceOnType(bool on) {
+  replaceOnType_ = on;
+  if (editTarget_) editTarget_->replaceOnType = on;
 }
 
 void View::endEdit(bool commit) {
   Widget* w = editTarget_;
   if (!w) return;
   w->editBuffer = nullptr;
+  w->replaceOnType = false;
   editTarget_ = nullptr;
   if (commit) w->commitText(editText_);
 }
@@ -227,7 +233,7 @@ void View::textInput(std::string_view utf8) {
     if (!printable && !(c == '\n' && editOptions_.multiline)) continue;  // drops non-ASCII bytes
     if (replaceOnType_) {
       editText_.clear();
-      replaceOnType_ = false;
+      setReplaceOnType(false);
     }
     if (editText_.size() < editOptions_.maxLength)
       editText_.push_back(c == ',' && editOptions_.numeric ? '.' : static_cast<char>(c));
@@ -243,7 +249,7 @@ void View::keyCommand(KeyCommand k) {
     case KeyCommand::Backspace:
       if (replaceOnType_) {
         editText_.clear();
-        replaceOnType_ = false;
+        setReplaceOnType(false);
       } else if (!editText_.empty()) {
         editText_.pop_back();
       }

@@ -121,6 +121,8 @@ private:
   Widget* fileTargetAt(Point p, FilePaths paths) const;
   void markFileTarget(Widget* target);
   void drawHelpOverlay(NVGcontext* vg);
+  // Also mirrored on the edited widget.
+  void setReplaceOnType(bool on);
 
   float width_ = 0.0F;
   float height_ = 0.0F;

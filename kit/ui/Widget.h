@@ -1,7 +1,7 @@
 #pragma once
 // kit::ui::Widget: the base of every control and display in the editor. Widgets live in
 // the View's flat list, work in logical pixels and never see native events or the zoom.
-// The View sets the four state flags and the edit buffer; widgets only read them.
+// The View sets the state flags and the edit buffer; widgets only read them.
 // Main (user-interface) thread only.
 #include <cstdint>
 #include <optional>
@@ -102,6 +102,8 @@ public:
   bool payloadHover = false;
   // The View's edit text while this widget is edited, else null: draw it instead.
   const std::string* editBuffer = nullptr;
+  // While edited: the next typed character replaces the whole text (draw it as selected).
+  bool replaceOnType = false;
 };
 
 }  // namespace kit::ui

@@ -12,11 +12,13 @@
 #include "kit/ui/Field.h"
 #include "kit/ui/FrequencyLines.h"
 #include "kit/ui/Header.h"
+#include "kit/ui/Knob.h"
 #include "kit/ui/Stage.h"
 #include "kit/ui/StageControls.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
 #include "product/Dunlo.h"
+#include "tests/editor/DunloModuleRig.h"
 #include "tests/editor/EditorRig.h"
 #include "tools/host/Events.h"
 #include "tools/host/Module.h"
@@ -26,28 +28,38 @@ namespace kit::editortest {
 namespace {
 
 struct Placed {
-  std::string what;  // "01 Spectrum" for cards, the caption for toggles
+  std::string what;  // "01 Spectrum" for cards, the caption for toggles and knobs
   ui::Rect r;
 };
 
-std::vector<Placed> layoutAt(float w, float h) {
+struct Layout {
+  std::vector<Placed> widgets;
+  ui::Rect stage;  // the Spectrum card's content
+};
+
+Layout layoutAt(float w, float h) {
   host::Host host;
   qor::Dunlo dunlo(host.clapHost());
   ui::View view;
   view.reset(w, h);
   dunlo.buildView(view);
-  std::vector<Placed> out;
+  Layout out;
   for (const auto& child : view.children) {
-    if (auto* card = dynamic_cast<ui::Field*>(child.get()))
-      out.push_back({card->numberText() + " " + card->title(), card->bounds});
-    else if (dynamic_cast<ui::Stage*>(child.get()))
-      out.push_back({"stage", child->bounds});
-    else if (dynamic_cast<ui::FrequencyLines*>(child.get()))
-      out.push_back({"lines", child->bounds});
-    else if (dynamic_cast<ui::StageControls*>(child.get()))
-      out.push_back({"stage buttons", child->bounds});
-    else if (auto* toggle = dynamic_cast<ui::Toggle*>(child.get()))
-      out.push_back({ui::upper(toggle->keys().front().caption), toggle->bounds});
+    if (auto* card = dynamic_cast<ui::Field*>(child.get())) {
+      out.widgets.push_back({card->numberText() + " " + card->title(), card->bounds});
+      if (card->title() == "Spectrum") out.stage = card->contentRect();
+    } else if (dynamic_cast<ui::Stage*>(child.get())) {
+      out.widgets.push_back({"stage", child->bounds});
+    } else if (dynamic_cast<ui::FrequencyLines*>(child.get())) {
+      out.widgets.push_back({"lines", child->bounds});
+    } else if (dynamic_cast<ui::StageControls*>(child.get())) {
+      out.widgets.push_back({"stage buttons", child->bounds});
+    } else if (auto* toggle = dynamic_cast<ui::Toggle*>(child.get())) {
+      out.widgets.push_back({ui::upper(toggle->keys().front().caption), toggle->bounds});
+    } else if (auto* knob = dynamic_cast<ui::Knob*>(child.get())) {
+      EXPECT_EQ(knob->style(), ui::KnobStyle::compact);
+      out.widgets.push_back({ui::upper(knob->caption()), knob->bounds});
+    }
   }
   return out;
 }
@@ -58,68 +70,97 @@ void expectRect(const ui::Rect& got, const ui::Rect& want, const std::string& wh
       << what;
 }
 
-TEST(DunloLayout, CardsAndTogglesAtEverySize) {
+TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
   struct Case {
     float w, h;
+    ui::Rect stage;
     std::vector<Placed> expected;
   } cases[] = {
       {880,
-       600,
+       600,  // the default: Bass knobs (448 - 24) / 4 = 106 wide
+       {24, 90, 832, 286},
        {{"01 Spectrum", {16, 64, 848, 320}},
         {"stage", {24, 90, 832, 286}},
         {"lines", {24, 90, 832, 286}},
         {"stage buttons", {780, 96, 70, 22}},
         {"02 Bass", {16, 400, 464, 184}},
+        {"AMOUNT", {24, 485, 106, 91}},
+        {"CHARACTER", {138, 485, 106, 91}},
+        {"TONE", {252, 485, 106, 91}},
+        {"SUB", {366, 485, 106, 91}},
         {"03 Output", {496, 400, 120, 184}},
         {"DELTA", {504, 426, 104, 32}},
+        {"MIX", {504, 485, 104, 91}},
         {"04 Listen", {632, 400, 232, 184}},
         {"SMALL SPEAKER", {640, 426, 216, 32}},
         {"HQ", {640, 466, 216, 32}}}},
       {880,
        520,  // the smallest: the Spectrum card shrinks, the bottom row keeps 184
+       {24, 90, 832, 206},
        {{"01 Spectrum", {16, 64, 848, 240}},
         {"stage", {24, 90, 832, 206}},
         {"lines", {24, 90, 832, 206}},
         {"stage buttons", {780, 96, 70, 22}},
         {"02 Bass", {16, 320, 464, 184}},
+        {"AMOUNT", {24, 405, 106, 91}},
+        {"CHARACTER", {138, 405, 106, 91}},
+        {"TONE", {252, 405, 106, 91}},
+        {"SUB", {366, 405, 106, 91}},
         {"03 Output", {496, 320, 120, 184}},
         {"DELTA", {504, 346, 104, 32}},
+        {"MIX", {504, 405, 104, 91}},
         {"04 Listen", {632, 320, 232, 184}},
         {"SMALL SPEAKER", {640, 346, 216, 32}},
         {"HQ", {640, 386, 216, 32}}}},
       {1200,
        600,  // wider: only Spectrum and Bass widen
+       {24, 90, 1152, 286},
        {{"01 Spectrum", {16, 64, 1168, 320}},
         {"stage", {24, 90, 1152, 286}},
         {"lines", {24, 90, 1152, 286}},
         {"stage buttons", {1100, 96, 70, 22}},
         {"02 Bass", {16, 400, 784, 184}},
+        {"AMOUNT", {24, 485, 186, 91}},
+        {"CHARACTER", {218, 485, 186, 91}},
+        {"TONE", {412, 485, 186, 91}},
+        {"SUB", {606, 485, 186, 91}},
         {"03 Output", {816, 400, 120, 184}},
         {"DELTA", {824, 426, 104, 32}},
+        {"MIX", {824, 485, 104, 91}},
         {"04 Listen", {952, 400, 232, 184}},
         {"SMALL SPEAKER", {960, 426, 216, 32}},
         {"HQ", {960, 466, 216, 32}}}},
       {1280,
-       800,  // larger both ways: the stage takes the height
+       800,  // wider and taller: the stage takes the height, the row stays at the bottom
+       {24, 90, 1232, 486},
        {{"01 Spectrum", {16, 64, 1248, 520}},
         {"stage", {24, 90, 1232, 486}},
         {"lines", {24, 90, 1232, 486}},
         {"stage buttons", {1180, 96, 70, 22}},
         {"02 Bass", {16, 600, 864, 184}},
+        {"AMOUNT", {24, 685, 206, 91}},
+        {"CHARACTER", {238, 685, 206, 91}},
+        {"TONE", {452, 685, 206, 91}},
+        {"SUB", {666, 685, 206, 91}},
         {"03 Output", {896, 600, 120, 184}},
         {"DELTA", {904, 626, 104, 32}},
+        {"MIX", {904, 685, 104, 91}},
         {"04 Listen", {1032, 600, 232, 184}},
         {"SMALL SPEAKER", {1040, 626, 216, 32}},
         {"HQ", {1040, 666, 216, 32}}}},
   };
   for (const Case& c : cases) {
-    const std::vector<Placed> got = layoutAt(c.w, c.h);
-    ASSERT_EQ(got.size(), c.expected.size()) << c.w << "x" << c.h;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].what, c.expected[i].what);
-      expectRect(got[i].r, c.expected[i].r, got[i].what);
+    const Layout got = layoutAt(c.w, c.h);
+    expectRect(got.stage, c.stage, "the stage's rectangle");
+    ASSERT_EQ(got.widgets.size(), c.expected.size()) << c.w << "x" << c.h;
+    for (size_t i = 0; i < got.widgets.size(); ++i) {
+      EXPECT_EQ(got.widgets[i].what, c.expected[i].what);
+      expectRect(got.widgets[i].r, c.expected[i].r, got.widgets[i].what);
     }
   }
+}
+
+TEST(DunloLayout, EveryControlAnswersForItsParameterAndExplainsItself) {
   host::Host host;
   qor::Dunlo dunlo(host.clapHost());
   ui::View view;
@@ -142,49 +183,31 @@ TEST(DunloLayout, CardsAndTogglesAtEverySize) {
     view.mouseMove(a.p, false);
     EXPECT_EQ(view.paramAt(a.p), a.param) << a.p.x << ", " << a.p.y;
   }
+
+  struct Case {
+    ui::Point p;
+    uint32_t id;
+  } cases[] = {
+      {{77, 509}, qor::amount}, {{191, 509}, qor::character},    {{305, 509}, qor::tone},
+      {{419, 509}, qor::sub},   {{556, 440}, qor::delta},        {{556, 509}, qor::mix},
+      {{556, 547}, qor::mix},   {{748, 442}, qor::smallSpeaker}, {{748, 482}, qor::hq},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(view.paramAt(c.p), c.id) << c.p.x << "," << c.p.y;
+    ui::Widget* w = view.helpAt(c.p);
+    ASSERT_TRUE(w) << c.p.x << "," << c.p.y;
+    w->hover(c.p);
+    const kit::Param& param = *dunlo.params.lookup(c.id);
+    EXPECT_EQ(w->help()->title, param.name);
+    EXPECT_EQ(w->help()->text, param.help);
+  }
+  EXPECT_FALSE(view.paramAt({200, 440})) << "the Bass card above its knobs";
+  // The product has no live values: its knobs refuse every payload.
+  EXPECT_EQ(dunlo.liveValues(), nullptr);
+  EXPECT_FALSE(view.widgetAt({77, 509})->acceptsPayload({"modulation", 0, "LFO"}));
 }
 
 // ---- the built module -------------------------------------------------------------
-
-class DunloModule : public ::testing::Test {
-protected:
-  void SetUp() override {
-    KIT_NEED_DISPLAY();
-    std::string error;
-    module = host::Module::load(KIT_DUNLO_CLAP, error);
-    ASSERT_TRUE(module) << error;
-    instance = host::PluginInstance::create(*module, host.clapHost(), error);
-    ASSERT_TRUE(instance) << error;
-    parent = host::ParentWindow::open(880, 600);
-    ASSERT_TRUE(parent);
-    session = std::make_unique<host::EditorSession>(host, instance->plugin());
-    session->onStep = [this] { parent->pump(); };
-    session->onAcceptedResize = [this](uint32_t w, uint32_t h) { parent->resize(w, h); };
-    input = std::make_unique<host::SyntheticInput>(*parent);
-    ASSERT_TRUE(session->open(parent->handle()));
-    pinGlDriverLibraries();
-    parent->takeFocus();
-    session->run(300);
-  }
-  void TearDown() override {
-    session.reset();
-    instance.reset();
-    EXPECT_EQ(host::ParentWindow::unexpectedXErrors(), 0) << "an X error escaped the editor";
-  }
-  std::pair<uint32_t, uint32_t> size() {
-    uint32_t w = 0, h = 0;
-    EXPECT_TRUE(session->gui()->get_size(instance->plugin(), &w, &h));
-    return {w, h};
-  }
-  double value(uint32_t id) { return instance->paramValue(id).value_or(-1.0); }
-
-  host::Host host;
-  std::unique_ptr<host::Module> module;
-  std::unique_ptr<host::PluginInstance> instance;
-  std::unique_ptr<host::ParentWindow> parent;
-  std::unique_ptr<host::EditorSession> session;
-  std::unique_ptr<host::SyntheticInput> input;
-};
 
 TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
   const host::Pixel background{18, 17, 16}, card{27, 25, 23}, line{47, 43, 40};
@@ -199,7 +222,7 @@ TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
       {"gap between the top card and the row", 400, 392, background},
       {"inside the Spectrum card, left of the stage", 20, 300, card},
       {"the stage's opaque black layer", 400, 200, {0, 0, 0}},
-      {"inside the Bass card", 200, 500, card},
+      {"inside the Bass card above its knobs", 200, 440, card},
       {"margin between Output and Listen", 624, 500, background},
       {"below the cards", 400, 594, background},
   };

@@ -6,6 +6,7 @@
 #include "tests/shot/ShotPng.h"
 #include "kit/ui/Draw.h"
 #include "kit/ui/Fonts.h"
+#include "kit/ui/Knob.h"
 #include "tools/host/EditorSession.h"
 #include "tools/host/Host.h"
 #include "tools/host/Module.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -204,4 +207,60 @@ TEST_F(CaptureWindow, AResizeIsPhotographedOnItsFirstFrameAtTheNewSize) {
   EXPECT_EQ(png.w, 1000);
   EXPECT_EQ(png.h, 640);
   EXPECT_TRUE(png.opaque());
+}
+
+TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxes) {
+  const fs::path shot = folder / "editor.png";
+  setenv("KIT_SHOT", shot.c_str(), 1);
+  openEditor();
+  for (int waited = 0; waited < 6000 && !fs::exists(shot); waited += 100) session->run(100);
+  ASSERT_TRUE(fs::exists(shot));
+  const Png png = load(shot);
+  ASSERT_EQ(png.w, 880);
+
+  // Dials at y = 509; rings of radius 22.25; the value arc in the accent up to the value
+  // (from the top for Tone, whose range is symmetric), the track rgb(47, 43, 40) beyond.
+  const uint32_t accent = 0xEDB793FFU, track = 0x2F2B28FFU;
+  struct Probe {
+    const char* knob;
+    float cx;
+    double n;  // where on the ring
+    uint32_t expected;
+  } probes[] = {
+      {"Amount 50 %", 77, 0.3, accent},     {"Amount 50 %", 77, 0.7, track},
+      {"Character 20 %", 191, 0.1, accent}, {"Character 20 %", 191, 0.3, track},
+      {"Tone 0 %", 305, 0.45, track},       {"Tone 0 %", 305, 0.55, track},
+      {"Sub 0 dB", 419, 0.9, accent},       {"Mix 100 %", 556, 0.9, accent},
+  };
+  for (const Probe& p : probes) {
+    const float a = kit::ui::knobAngle(p.n);
+    const int x = static_cast<int>(std::floor(p.cx + std::cos(a) * 22.25F));
+    const int y = static_cast<int>(std::floor(509.0F + std::sin(a) * 22.25F));
+    EXPECT_EQ(png.at(x, y), p.expected) << p.knob << " at " << p.n;
+  }
+
+  // Value boxes: the widest of the value, minimum, maximum and default texts in "mono"
+  // 12 px plus 16, centred under the dial: Sub at 0 dB is sized for its minimum's text.
+  // Row 540 runs below the corners, above the text.
+  float percentText = 0, decibelText = 0;
+  {
+    OffscreenGl gl;
+    ASSERT_TRUE(gl.ok() && gl.vg());
+    kit::ui::fonts::loadFonts(gl.vg());
+    percentText = kit::ui::textWidth(gl.vg(), "100 %", kit::ui::fonts::mono, 12.0F);
+    decibelText = kit::ui::textWidth(gl.vg(), "-inf dB", kit::ui::fonts::mono, 12.0F);
+  }
+  const auto boxRun = [&png](int cx) {
+    int left = cx, right = cx;
+    while (png.at(left - 1, 540) == 0x050505FFU) --left;
+    while (png.at(right + 1, 540) == 0x050505FFU) ++right;
+    return std::pair<int, int>{left, right + 1};
+  };
+  for (const auto& [cx, text] : {std::pair{77, percentText}, std::pair{419, decibelText}}) {
+    const float w = std::max(36.0F, text + 16.0F);
+    const auto [left, right] = boxRun(cx);
+    EXPECT_EQ(right - left, static_cast<int>(std::round(w))) << "box under x = " << cx;
+    EXPECT_EQ(left, static_cast<int>(std::round(static_cast<float>(cx) - w / 2.0F)))
+        << "box under x = " << cx;
+  }
 }

@@ -8,6 +8,8 @@
 #include "kit/plugin/Plugin.h"
 #include "kit/shot/Capture.h"
 #include "kit/ui/Draw.h"
+#include "kit/ui/Knob.h"
+#include "kit/ui/LiveValues.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
@@ -74,10 +76,41 @@ void LevelPad::draw(NVGcontext* vg) {
   nvgFill(vg);
 }
 
+namespace {
+// The test plug-in's modulation of "level" as its knob reads it.
+class ModulationSource : public LiveValueSource {
+public:
+  explicit ModulationSource(TestPlugin::Modulation& m) : m_(m) {}
+  std::optional<LiveRange> assignments(uint32_t id) const override {
+    if (id != level || !m_.assigned) return std::nullopt;
+    return LiveRange{m_.lower, m_.upper};
+  }
+  std::optional<double> liveValue(uint32_t id) const override {
+    if (id != level || m_.live < 0.0) return std::nullopt;
+    return m_.live;
+  }
+  bool acceptsPayload(const ui::Payload&, uint32_t id) const override { return id == level; }
+  void dropPayload(const ui::Payload&, uint32_t id) override {
+    if (id != level) return;
+    m_.assigned = true;
+    ++m_.drops;
+  }
+
+private:
+  TestPlugin::Modulation& m_;
+};
+}  // namespace
+
+LiveValueSource* TestPlugin::liveValues() {
+  if (!liveSource_) liveSource_ = std::make_shared<ModulationSource>(modulation);
+  return liveSource_.get();
+}
+
 void buildTestEditor(Plugin& plugin, ui::View& view) {
   view.add(std::make_unique<LevelEntry>(plugin, view, levelEntryRect));
   view.add(std::make_unique<ui::Toggle>(plugin, mode, modeToggleRect));
   view.add(std::make_unique<LevelPad>(plugin, levelPadRect));
+  view.add(std::make_unique<ui::Knob>(plugin, level, levelKnobRect));
 }
 
 void installEditor() {

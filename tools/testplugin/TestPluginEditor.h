@@ -7,6 +7,7 @@
 // - LevelPad: a drag surface; a press opens a gesture on "level", the drag sets it from
 //   the pointer's x (0 % at the left edge, 100 % at the right), the release closes it.
 // - a Mode toggle.
+// - a compact knob on "level" that shows the plug-in's modulation as live values.
 
 #include "kit/ui/Widget.h"
 
@@ -22,6 +23,7 @@ namespace kit::testplugin {
 inline constexpr ui::Rect levelEntryRect{16, 64, 200, 32};
 inline constexpr ui::Rect modeToggleRect{16, 112, 200, 32};
 inline constexpr ui::Rect levelPadRect{232, 64, 152, 152};
+inline constexpr ui::Rect levelKnobRect{16, 160, 100, 91};
 
 class LevelEntry : public ui::Widget {
 public:
@@ -55,7 +57,7 @@ private:
   Plugin& plugin_;
 };
 
-// Adds the three widgets.
+// Adds the four widgets.
 void buildTestEditor(Plugin& plugin, ui::View& view);
 
 }  // namespace kit::testplugin

@@ -7,4 +7,6 @@ void installEditor() {}
 
 void TestPlugin::buildView(ui::View&) {}
 
+LiveValueSource* TestPlugin::liveValues() { return nullptr; }
+
 }  // namespace kit::testplugin
