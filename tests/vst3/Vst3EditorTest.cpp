@@ -13,6 +13,7 @@
 #include "tests/vst3/Vst3Rig.h"
 #include "tools/host/ParentWindow.h"
 #include "tools/host/SyntheticInput.h"
+#include "tools/offscreen-gl/OffscreenGl.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ struct Vst3Editor : vst3test::Vst3Rig {
       context.runLoop.fireTimers();
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    pinGlDriverLibraries();  // the GL driver outlives the editor: its reports stay attributable
   }
   ViewRect size() {
     ViewRect rect{};

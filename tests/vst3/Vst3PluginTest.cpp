@@ -2,8 +2,12 @@
 // parameters, processing and state, each against the CLAP face of the same module.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "tools/host/Module.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/vst3host/HostObjects.h"
+#include "tools/vst3host/ModuleInfo.h"
 
 namespace {
 
@@ -84,6 +89,43 @@ TEST(Vst3Module, FactoryDescribesOneAudioModuleClass) {
   obj = &info;
   EXPECT_EQ(factory->createInstance(two.cid, IPlugView::iid.bytes, &obj), kNoInterface);
   EXPECT_EQ(obj, nullptr);
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// The bundle holds the very module file of the CLAP face, and a moduleinfo.json that
+// says what its factory says.
+TEST(Vst3Module, BundleHoldsTheClapModuleAndItsModuleInfo) {
+  std::string error;
+  auto module = Vst3Module::load(kit::vst3test::vst3Path(), error);
+  ASSERT_NE(module, nullptr) << error;
+  const std::filesystem::path bundle = kit::vst3test::vst3Path();
+  EXPECT_EQ(module->modulePath(), (bundle / "Contents" / "x86_64-linux" / "Dunlo.so").string());
+  const std::string clapModule = fileBytes(KIT_DUNLO_CLAP);
+  ASSERT_FALSE(clapModule.empty());
+  EXPECT_TRUE(fileBytes(module->modulePath()) == clapModule);
+
+  const std::string info = fileBytes(bundle / "Contents" / "Resources" / "moduleinfo.json");
+  EXPECT_EQ(info, moduleInfoJson(*module));
+  PClassInfo c{};
+  ASSERT_EQ(module->factory()->getClassInfo(0, &c), kResultOk);
+  std::string cid;
+  for (const char byte : c.cid) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+    cid += hex;
+  }
+  for (const std::string& expected :
+       {"\"CID\": \"" + cid + "\"", std::string("\"Name\": \"Dunlo\""), std::string("\"Vendor\": \"Oskel\""),
+        std::string("\"Sub Categories\": [\"Fx\", \"Distortion\", \"Stereo\"]"),
+        std::string("\"Category\": \"Audio Module Class\""), std::string("\"Unicode\": true")})
+    EXPECT_NE(info.find(expected), std::string::npos) << expected;
 }
 
 TEST(Vst3Module, EntryCallsNest) {
