@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "tools/host/Module.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/vst3host/HostObjects.h"
+#include "tools/vst3host/MainLoop.h"
 #include "tools/vst3host/ModuleInfo.h"
 
 namespace {
@@ -106,23 +106,20 @@ TEST(Vst3Module, BundleHoldsTheClapModuleAndItsModuleInfo) {
   auto module = Vst3Module::load(kit::vst3test::vst3Path(), error);
   ASSERT_NE(module, nullptr) << error;
   const std::filesystem::path bundle = kit::vst3test::vst3Path();
-  EXPECT_EQ(module->modulePath(), (bundle / "Contents" / "x86_64-linux" / "Dunlo.so").string());
+  EXPECT_EQ(module->modulePath(), Vst3Module::moduleInBundle(bundle.string()));
   const std::string clapModule = fileBytes(KIT_DUNLO_CLAP);
   ASSERT_FALSE(clapModule.empty());
   EXPECT_TRUE(fileBytes(module->modulePath()) == clapModule);
 
   const std::string info = fileBytes(bundle / "Contents" / "Resources" / "moduleinfo.json");
   EXPECT_EQ(info, moduleInfoJson(*module));
+  // The class id projects store: its words, and this platform's bytes of them.
   PClassInfo c{};
   ASSERT_EQ(module->factory()->getClassInfo(0, &c), kResultOk);
-  std::string cid;
-  for (const char byte : c.cid) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<unsigned char>(byte)));
-    cid += hex;
-  }
+  EXPECT_TRUE(Uid::make(0x6F7A2C41, 0x9D3E4B17, 0xA5C80E62, 0x3B1F9D04) == c.cid);
   for (const std::string& expected :
-       {"\"CID\": \"" + cid + "\"", std::string("\"Name\": \"Dunlo\""), std::string("\"Vendor\": \"Oskel\""),
+       {std::string("\"CID\": \"6F7A2C419D3E4B17A5C80E623B1F9D04\""), std::string("\"Name\": \"Dunlo\""),
+        std::string("\"Vendor\": \"Oskel\""),
         std::string("\"Sub Categories\": [\"Fx\", \"Distortion\", \"Stereo\"]"),
         std::string("\"Category\": \"Audio Module Class\""), std::string("\"Unicode\": true")})
     EXPECT_NE(info.find(expected), std::string::npos) << expected;
@@ -332,6 +329,11 @@ TEST_F(Vst3Rig, StateStreams) {
 
 // Turning "hq" on tells the host once per activation; the next activation reports 36.
 TEST_F(Vst3Rig, HqLatencyRestartsOncePerActivation) {
+  // The plug-in's main-thread timers: the context's run loop, or Windows' thread timers.
+  const auto mainThreadTimers = [this] {
+    context.runLoop.fireTimers();
+    dispatchMessages(200);
+  };
   ASSERT_TRUE(instance->start(48000.0, 64));
   EXPECT_EQ(instance->processor()->getLatencySamples(), 0u);
   handler.calls.clear();
@@ -340,7 +342,7 @@ TEST_F(Vst3Rig, HqLatencyRestartsOncePerActivation) {
   controller().setParamNormalized(qor::hq, 0.0);
   controller().setParamNormalized(qor::hq, 1.0);
   instance->process(64);
-  context.runLoop.fireTimers();
+  mainThreadTimers();
   EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
   instance->stop();
   ASSERT_TRUE(instance->start(48000.0, 64));
@@ -352,10 +354,10 @@ TEST_F(Vst3Rig, HqLatencyRestartsOncePerActivation) {
   off.add(qor::hq, 0, 0.0);
   instance->process(64, &off);
   EXPECT_EQ(handler.restarts(kLatencyChanged), 0u);
-  context.runLoop.fireTimers();
+  mainThreadTimers();
   EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
   instance->process(64);
-  context.runLoop.fireTimers();
+  mainThreadTimers();
   EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
   instance->stop();
   ASSERT_TRUE(instance->start(48000.0, 64));
