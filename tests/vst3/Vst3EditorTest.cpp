@@ -3,6 +3,8 @@
 // as component handler edits, and sizes asked through the plug frame.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +31,12 @@ struct Vst3Editor : vst3test::Vst3Rig {
 
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY unset)";
+    // This process keeps GL's dispatch libraries for its whole life, as a host that draws
+    // with GL does: the GL driver pinned below must find the same ones each time the
+    // module is loaded again.
+    static const bool glKept =
+        dlopen("libGLX.so.0", RTLD_NOW | RTLD_NODELETE) && dlopen("libOpenGL.so.0", RTLD_NOW | RTLD_NODELETE);
+    ASSERT_TRUE(glKept);
     Vst3Rig::SetUp();
     parent = host::ParentWindow::open(880, 600);
     ASSERT_TRUE(parent);
@@ -57,7 +65,6 @@ struct Vst3Editor : vst3test::Vst3Rig {
       context.runLoop.fireTimers();
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
-    pinGlDriverLibraries();  // the GL driver outlives the editor: its reports stay attributable
   }
   ViewRect size() {
     ViewRect rect{};
@@ -68,6 +75,7 @@ struct Vst3Editor : vst3test::Vst3Rig {
     ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent->handle()), kPlatformTypeX11EmbedWindowID),
               kResultOk);
     run(300);
+    pinGlDriverLibraries();  // the GL driver outlives the editor: its leak reports stay attributable
   }
 };
 
@@ -140,6 +148,28 @@ TEST_F(Vst3Editor, SizesAskedGoThroughThePlugFrame) {
   ViewRect asked = frame.resizes[0];
   EXPECT_EQ(view->onSize(&asked), kResultOk);
   EXPECT_EQ(size().getHeight(), 900);
+}
+
+TEST_F(Vst3Editor, GripSizeIsTakenInTheOnSizeThatFollows) {
+  attach();
+  host::SyntheticInput input(*parent);
+  if (!input.available()) GTEST_SKIP() << "no XTest";
+  frame.answerWithOnSize = false;
+  input.move(875, 595);
+  input.press();
+  run(50);
+  input.move(905, 615);
+  run(100);
+  input.release();
+  run(50);
+  ASSERT_FALSE(frame.resizes.empty());
+  ViewRect asked = frame.resizes.back();
+  EXPECT_EQ(asked.getWidth(), 910);
+  EXPECT_EQ(asked.getHeight(), 620);
+  EXPECT_EQ(size().getWidth(), 880) << "no size before the host's onSize";
+  EXPECT_EQ(view->onSize(&asked), kResultOk);
+  EXPECT_EQ(size().getWidth(), 910);
+  EXPECT_EQ(size().getHeight(), 620);
 }
 
 TEST_F(Vst3Editor, RunLoopFromTheHostContextOrNone) {
