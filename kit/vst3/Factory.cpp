@@ -1,6 +1,7 @@
 #include "kit/vst3/Factory.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "kit/plugin/Utf8.h"
 #include "kit/vst3/Component.h"
@@ -44,26 +45,14 @@ public:
   int32 PLUGIN_API countClasses() override { return 1; }
 
   tresult PLUGIN_API getClassInfo(int32 index, PClassInfo* info) override {
-    if (!info) return kInvalidArgument;
-    if (index != 0) return kInvalidArgument;
-    *info = PClassInfo{};
-    std::memcpy(info->cid, info_.cid.bytes, sizeof info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyTerminated(info->category, sizeof info->category, audioModuleClass);
+    if (!startClassInfo(index, info)) return kInvalidArgument;
     copyTerminated(info->name, sizeof info->name, text(descriptor().name));
     return kResultOk;
   }
 
   tresult PLUGIN_API getClassInfo2(int32 index, PClassInfo2* info) override {
-    if (!info) return kInvalidArgument;
-    if (index != 0) return kInvalidArgument;
-    *info = PClassInfo2{};
-    std::memcpy(info->cid, info_.cid.bytes, sizeof info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyTerminated(info->category, sizeof info->category, audioModuleClass);
+    if (!startClassInfo(index, info)) return kInvalidArgument;
     copyTerminated(info->name, sizeof info->name, text(descriptor().name));
-    info->classFlags = 0;  // not distributable: processor and controller are one object
-    copyTerminated(info->subCategories, sizeof info->subCategories, text(info_.subCategories));
     copyTerminated(info->vendor, sizeof info->vendor, text(descriptor().vendor));
     copyTerminated(info->version, sizeof info->version, text(descriptor().version));
     copyTerminated(info->sdkVersion, sizeof info->sdkVersion, sdkVersion);
@@ -71,15 +60,8 @@ public:
   }
 
   tresult PLUGIN_API getClassInfoUnicode(int32 index, PClassInfoW* info) override {
-    if (!info) return kInvalidArgument;
-    if (index != 0) return kInvalidArgument;
-    *info = PClassInfoW{};
-    std::memcpy(info->cid, info_.cid.bytes, sizeof info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyTerminated(info->category, sizeof info->category, audioModuleClass);
+    if (!startClassInfo(index, info)) return kInvalidArgument;
     copyUtf16(info->name, PClassInfo::kNameSize, text(descriptor().name));
-    info->classFlags = 0;
-    copyTerminated(info->subCategories, sizeof info->subCategories, text(info_.subCategories));
     copyUtf16(info->vendor, PClassInfoW::kVendorSize, text(descriptor().vendor));
     copyUtf16(info->version, PClassInfoW::kVersionSize, text(descriptor().version));
     copyUtf16(info->sdkVersion, PClassInfoW::kVersionSize, sdkVersion);
@@ -112,6 +94,21 @@ public:
 
 private:
   static const char* text(const char* s) { return s ? s : ""; }
+
+  // The fields every class record shares; false for a null record or another index.
+  template <class Info>
+  bool startClassInfo(int32 index, Info* info) const {
+    if (!info || index != 0) return false;
+    *info = Info{};
+    std::memcpy(info->cid, info_.cid.bytes, sizeof info->cid);
+    info->cardinality = PClassInfo::kManyInstances;
+    copyTerminated(info->category, sizeof info->category, audioModuleClass);
+    if constexpr (!std::is_same_v<Info, PClassInfo>) {
+      info->classFlags = 0;  // not distributable: processor and controller are one object
+      copyTerminated(info->subCategories, sizeof info->subCategories, text(info_.subCategories));
+    }
+    return true;
+  }
   const clap_plugin_descriptor& descriptor() const { return *info_.descriptor; }
 
   const ClassInfo& info_;

@@ -145,6 +145,13 @@ TEST_F(Vst3Rig, SingleComponentTraps) {
   ASSERT_EQ(instance->component()->queryInterface(IProcessContextRequirements::iid.bytes, &obj), kResultOk);
   EXPECT_EQ(static_cast<IProcessContextRequirements*>(obj)->getProcessContextRequirements(), 0x4CCu);
   static_cast<IProcessContextRequirements*>(obj)->release();
+  // Interfaces it is not: no object, and no reference taken.
+  for (const Uid* other : {&IPlugView::iid, &IPluginFactory::iid, &IComponentHandler::iid, &IBStream::iid,
+                           &IParameterChanges::iid}) {
+    obj = &context;
+    EXPECT_EQ(instance->component()->queryInterface(other->bytes, &obj), kNoInterface);
+    EXPECT_EQ(obj, nullptr);
+  }
   TUID controllerClass{};
   EXPECT_EQ(instance->component()->getControllerClassId(controllerClass), kNotImplemented);
   EXPECT_EQ(instance->component()->initialize(&context), kResultFalse);  // already initialised
