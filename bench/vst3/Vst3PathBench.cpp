@@ -2,12 +2,13 @@
 // the same module (the bundle's Dunlo.so, loaded once as each): 512-frame blocks, with
 // 0 and with 64 parameter points (host events) per block, spread over two parameters.
 // Prints nanoseconds per frame for both and their ratio; each figure is the best of
-// several runs.
+// several runs, the two faces taking turns.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "product/DunloParams.h"
 #include "tools/host/AudioBuffers.h"
@@ -22,20 +23,28 @@
 namespace {
 
 constexpr uint32_t frames = 512;
-constexpr int blocksPerRun = 400;
-constexpr int runs = 7;
+constexpr int blocksPerRun = 200;
+constexpr int runs = 15;
 
 template <class Block>
-double bestNsPerFrame(Block&& block) {
-  for (int i = 0; i < 50; ++i) block();  // warm up
-  double best = 1e30;
+double nsPerFrame(Block&& block) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < blocksPerRun; ++i) block();
+  const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+  return spent.count() / (blocksPerRun * static_cast<double>(frames));
+}
+
+// The best run of each, the two taking turns so that a busy machine slows both alike.
+template <class A, class B>
+std::pair<double, double> bestOfTurns(A&& a, B&& b) {
+  nsPerFrame(a);  // warm up
+  nsPerFrame(b);
+  double bestA = 1e30, bestB = 1e30;
   for (int r = 0; r < runs; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < blocksPerRun; ++i) block();
-    const std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    best = std::min(best, spent.count() / (blocksPerRun * static_cast<double>(frames)));
+    bestA = std::min(bestA, nsPerFrame(a));
+    bestB = std::min(bestB, nsPerFrame(b));
   }
-  return best;
+  return {bestA, bestB};
 }
 
 float bass(uint32_t channel, uint32_t frame) {
@@ -79,11 +88,12 @@ int main() {
       changes.add(id, static_cast<int32_t>(i * (frames / points)),
                   vst3->controller()->plainParamToNormalized(id, plain));
     }
-    const double clapNs = bestNsPerFrame([&] {
-      out.clear();
-      clap->process(buffers, frames, events, out);
-    });
-    const double vst3Ns = bestNsPerFrame([&] { vst3->process(frames, points ? &changes : nullptr); });
+    const auto [clapNs, vst3Ns] = bestOfTurns(
+        [&] {
+          out.clear();
+          clap->process(buffers, frames, events, out);
+        },
+        [&] { vst3->process(frames, points ? &changes : nullptr); });
     std::printf("%2u parameter points               %7.2f   %7.2f   %9.3f\n", points, clapNs, vst3Ns,
                 vst3Ns / clapNs);
   }
