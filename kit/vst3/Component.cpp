@@ -236,6 +236,13 @@ void Component::rescanned(uint32_t flags) {
   checkLatency();
 }
 
+void Component::markDirty() {
+  void* handler2 = nullptr;
+  if (!handler_ || handler_->queryInterface(IComponentHandler2::iid.bytes, &handler2) != kResultOk) return;
+  static_cast<IComponentHandler2*>(handler2)->setDirty(true);
+  static_cast<IComponentHandler2*>(handler2)->release();
+}
+
 bool Component::resizeRequested(uint32_t width, uint32_t height) {
   if (view_) view_->requestResize(width, height);
   return false;  // the window takes the size in the onSize that follows
@@ -257,10 +264,13 @@ const void* CLAP_ABI Component::hostExtension(const clap_host*, const char* id) 
       [](const clap_host*, bool) {},
   };
   static const clap_host_latency latency = {[](const clap_host*) {}};
+  // A change the host sees no parameter for (zoom, presets, undo): the project is dirty.
+  static const clap_host_state state = {[](const clap_host* host) { of(host).markDirty(); }};
   if (!id) return nullptr;
   if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &params;
   if (std::strcmp(id, CLAP_EXT_GUI) == 0) return &gui;
   if (std::strcmp(id, CLAP_EXT_LATENCY) == 0) return &latency;
+  if (std::strcmp(id, CLAP_EXT_STATE) == 0) return &state;
   return nullptr;  // no timer support: the view ticks the editor from the host's run loop
 }
 

@@ -4,10 +4,11 @@
 // plug-in, so hosts find the controller by asking the component for it).
 //
 // The kit::Plugin sees a CLAP host record of this object's own: its parameter rescans
-// become restartComponent, its flush requests hand the editor's queued gestures to the
-// host's IComponentHandler at once (the CLAP event queue is drained only here, on the
-// main thread), its resize requests go to the view's IPlugFrame, and its restart
-// request from the audio thread waits for the next main-thread timer.
+// become restartComponent, its state's mark_dirty becomes setDirty, its flush requests
+// hand the editor's queued gestures to the host's IComponentHandler at once (the CLAP
+// event queue is drained only here, on the main thread), its resize requests go to the
+// view's IPlugFrame, and its restart request from the audio thread waits for the next
+// main-thread timer.
 //
 // Threads: the audio thread runs process and may run setProcessing; everything else
 // runs on the main thread.
@@ -154,6 +155,7 @@ private:
   void checkLatency();
   void sendQueuedEdits();  // the editor's queued gestures, to the component handler
   void rescanned(uint32_t flags);
+  void markDirty();  // IComponentHandler2::setDirty, when the host offers it
   bool resizeRequested(uint32_t width, uint32_t height);
   static const void* CLAP_ABI hostExtension(const clap_host* host, const char* id);
   static Component& of(const clap_host* host) { return *static_cast<Component*>(host->host_data); }
