@@ -1,7 +1,7 @@
 #pragma once
 // The VST3 editor view over the plug-in's CLAP GUI: the window object exists from the
-// view's creation (so getSize answers before attached) and again after each attached;
-// attached gives it the host's parent and shows it, removed destroys it. While
+// view's creation (so getSize answers before attached); attached gives it the host's
+// parent and shows it (making it anew after a removed), removed destroys it. While
 // attached, a 16 ms timer on the host's run loop (from the plug frame, else the host
 // context; Windows: a thread timer) ticks the editor. Sizes are native pixels; a size
 // the editor asks for goes to the plug frame and is taken in the onSize that follows.
