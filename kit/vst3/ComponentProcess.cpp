@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit/vst3/Component.h"
+#include "kit/vst3/Transport.h"
 
 namespace kit::vst3 {
 
@@ -13,33 +14,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace {
-
-// The host's transport as the CLAP record the frame reads.
-clap_event_transport transportOf(const ProcessContext& context) {
-  clap_event_transport t{};
-  t.header = {sizeof t, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
-  const auto beats = [](double quarters) {
-    return static_cast<clap_beattime>(std::llround(quarters * static_cast<double>(CLAP_BEATTIME_FACTOR)));
-  };
-  if ((context.state & ProcessContext::kTempoValid) && std::isfinite(context.tempo)) {
-    t.flags |= CLAP_TRANSPORT_HAS_TEMPO;
-    t.tempo = context.tempo;
-  }
-  if ((context.state & ProcessContext::kProjectTimeMusicValid) && std::isfinite(context.projectTimeMusic)) {
-    t.flags |= CLAP_TRANSPORT_HAS_BEATS_TIMELINE;
-    t.song_pos_beats = beats(context.projectTimeMusic);
-    if ((context.state & ProcessContext::kBarPositionValid) && std::isfinite(context.barPositionMusic))
-      t.bar_start = beats(context.barPositionMusic);
-  }
-  if (context.state & ProcessContext::kPlaying) t.flags |= CLAP_TRANSPORT_IS_PLAYING;
-  if ((context.state & ProcessContext::kTimeSigValid) && context.timeSigNumerator > 0 &&
-      context.timeSigDenominator > 0) {
-    t.flags |= CLAP_TRANSPORT_HAS_TIME_SIGNATURE;
-    t.tsig_num = static_cast<uint16_t>(context.timeSigNumerator);
-    t.tsig_denom = static_cast<uint16_t>(context.timeSigDenominator);
-  }
-  return t;
-}
 
 // The first bus of a side as a CLAP port; none when the host gives no bus.
 uint32_t portOf(const AudioBusBuffers* buses, int32 count, clap_audio_buffer& port) {

@@ -1,11 +1,14 @@
-// The VST3 face's own pieces: UTF-16 strings cut on code points, and the merging of
-// the host's parameter points into the events the processing frame walks.
+// The VST3 face's own pieces: UTF-16 strings cut on code points, the merging of the
+// host's parameter points into the events the processing frame walks, and the host's
+// process context as the frame's transport.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "kit/vst3/ParamPoints.h"
+#include "kit/vst3/Transport.h"
 #include "kit/vst3/Utf16.h"
 #include "tools/vst3host/HostObjects.h"
 
@@ -91,6 +94,54 @@ TEST(Vst3ParamPoints, FullArrayKeepsEveryLastPoint) {
   const auto merged = timesAndIds(*points);
   EXPECT_EQ(merged.back(), (std::pair<uint32_t, uint32_t>{3000, 1}));
   EXPECT_EQ(merged[merged.size() - 2], (std::pair<uint32_t, uint32_t>{1999, 0}));
+}
+
+TEST(Vst3Transport, OnlyValidFinitePartsOfTheContext) {
+  using Context = Steinberg::Vst::ProcessContext;
+  constexpr double beat = static_cast<double>(CLAP_BEATTIME_FACTOR);
+  const auto context = [](uint32_t state, double tempo, double quarters, double bar, int32_t num,
+                          int32_t den) {
+    Context c{};
+    c.state = state;
+    c.tempo = tempo;
+    c.projectTimeMusic = quarters;
+    c.barPositionMusic = bar;
+    c.timeSigNumerator = num;
+    c.timeSigDenominator = den;
+    return c;
+  };
+  const uint32_t timeline = Context::kProjectTimeMusicValid | Context::kBarPositionValid;
+  const struct {
+    const char* name;
+    Context in;
+    uint32_t flags;
+    double tempo;
+    int64_t songPos, barStart;
+    uint16_t num, den;
+  } cases[] = {
+      {"nothing valid", context(0, 99, 3, 2, 7, 8), 0, 0, 0, 0, 0, 0},
+      {"tempo", context(Context::kTempoValid, 140, 0, 0, 0, 0), CLAP_TRANSPORT_HAS_TEMPO, 140, 0, 0, 0, 0},
+      {"NaN tempo", context(Context::kTempoValid, std::nan(""), 0, 0, 0, 0), 0, 0, 0, 0, 0, 0},
+      {"playing on the timeline", context(Context::kPlaying | timeline, 0, 6.5, 4, 0, 0),
+       CLAP_TRANSPORT_IS_PLAYING | CLAP_TRANSPORT_HAS_BEATS_TIMELINE, 0, static_cast<int64_t>(6.5 * beat),
+       static_cast<int64_t>(4 * beat), 0, 0},
+      {"bar without song position", context(Context::kBarPositionValid, 0, 6.5, 4, 0, 0), 0, 0, 0, 0, 0, 0},
+      {"position beyond fixed point", context(timeline, 0, 1e12, 4, 0, 0), 0, 0, 0, 0, 0, 0},
+      {"time signature", context(Context::kTimeSigValid, 0, 0, 0, 7, 8), CLAP_TRANSPORT_HAS_TIME_SIGNATURE, 0,
+       0, 0, 7, 8},
+      {"time signature over 0", context(Context::kTimeSigValid, 0, 0, 0, 3, 0), 0, 0, 0, 0, 0, 0},
+      {"time signature too large", context(Context::kTimeSigValid, 0, 0, 0, 70000, 4), 0, 0, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const clap_event_transport t = vst3::transportOf(c.in);
+    EXPECT_EQ(t.flags, c.flags) << c.name;
+    EXPECT_EQ(t.tempo, c.tempo) << c.name;
+    EXPECT_EQ(t.song_pos_beats, c.songPos) << c.name;
+    EXPECT_EQ(t.bar_start, c.barStart) << c.name;
+    EXPECT_EQ(t.tsig_num, c.num) << c.name;
+    EXPECT_EQ(t.tsig_denom, c.den) << c.name;
+    EXPECT_EQ(t.header.type, CLAP_EVENT_TRANSPORT);
+  }
 }
 
 }  // namespace
