@@ -369,6 +369,17 @@ TEST_F(Vst3Rig, HqLatencyRestartsOncePerActivation) {
   instance->stop();
   ASSERT_TRUE(instance->start(48000.0, 64));
   EXPECT_EQ(instance->processor()->getLatencySamples(), 0u);
+
+  // A state load that turns it on tells the host at once.
+  ClapSide clap(module->modulePath());
+  ASSERT_NE(clap.plugin, nullptr);
+  kit::host::InputEvents events;
+  kit::host::OutputEvents out;
+  events.paramValue(0, qor::hq, 1.0);
+  clap.plugin->flush(events, out);
+  handler.calls.clear();
+  ASSERT_EQ(instance->loadState(*clap.plugin->saveState()), kResultOk);
+  EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
 }
 
 TEST_F(Vst3Rig, OnlyStereoThirtyTwoBit) {
