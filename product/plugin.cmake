@@ -19,8 +19,10 @@ if(TARGET dunlo_dsp)
 endif()
 kit_warnings(dunlo_product)
 
-# A module with no "lib" prefix in the build folder's root, exporting clap_entry only.
-add_library(dunlo_clap MODULE ${CMAKE_CURRENT_LIST_DIR}/DunloEntry.cpp)
-target_link_libraries(dunlo_clap PRIVATE dunlo_product)
+# A module with no "lib" prefix in the build folder's root, exporting clap_entry and the
+# VST3 entry points (GetPluginFactory and the platform's module entry and exit).
+add_library(dunlo_clap MODULE ${CMAKE_CURRENT_LIST_DIR}/DunloEntry.cpp ${KIT_VST3_MODULE_ENTRY})
+target_link_libraries(dunlo_clap PRIVATE dunlo_product kit_vst3)
 kit_clap_module(dunlo_clap OUTPUT_NAME Dunlo EXPORTS ${CMAKE_CURRENT_LIST_DIR}/exports.map
   OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/vst3-bundle.cmake)

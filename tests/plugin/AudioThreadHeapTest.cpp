@@ -15,6 +15,9 @@
 #include "tools/host/Host.h"
 #include "tools/host/Module.h"
 #include "tools/host/PluginInstance.h"
+#include "tools/vst3host/HostObjects.h"
+#include "tools/vst3host/Vst3Instance.h"
+#include "tools/vst3host/Vst3Module.h"
 
 namespace {
 
@@ -185,6 +188,36 @@ TEST(AudioThreadHeap, DrainingTheEditorQueueDoesNotAllocate) {
             }),
             0u);
   EXPECT_GT(out.size(), 511u);  // the ring's 511 and the catch-up values
+}
+
+// The VST3 face of the bundle: parameter points on every parameter (more than the
+// face holds, "hq" among them, so the frame asks for a restart), the host's transport,
+// and setProcessing, which resets on the audio thread.
+TEST(AudioThreadHeap, Vst3ProcessesWithoutAllocating) {
+  std::string error;
+  auto module = kit::vst3host::Vst3Module::load(KIT_DUNLO_VST3, error);
+  ASSERT_NE(module, nullptr) << error;
+  kit::vst3host::HostContext context;
+  kit::vst3host::ComponentHandler handler;
+  auto dunlo = kit::vst3host::Vst3Instance::create(*module, &context, &handler, error);
+  ASSERT_NE(dunlo, nullptr) << error;
+  ASSERT_TRUE(dunlo->start(48000.0, 256));
+  kit::vst3host::ParameterChanges changes;
+  for (uint32_t id = 0; id < qor::paramCount; ++id)
+    for (int32_t i = 0; i < 200; ++i) changes.add(id, i, (i % 5) / 4.0);
+  changes.add(qor::hq, 300, 1.0);  // past the block's end
+  Steinberg::Vst::ProcessContext transport{};
+  transport.state = Steinberg::Vst::ProcessContext::kPlaying | Steinberg::Vst::ProcessContext::kTempoValid |
+                    Steinberg::Vst::ProcessContext::kProjectTimeMusicValid;
+  transport.tempo = 128.0;
+  transport.projectTimeMusic = 3.5;
+  EXPECT_EQ(allocationsDuring([&] {
+              for (int i = 0; i < 8; ++i) {
+                dunlo->process(256, &changes, &transport);
+                dunlo->processor()->setProcessing(true);
+              }
+            }),
+            0u);
 }
 
 }  // namespace

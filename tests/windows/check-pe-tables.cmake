@@ -1,5 +1,5 @@
 # Reads a PE file's export and import tables with mingw's objdump and fails unless
-#  - the exported names are exactly EXPORTS (a ;-list; empty means "any"), and
+#  - the exported names are exactly EXPORTS (a ;- or ,-list; empty means "any"), and
 #  - every imported DLL is a Windows system DLL (no compiler runtime beside the binary).
 # Usage: cmake -DOBJDUMP=... -DFILE=... [-DEXPORTS=clap_entry] -P check-pe-tables.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -43,6 +43,7 @@ endforeach()
 
 set(problems "")
 if(DEFINED EXPORTS)
+  string(REPLACE "," ";" EXPORTS "${EXPORTS}")
   set(extra ${exports})
   list(REMOVE_ITEM extra ${EXPORTS})
   set(missing ${EXPORTS})

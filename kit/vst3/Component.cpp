@@ -1,0 +1,277 @@
+// The VST3 plug-in object: interfaces, lifecycle, buses, component state and the CLAP
+// host record its kit::Plugin sees.
+#include "kit/vst3/Component.h"
+
+#include <clap/ext/gui.h>
+#include <clap/ext/latency.h>
+#include <clap/ext/params.h>
+#include <clap/ext/state.h>
+
+#include <cstring>
+
+#include "kit/plugin/Events.h"
+#include "kit/vst3/PlugView.h"
+#include "kit/vst3/Utf16.h"
+
+namespace kit::vst3 {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr uint32_t latencyCheckMs = 50;
+
+// The IBStream behind CLAP's streams: a failing call or a broken count is an error.
+int64_t CLAP_ABI readStream(const clap_istream* stream, void* buffer, uint64_t size) {
+  int32 read = 0;
+  const auto asked = static_cast<int32>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size);
+  if (static_cast<IBStream*>(stream->ctx)->read(buffer, asked, &read) != kResultOk) return -1;
+  return read < 0 || read > asked ? -1 : read;
+}
+
+int64_t CLAP_ABI writeStream(const clap_ostream* stream, const void* buffer, uint64_t size) {
+  int32 written = 0;
+  const auto offered = static_cast<int32>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size);
+  if (static_cast<IBStream*>(stream->ctx)->write(const_cast<void*>(buffer), offered, &written) != kResultOk)
+    return -1;
+  return written < 0 || written > offered ? -1 : written;
+}
+
+}  // namespace
+
+Component* Component::create(const ClassInfo& info) {
+  if (!info.create) return nullptr;
+  try {
+    auto* component = new Component(info);
+    if (component->plugin_) return component;
+    delete component;
+  } catch (...) {}
+  return nullptr;
+}
+
+Component::Component(const ClassInfo& info)
+    : latencyTimer_([](void* self) { static_cast<Component*>(self)->onMainTimer(); }, this) {
+  host_.clap_version = CLAP_VERSION;
+  host_.host_data = this;
+  host_.name = "kit VST3 face";
+  host_.vendor = "";
+  host_.url = "";
+  host_.version = "1";
+  host_.get_extension = hostExtension;
+  // Audio thread: the frame saw the latency change; the main thread tells the host.
+  host_.request_restart = [](const clap_host* host) {
+    of(host).latencyFromAudio_.store(true, std::memory_order_release);
+  };
+  host_.request_process = [](const clap_host*) {};
+  host_.request_callback = [](const clap_host*) {};
+  plugin_ = info.create(&host_);
+  if (plugin_ && !clap()->init(clap())) {
+    clap()->destroy(clap());
+    plugin_ = nullptr;
+  }
+}
+
+Component::~Component() {
+  latencyTimer_.stop();
+  if (active_) clap()->deactivate(clap());
+  if (plugin_) clap()->destroy(clap());  // closes an editor still open
+  if (handler_) handler_->release();
+  if (context_) context_->release();
+}
+
+// ---------------- FUnknown
+
+tresult PLUGIN_API Component::queryInterface(const TUID requested, void** obj) {
+  if (!obj) return kInvalidArgument;
+  *obj = nullptr;
+  if (!requested) return kInvalidArgument;
+  if (FUnknown::iid == requested || IPluginBase::iid == requested || IComponent::iid == requested)
+    *obj = static_cast<IComponent*>(this);
+  else if (IAudioProcessor::iid == requested)
+    *obj = static_cast<IAudioProcessor*>(this);
+  else if (IProcessContextRequirements::iid == requested)
+    *obj = static_cast<IProcessContextRequirements*>(this);
+  else if (IEditController::iid == requested)
+    *obj = static_cast<IEditController*>(this);
+  else if (IEditController2::iid == requested)
+    *obj = static_cast<IEditController2*>(this);
+  else
+    return kNoInterface;
+  addRef();
+  return kResultOk;
+}
+
+uint32 PLUGIN_API Component::addRef() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+uint32 PLUGIN_API Component::release() {
+  const uint32 left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left == 0) delete this;
+  return left;
+}
+
+// ---------------- IPluginBase: hosts call both on the component and on the controller,
+// which are this one object; the second call of each finds nothing to do.
+
+tresult PLUGIN_API Component::initialize(FUnknown* context) {
+  if (initialized_) return kResultFalse;
+  initialized_ = true;
+  context_ = context;
+  if (context_) context_->addRef();
+  return kResultOk;
+}
+
+tresult PLUGIN_API Component::terminate() {
+  if (!initialized_) return kResultOk;
+  initialized_ = false;
+  setActive(false);
+  if (handler_) handler_->release();
+  handler_ = nullptr;
+  if (context_) context_->release();
+  context_ = nullptr;
+  return kResultOk;
+}
+
+// ---------------- IComponent
+
+// The controller is this object: there is no separate controller class.
+tresult PLUGIN_API Component::getControllerClassId(TUID) { return kNotImplemented; }
+
+tresult PLUGIN_API Component::setIoMode(IoMode) { return kResultOk; }
+
+int32 PLUGIN_API Component::getBusCount(MediaType type, BusDirection dir) {
+  return type == kAudio && (dir == kInput || dir == kOutput) ? 1 : 0;
+}
+
+tresult PLUGIN_API Component::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
+  if (type != kAudio || index != 0 || (dir != kInput && dir != kOutput)) return kInvalidArgument;
+  bus.mediaType = kAudio;
+  bus.direction = dir;
+  bus.channelCount = 2;
+  copyUtf16(bus.name, 128, dir == kInput ? "Input" : "Output");
+  bus.busType = kMain;
+  bus.flags = BusInfo::kDefaultActive;
+  return kResultOk;
+}
+
+tresult PLUGIN_API Component::getRoutingInfo(RoutingInfo&, RoutingInfo&) { return kNotImplemented; }
+
+tresult PLUGIN_API Component::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
+  if (type != kAudio || index != 0 || (dir != kInput && dir != kOutput)) return kInvalidArgument;
+  busActive_[dir] = state != 0;
+  return kResultOk;
+}
+
+tresult PLUGIN_API Component::setActive(TBool state) {
+  if ((state != 0) == active_) return kResultOk;
+  if (!state) {
+    latencyTimer_.stop();
+    clap()->deactivate(clap());
+    active_ = false;
+    return kResultOk;
+  }
+  if (!clap()->activate(clap(), sampleRate_, 1, static_cast<uint32_t>(maxBlock_ > 0 ? maxBlock_ : 1)))
+    return kResultFalse;
+  active_ = true;
+  latencySent_ = false;
+  latencyFromAudio_.store(false, std::memory_order_relaxed);
+  latencyTimer_.start({context_}, latencyCheckMs);
+  return kResultOk;
+}
+
+tresult Component::loadComponentState(IBStream* state) {
+  if (!state) return kInvalidArgument;
+  const auto* ext = static_cast<const clap_plugin_state*>(clapExtension(CLAP_EXT_STATE));
+  const clap_istream stream{state, readStream};
+  if (!ext || !ext->load(clap(), &stream)) return kResultFalse;
+  checkLatency();
+  return kResultOk;
+}
+
+tresult Component::saveComponentState(IBStream* state) {
+  if (!state) return kInvalidArgument;
+  const auto* ext = static_cast<const clap_plugin_state*>(clapExtension(CLAP_EXT_STATE));
+  const clap_ostream stream{state, writeStream};
+  return ext && ext->save(clap(), &stream) ? kResultOk : kResultFalse;
+}
+
+// ---------------- main thread
+
+void Component::viewClosed(const PlugView* view) {
+  if (view_ == view) view_ = nullptr;
+}
+
+void Component::onMainTimer() {
+  if (latencyFromAudio_.exchange(false, std::memory_order_acquire)) checkLatency();
+}
+
+void Component::checkLatency() {
+  if (!active_ || latencySent_ || !handler_ || plugin_->latency() == plugin_->reportedLatency) return;
+  latencySent_ = true;
+  handler_->restartComponent(kLatencyChanged);
+}
+
+const void* Component::clapExtension(const char* id) const { return clap()->get_extension(clap(), id); }
+
+// ---------------- the CLAP host record the plug-in sees
+
+void Component::sendQueuedEdits() {
+  plugin_->paramQueue.drain([this](const QueuedParamEvent& event) {
+    if (!handler_) return true;  // no host to tell: the gesture is dropped
+    switch (event.kind) {
+    case ParamEventKind::gestureBegin: handler_->beginEdit(event.id); break;
+    case ParamEventKind::gestureEnd: handler_->endEdit(event.id); break;
+    case ParamEventKind::value:
+      if (const Param* param = plugin_->params.lookup(event.id))
+        handler_->performEdit(event.id, param->toNormalized(event.value));
+      break;
+    }
+    return true;
+  });
+  checkLatency();
+}
+
+void Component::rescanned(uint32_t flags) {
+  if ((flags & CLAP_PARAM_RESCAN_VALUES) && handler_) handler_->restartComponent(kParamValuesChanged);
+  checkLatency();
+}
+
+void Component::markDirty() {
+  void* handler2 = nullptr;
+  if (!handler_ || handler_->queryInterface(IComponentHandler2::iid.bytes, &handler2) != kResultOk) return;
+  static_cast<IComponentHandler2*>(handler2)->setDirty(true);
+  static_cast<IComponentHandler2*>(handler2)->release();
+}
+
+bool Component::resizeRequested(uint32_t width, uint32_t height) {
+  if (view_) view_->requestResize(width, height);
+  return false;  // the window takes the size in the onSize that follows
+}
+
+const void* CLAP_ABI Component::hostExtension(const clap_host*, const char* id) {
+  static const clap_host_params params = {
+      [](const clap_host* host, clap_param_rescan_flags flags) { of(host).rescanned(flags); },
+      [](const clap_host*, clap_id, clap_param_clear_flags) {},
+      [](const clap_host* host) { of(host).sendQueuedEdits(); },
+  };
+  static const clap_host_gui gui = {
+      [](const clap_host*) {},
+      [](const clap_host* host, uint32_t width, uint32_t height) {
+        return of(host).resizeRequested(width, height);
+      },
+      [](const clap_host*) { return false; },
+      [](const clap_host*) { return false; },
+      [](const clap_host*, bool) {},
+  };
+  static const clap_host_latency latency = {[](const clap_host*) {}};
+  // A change the host sees no parameter for (zoom, presets, undo): the project is dirty.
+  static const clap_host_state state = {[](const clap_host* host) { of(host).markDirty(); }};
+  if (!id) return nullptr;
+  if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &params;
+  if (std::strcmp(id, CLAP_EXT_GUI) == 0) return &gui;
+  if (std::strcmp(id, CLAP_EXT_LATENCY) == 0) return &latency;
+  if (std::strcmp(id, CLAP_EXT_STATE) == 0) return &state;
+  return nullptr;  // no timer support: the view ticks the editor from the host's run loop
+}
+
+}  // namespace kit::vst3

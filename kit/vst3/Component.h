@@ -1,0 +1,181 @@
+#pragma once
+// The VST3 plug-in object: one reference-counted object that is the component, the
+// audio processor and the edit controller of one kit::Plugin (a single-component
+// plug-in, so hosts find the controller by asking the component for it).
+//
+// The kit::Plugin sees a CLAP host record of this object's own: its parameter rescans
+// become restartComponent, its state's mark_dirty becomes setDirty, its flush requests
+// hand the editor's queued gestures to the host's IComponentHandler at once (the CLAP
+// event queue is drained only here, on the main thread), its resize requests go to the
+// view's IPlugFrame, and its restart request from the audio thread waits for the next
+// main-thread timer.
+//
+// Threads: the audio thread runs process and may run setProcessing; everything else
+// runs on the main thread.
+#include <clap/clap.h>
+
+#include <atomic>
+
+#include "kit/plugin/Plugin.h"
+#include "kit/vst3/ClassInfo.h"
+#include "kit/vst3/MainTimer.h"
+#include "kit/vst3/ParamPoints.h"
+#include "vst3/controller.h"
+#include "vst3/processing.h"
+
+namespace kit::vst3 {
+
+class PlugView;
+
+using Steinberg::FIDString;
+using Steinberg::int32;
+using Steinberg::TBool;
+using Steinberg::tresult;
+using Steinberg::TUID;
+using Steinberg::uint32;
+
+// IComponent and IEditController both declare setState and getState with one signature,
+// so one override would serve both. These two bases give each its own: the component's
+// state is the plug-in's, the controller's is empty.
+class ComponentStateSide : public Steinberg::Vst::IComponent {
+public:
+  tresult PLUGIN_API setState(Steinberg::IBStream* state) final { return loadComponentState(state); }
+  tresult PLUGIN_API getState(Steinberg::IBStream* state) final { return saveComponentState(state); }
+  virtual tresult loadComponentState(Steinberg::IBStream* state) = 0;
+  virtual tresult saveComponentState(Steinberg::IBStream* state) = 0;
+
+protected:
+  ~ComponentStateSide() = default;
+};
+
+class EmptyControllerState : public Steinberg::Vst::IEditController {
+public:
+  tresult PLUGIN_API setState(Steinberg::IBStream* state) final {
+    return state ? Steinberg::kResultOk : Steinberg::kInvalidArgument;
+  }
+  tresult PLUGIN_API getState(Steinberg::IBStream* state) final {
+    return state ? Steinberg::kResultOk : Steinberg::kInvalidArgument;
+  }
+
+protected:
+  ~EmptyControllerState() = default;
+};
+
+class Component final : public ComponentStateSide,
+                        public Steinberg::Vst::IAudioProcessor,
+                        public Steinberg::Vst::IProcessContextRequirements,
+                        public EmptyControllerState,
+                        public Steinberg::Vst::IEditController2 {
+public:
+  // Time and transport fields process reads from the host's context.
+  static constexpr uint32 contextRequirements =
+      kNeedProjectTimeMusic | kNeedBarPositionMusic | kNeedTempo | kNeedTimeSignature | kNeedTransportState;
+
+  // A new object holding one reference, or null when the plug-in cannot be built.
+  static Component* create(const ClassInfo& info);
+
+  // ---- FUnknown
+  tresult PLUGIN_API queryInterface(const TUID requested, void** obj) override;
+  uint32 PLUGIN_API addRef() override;
+  uint32 PLUGIN_API release() override;
+
+  // ---- IPluginBase (Component.cpp)
+  tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+  tresult PLUGIN_API terminate() override;
+
+  // ---- IComponent (Component.cpp)
+  tresult PLUGIN_API getControllerClassId(TUID classId) override;
+  tresult PLUGIN_API setIoMode(Steinberg::Vst::IoMode mode) override;
+  int32 PLUGIN_API getBusCount(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir) override;
+  tresult PLUGIN_API getBusInfo(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir, int32 index,
+                                Steinberg::Vst::BusInfo& bus) override;
+  tresult PLUGIN_API getRoutingInfo(Steinberg::Vst::RoutingInfo& inInfo,
+                                    Steinberg::Vst::RoutingInfo& outInfo) override;
+  tresult PLUGIN_API activateBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                 int32 index, TBool state) override;
+  tresult PLUGIN_API setActive(TBool state) override;
+  // "kit-state 1", the bytes "clap.state" saves; read until a read gives 0 bytes.
+  tresult loadComponentState(Steinberg::IBStream* state) override;
+  tresult saveComponentState(Steinberg::IBStream* state) override;
+
+  // ---- IAudioProcessor (ComponentProcess.cpp)
+  tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, int32 numIns,
+                                        Steinberg::Vst::SpeakerArrangement* outputs, int32 numOuts) override;
+  tresult PLUGIN_API getBusArrangement(Steinberg::Vst::BusDirection dir, int32 index,
+                                       Steinberg::Vst::SpeakerArrangement& arr) override;
+  tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) override;
+  uint32 PLUGIN_API getLatencySamples() override;
+  tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+  tresult PLUGIN_API setProcessing(TBool state) override;
+  tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+  uint32 PLUGIN_API getTailSamples() override;
+
+  // ---- IProcessContextRequirements
+  uint32 PLUGIN_API getProcessContextRequirements() override { return contextRequirements; }
+
+  // ---- IEditController (ComponentController.cpp)
+  tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
+  int32 PLUGIN_API getParameterCount() override;
+  tresult PLUGIN_API getParameterInfo(int32 paramIndex, Steinberg::Vst::ParameterInfo& info) override;
+  tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
+                                           Steinberg::Vst::ParamValue valueNormalized,
+                                           Steinberg::Vst::String128 string) override;
+  tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id, Steinberg::TChar* string,
+                                           Steinberg::Vst::ParamValue& valueNormalized) override;
+  Steinberg::Vst::ParamValue PLUGIN_API
+  normalizedParamToPlain(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue valueNormalized) override;
+  Steinberg::Vst::ParamValue PLUGIN_API
+  plainParamToNormalized(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue plainValue) override;
+  Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
+  tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
+                                        Steinberg::Vst::ParamValue value) override;
+  tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
+  Steinberg::IPlugView* PLUGIN_API createView(FIDString name) override;
+
+  // ---- IEditController2: the host's knob modes, help and about box are not offered
+  tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode) override { return Steinberg::kResultFalse; }
+  tresult PLUGIN_API openHelp(TBool) override { return Steinberg::kResultFalse; }
+  tresult PLUGIN_API openAboutBox(TBool) override { return Steinberg::kResultFalse; }
+
+  // ---- for the view (main thread)
+  Plugin& plugin() { return *plugin_; }
+  const clap_plugin* clap() const { return plugin_->clapPlugin(); }
+  Steinberg::FUnknown* hostContext() const { return context_; }
+  void viewClosed(const PlugView* view);
+  // The main thread's periodic check: a latency change the audio thread saw.
+  void onMainTimer();
+
+private:
+  explicit Component(const ClassInfo& info);
+  ~Component();
+
+  const void* clapExtension(const char* id) const;
+  // Main thread: after anything that may have changed "hq", tells the host once per
+  // activation that the latency changed.
+  void checkLatency();
+  void sendQueuedEdits();  // the editor's queued gestures, to the component handler
+  void rescanned(uint32_t flags);
+  void markDirty();  // IComponentHandler2::setDirty, when the host offers it
+  bool resizeRequested(uint32_t width, uint32_t height);
+  static const void* CLAP_ABI hostExtension(const clap_host* host, const char* id);
+  static Component& of(const clap_host* host) { return *static_cast<Component*>(host->host_data); }
+
+  // Declared before plugin_: the plug-in keeps this record's address.
+  clap_host host_{};
+  Plugin* plugin_ = nullptr;  // owned; destroyed through its CLAP record
+  std::atomic<uint32> refs_{1};
+  Steinberg::FUnknown* context_ = nullptr;                // referenced from initialize to terminate
+  Steinberg::Vst::IComponentHandler* handler_ = nullptr;  // referenced
+  PlugView* view_ = nullptr;                              // the open view, not referenced
+  bool initialized_ = false;
+  bool active_ = false;
+  bool latencySent_ = false;                   // restartComponent(kLatencyChanged) in this activation
+  std::atomic<bool> latencyFromAudio_{false};  // the frame asked for a restart
+  double sampleRate_ = 44100.0;                // Hz, from setupProcessing
+  int32 maxBlock_ = 4096;
+  bool busActive_[2] = {true, true};  // input, output
+  ParamPoints points_;
+  MainTimer latencyTimer_;
+};
+
+}  // namespace kit::vst3

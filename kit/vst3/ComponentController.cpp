@@ -1,0 +1,113 @@
+// The VST3 edit controller: the plug-in's parameters with their normalisation and
+// value text, the host's component handler and the editor view. Main thread.
+#include <cmath>
+#include <cstring>
+
+#include "kit/vst3/Component.h"
+#include "kit/vst3/PlugView.h"
+#include "kit/vst3/Utf16.h"
+
+namespace kit::vst3 {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr size_t maxTextUnits = 1024;  // longest host text read for parsing
+
+}  // namespace
+
+// The component state was loaded by setState on this same object: nothing to do.
+tresult PLUGIN_API Component::setComponentState(IBStream* state) {
+  return state ? kResultOk : kInvalidArgument;
+}
+
+int32 PLUGIN_API Component::getParameterCount() { return static_cast<int32>(plugin_->params.count()); }
+
+tresult PLUGIN_API Component::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+  if (paramIndex < 0 || static_cast<size_t>(paramIndex) >= plugin_->params.count()) return kInvalidArgument;
+  const Param& param = plugin_->params.table()[static_cast<size_t>(paramIndex)];
+  info = ParameterInfo{};
+  info.id = param.id;
+  copyUtf16(info.title, 128, param.name);
+  copyUtf16(info.shortTitle, 128, param.name);
+  info.units[0] = u'\0';  // the value texts carry their units
+  if (param.unit == Unit::toggle) {
+    info.stepCount = 1;
+  } else if (param.unit == Unit::choice) {
+    info.stepCount = param.labels.empty() ? 0 : static_cast<int32>(param.labels.size() - 1);
+    info.flags |= ParameterInfo::kIsList;
+  }
+  info.defaultNormalizedValue = param.toNormalized(param.def);
+  info.unitId = kRootUnitId;
+  // The host bypasses the plug-in itself: no parameter is marked as bypass.
+  info.flags |=
+      param.hidden ? ParameterInfo::kIsHidden | ParameterInfo::kIsReadOnly : ParameterInfo::kCanAutomate;
+  return kResultOk;
+}
+
+tresult PLUGIN_API Component::getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                                    String128 string) {
+  if (!string) return kInvalidArgument;
+  const Param* param = plugin_->params.lookup(id);
+  if (!param || std::isnan(valueNormalized)) return kResultFalse;
+  try {
+    copyUtf16(string, 128, plugin_->valueText(*param, param->fromNormalized(valueNormalized)));
+    return kResultOk;
+  } catch (...) {
+    return kResultFalse;
+  }
+}
+
+tresult PLUGIN_API Component::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
+  if (!string) return kInvalidArgument;
+  const Param* param = plugin_->params.lookup(id);
+  if (!param) return kResultFalse;
+  try {
+    double plain = 0.0;
+    if (!plugin_->parseParamText(*param, toUtf8(string, maxTextUnits), plain)) return kResultFalse;
+    valueNormalized = param->toNormalized(plain);
+    return kResultOk;
+  } catch (...) {
+    return kResultFalse;
+  }
+}
+
+ParamValue PLUGIN_API Component::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
+  const Param* param = plugin_->params.lookup(id);
+  return param ? param->fromNormalized(valueNormalized) : valueNormalized;
+}
+
+ParamValue PLUGIN_API Component::plainParamToNormalized(ParamID id, ParamValue plainValue) {
+  const Param* param = plugin_->params.lookup(id);
+  return param ? param->toNormalized(plainValue) : plainValue;
+}
+
+ParamValue PLUGIN_API Component::getParamNormalized(ParamID id) {
+  const Param* param = plugin_->params.lookup(id);
+  return param ? param->toNormalized(plugin_->paramValue(id)) : 0.0;
+}
+
+tresult PLUGIN_API Component::setParamNormalized(ParamID id, ParamValue value) {
+  const Param* param = plugin_->params.lookup(id);
+  if (!param || std::isnan(value) || !plugin_->set(id, param->fromNormalized(value))) return kResultFalse;
+  checkLatency();
+  return kResultOk;
+}
+
+tresult PLUGIN_API Component::setComponentHandler(IComponentHandler* handler) {
+  if (handler == handler_) return kResultOk;
+  if (handler) handler->addRef();
+  if (handler_) handler_->release();
+  handler_ = handler;
+  return kResultOk;
+}
+
+IPlugView* PLUGIN_API Component::createView(FIDString name) {
+  if (!name || std::strcmp(name, ViewType::kEditor) != 0 || view_) return nullptr;
+  view_ = PlugView::create(*this);
+  return view_;
+}
+
+}  // namespace kit::vst3

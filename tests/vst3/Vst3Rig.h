@@ -1,0 +1,48 @@
+#pragma once
+// The built plug-in loaded as a VST3 module by the VST3 test host, with a host context
+// (and its run loop), a component handler and one started instance.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "tools/vst3host/HostObjects.h"
+#include "tools/vst3host/Vst3Instance.h"
+#include "tools/vst3host/Vst3Module.h"
+
+namespace kit::vst3test {
+
+inline const std::string& vst3Path() {
+  static const std::string path = KIT_DUNLO_VST3;
+  return path;
+}
+
+struct Vst3Rig : ::testing::Test {
+  vst3host::HostContext context;
+  vst3host::ComponentHandler handler;
+  std::unique_ptr<vst3host::Vst3Module> module;
+  std::unique_ptr<vst3host::Vst3Instance> instance;
+
+  void SetUp() override {
+    std::string error;
+    module = vst3host::Vst3Module::load(vst3Path(), error);
+    ASSERT_NE(module, nullptr) << error;
+    instance = vst3host::Vst3Instance::create(*module, &context, &handler, error);
+    ASSERT_NE(instance, nullptr) << error;
+  }
+  void TearDown() override {
+    instance.reset();
+    // Every reference the plug-in took of the host's objects was given back.
+    EXPECT_EQ(context.refs(), 1u);
+    EXPECT_EQ(context.runLoop.refs(), 1u);
+    EXPECT_EQ(handler.refs(), 1u);
+    EXPECT_EQ(context.runLoop.timerCount(), 0u);
+  }
+
+  Steinberg::Vst::IEditController& controller() { return *instance->controller(); }
+  double normalized(Steinberg::Vst::ParamID id, double plain) {
+    return controller().plainParamToNormalized(id, plain);
+  }
+};
+
+}  // namespace kit::vst3test

@@ -1,0 +1,166 @@
+#pragma once
+// The host side of the VST3 test host: the host context, the component handler, the
+// run loop, the plug frame, streams and parameter changes. Each records what the
+// plug-in did with it. Main thread, except ParameterChanges, which the audio thread
+// reads inside process.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/vst3host/HostObject.h"
+#include "vst3/controller.h"
+#include "vst3/processing.h"
+#include "vst3/view.h"
+
+namespace kit::vst3host {
+
+// IRunLoop: timers registered by the plug-in, fired when the test (the host's main
+// loop) says so. Every registration holds a reference to its handler.
+class RunLoop final : public HostObject<Steinberg::Linux::IRunLoop> {
+public:
+  ~RunLoop();
+  Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
+                                                     Steinberg::Linux::FileDescriptor fd) override;
+  Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override;
+  Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
+                                              Steinberg::Linux::TimerInterval milliseconds) override;
+  Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override;
+
+  void fireTimers();  // calls every registered timer once
+  size_t timerCount() const { return timers_.size(); }
+  size_t registrations() const { return registrations_; }
+  std::vector<uint64_t> periods() const;  // milliseconds of the registered timers
+
+private:
+  struct Timer {
+    Steinberg::Linux::ITimerHandler* handler;
+    uint64_t milliseconds;
+  };
+  std::vector<Timer> timers_;
+  size_t registrations_ = 0;
+};
+
+// The context initialize receives; answers IRunLoop unless withheld.
+class HostContext final : public HostObject<Steinberg::FUnknown> {
+public:
+  Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID requested, void** obj) override;
+  RunLoop runLoop;
+  bool offerRunLoop = true;
+};
+
+struct HandlerCall {
+  enum Kind { begin, perform, end, restart, dirty };
+  Kind kind;
+  Steinberg::uint32 id;  // parameter id, or the restart flags
+  double value;          // normalised value of perform
+  bool operator==(const HandlerCall&) const = default;
+};
+
+// IComponentHandler and IComponentHandler2, recording every call in order.
+class ComponentHandler final
+    : public HostObject<Steinberg::Vst::IComponentHandler, Steinberg::Vst::IComponentHandler2> {
+public:
+  Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
+  Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
+                                            Steinberg::Vst::ParamValue value) override;
+  Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override;
+  Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
+  Steinberg::tresult PLUGIN_API setDirty(Steinberg::TBool state) override;
+  Steinberg::tresult PLUGIN_API requestOpenEditor(Steinberg::FIDString) override {
+    return Steinberg::kResultFalse;
+  }
+  Steinberg::tresult PLUGIN_API startGroupEdit() override { return Steinberg::kResultOk; }
+  Steinberg::tresult PLUGIN_API finishGroupEdit() override { return Steinberg::kResultOk; }
+
+  std::vector<HandlerCall> calls;
+  size_t restarts(Steinberg::int32 flag) const;  // restartComponent calls carrying flag
+};
+
+// IBStream over bytes in memory: reads deliver at most `piece` bytes a call (0: all
+// asked), and every call fails once `failAfter` bytes have passed.
+class MemoryStream final : public HostObject<Steinberg::IBStream> {
+public:
+  explicit MemoryStream(std::string bytes = {}) : data(std::move(bytes)) {}
+  Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 numBytes,
+                                     Steinberg::int32* numBytesRead) override;
+  Steinberg::tresult PLUGIN_API write(void* buffer, Steinberg::int32 numBytes,
+                                      Steinberg::int32* numBytesWritten) override;
+  Steinberg::tresult PLUGIN_API seek(Steinberg::int64 pos, Steinberg::int32 mode,
+                                     Steinberg::int64* result) override;
+  Steinberg::tresult PLUGIN_API tell(Steinberg::int64* pos) override;
+
+  std::string data;
+  size_t position = 0;
+  size_t piece = 0;
+  size_t failAfter = SIZE_MAX;
+  size_t passed = 0;  // bytes read or written so far
+};
+
+// One parameter's points in a process call.
+class ParamValueQueue final : public HostObject<Steinberg::Vst::IParamValueQueue> {
+public:
+  explicit ParamValueQueue(Steinberg::Vst::ParamID parameter) : id(parameter) {}
+  Steinberg::Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+  Steinberg::int32 PLUGIN_API getPointCount() override {
+    return static_cast<Steinberg::int32>(points.size());
+  }
+  Steinberg::tresult PLUGIN_API getPoint(Steinberg::int32 index, Steinberg::int32& sampleOffset,
+                                         Steinberg::Vst::ParamValue& value) override;
+  Steinberg::tresult PLUGIN_API addPoint(Steinberg::int32 sampleOffset, Steinberg::Vst::ParamValue value,
+                                         Steinberg::int32& index) override;
+
+  struct Point {
+    Steinberg::int32 offset;
+    double value;
+  };
+  Steinberg::Vst::ParamID id;
+  std::vector<Point> points;
+};
+
+// The parameter changes of one process call. Queues are reserved up front so that
+// adding points never moves them while the plug-in holds their addresses.
+class ParameterChanges final : public HostObject<Steinberg::Vst::IParameterChanges> {
+public:
+  ParameterChanges() { queues_.reserve(256); }
+  Steinberg::int32 PLUGIN_API getParameterCount() override {
+    return static_cast<Steinberg::int32>(queues_.size());
+  }
+  Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index) override;
+  Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(const Steinberg::Vst::ParamID& id,
+                                                                Steinberg::int32& index) override;
+
+  // Adds a point (normalised value) to the queue of id, creating the queue.
+  void add(Steinberg::Vst::ParamID id, Steinberg::int32 offset, double normalized);
+  void clear() { queues_.clear(); }
+
+private:
+  std::vector<std::unique_ptr<ParamValueQueue>> queues_;
+};
+
+// IPlugFrame (and IRunLoop, as Linux hosts offer it): records resize requests and,
+// like hosts, answers each with the view's onSize of the size asked for.
+class PlugFrame final : public HostObject<Steinberg::IPlugFrame, Steinberg::Linux::IRunLoop> {
+public:
+  Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
+  Steinberg::tresult PLUGIN_API registerEventHandler(Steinberg::Linux::IEventHandler* handler,
+                                                     Steinberg::Linux::FileDescriptor fd) override {
+    return runLoop.registerEventHandler(handler, fd);
+  }
+  Steinberg::tresult PLUGIN_API unregisterEventHandler(Steinberg::Linux::IEventHandler* handler) override {
+    return runLoop.unregisterEventHandler(handler);
+  }
+  Steinberg::tresult PLUGIN_API registerTimer(Steinberg::Linux::ITimerHandler* handler,
+                                              Steinberg::Linux::TimerInterval milliseconds) override {
+    return runLoop.registerTimer(handler, milliseconds);
+  }
+  Steinberg::tresult PLUGIN_API unregisterTimer(Steinberg::Linux::ITimerHandler* handler) override {
+    return runLoop.unregisterTimer(handler);
+  }
+
+  RunLoop runLoop;
+  std::vector<Steinberg::ViewRect> resizes;
+  bool answerWithOnSize = true;
+};
+
+}  // namespace kit::vst3host

@@ -1,0 +1,62 @@
+#pragma once
+// One instance of a module's first class, driven like a host drives it: created as
+// IComponent, initialised with a host context, its controller found on the component
+// (or created from the controller class it names) and initialised too, a component
+// handler set, then set up, activated and processed over stereo buffers. Tears down
+// in the host's order when it goes away.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/vst3host/HostObjects.h"
+#include "tools/vst3host/Vst3Module.h"
+#include "vst3/controller.h"
+#include "vst3/processing.h"
+
+namespace kit::vst3host {
+
+class Vst3Instance {
+public:
+  // context and handler (either may be null) must outlive the instance.
+  static std::unique_ptr<Vst3Instance> create(const Vst3Module& module, Steinberg::FUnknown* context,
+                                              Steinberg::Vst::IComponentHandler* handler, std::string& error);
+  ~Vst3Instance();
+  Vst3Instance(const Vst3Instance&) = delete;
+  Vst3Instance& operator=(const Vst3Instance&) = delete;
+
+  Steinberg::Vst::IComponent* component() const { return component_; }
+  Steinberg::Vst::IAudioProcessor* processor() const { return processor_; }
+  Steinberg::Vst::IEditController* controller() const { return controller_; }
+
+  // Stereo arrangements, setupProcessing, setActive(true), setProcessing(true).
+  bool start(double sampleRate = 48000.0, Steinberg::int32 maxBlock = 4096,
+             Steinberg::int32 mode = Steinberg::Vst::kRealtime);
+  // setProcessing(false), setActive(false), when started.
+  void stop();
+
+  // One process call over the instance's stereo buffers (in place when asked).
+  Steinberg::tresult process(Steinberg::int32 frames, Steinberg::Vst::IParameterChanges* changes = nullptr,
+                             Steinberg::Vst::ProcessContext* context = nullptr);
+  float* input(int channel) { return inputs_[channel].data(); }
+  float* output(int channel) { return outputs_[channel].data(); }
+
+  // Component state through a memory stream; nullopt when getState fails.
+  std::optional<std::string> saveState() const;
+  Steinberg::tresult loadState(const std::string& bytes) const;
+
+  // Plain parameter value through the controller.
+  double plainValue(Steinberg::Vst::ParamID id) const;
+
+private:
+  Vst3Instance() = default;
+  Steinberg::Vst::IComponent* component_ = nullptr;
+  Steinberg::Vst::IAudioProcessor* processor_ = nullptr;
+  Steinberg::Vst::IEditController* controller_ = nullptr;
+  bool separateController_ = false;
+  bool started_ = false;
+  std::vector<float> inputs_[2];
+  std::vector<float> outputs_[2];
+};
+
+}  // namespace kit::vst3host
