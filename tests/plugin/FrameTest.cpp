@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "kit/plugin/Editor.h"
+#include "tests/plugin/NoEditorFactory.h"
 #include "tests/plugin/RecordingProduct.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -516,16 +517,9 @@ TEST_F(Frame, ExtensionsByExactId) {
 // The gui and timer extensions exist while an editor factory is installed; an editor
 // the factory cannot make leaves the plug-in without one and registers no timer.
 TEST_F(Frame, GuiAndTimerComeWithAnInstalledEditorFactory) {
-  static constexpr kit::EditorFactory noEditors{[] { return "x11"; },
-                                                [](const clap_window&) -> uintptr_t { return 0; },
-                                                [](kit::Plugin&, double) -> kit::Editor* { return nullptr; }};
-  struct Installed {  // for this test only, even when an assertion ends it early
-    Installed() { kit::installEditorFactory(&noEditors); }
-    ~Installed() { kit::installEditorFactory(nullptr); }
-  };
   const clap_plugin_gui* gui = nullptr;
   {
-    const Installed installed;
+    const kit::test::NoEditorFactory installed;  // for this block only, even when an assertion ends it
     gui = ext<clap_plugin_gui>(CLAP_EXT_GUI);
     ASSERT_NE(gui, nullptr);
     EXPECT_NE(ext<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT), nullptr);

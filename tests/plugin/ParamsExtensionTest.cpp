@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/plugin/NoEditorFactory.h"
 #include "tests/plugin/RecordingProduct.h"
 #include "tools/host/Events.h"
 #include "tools/host/Host.h"
@@ -173,9 +174,7 @@ TEST_F(Params, TextRescanWaitsUntilTheHostHasEveryValue) {
 // A host that never answers request_callback gets the rescan from its timer, one tick after
 // the values were delivered (its own main loop may take them in between).
 TEST_F(Params, WithoutOnMainThreadTheTimerAsksForTheRescan) {
-#ifndef KIT_EDITOR
-  GTEST_SKIP() << "the timer extension comes with the editor";
-#else
+  const kit::test::NoEditorFactory installed;  // the timer extension comes with an editor factory
   const auto* timer =
       static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
   ASSERT_NE(timer, nullptr);
@@ -191,7 +190,6 @@ TEST_F(Params, WithoutOnMainThreadTheTimerAsksForTheRescan) {
   timer->on_timer(plugin, 0);
   timer->on_timer(plugin, 0);
   EXPECT_EQ(textRescans(), 1u);
-#endif
 }
 
 TEST_F(Params, TextEntryIsOneGesture) {
