@@ -10,6 +10,7 @@
 #include <clap/clap.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +31,7 @@ namespace kit {
 namespace ui {
 class Window;
 class View;
+struct MenuItem;
 }  // namespace ui
 
 // Defined by the state text (kit/state) and the editor (kit/ui).
@@ -124,6 +126,9 @@ public:
   void requestEditorSize(uint32_t width, uint32_t height);
   // Main thread: unregisters the editor's timer and deletes the window (gui destroy).
   void closeEditor();
+  // Main thread: a parameter's context menu, "Reset to" first, then the host's entries
+  // (kit/ui/ParamMenu.cpp); empty for an unknown id.
+  std::vector<ui::MenuItem> paramMenu(uint32_t id);
 
   // ================= settings history and state (kit/state), main thread ==========
   // Change brackets: the outermost pair that changed the setting records one undo step.
@@ -151,8 +156,13 @@ public:
 
   // Presets: factory presets first, then the user's files (kit/state/PresetLibrary.h).
   std::string presetText() const;
+  // Refuses (false, nothing written) a name that is a factory preset's once made safe.
   bool savePreset(std::string_view name);
+  bool namesFactoryPreset(std::string_view name) const;
   bool loadPreset(std::string_view name);
+  // A preset file from anywhere (dropped or opened, a "kit-state 1" text ending in
+  // ".txt"), loaded as loadPreset does under the file's stem; nothing is saved.
+  bool loadPresetFile(const std::filesystem::path& file);
   std::vector<std::string> presetNames() const;
   std::vector<PresetEntry> presetEntries() const;
 
@@ -215,6 +225,7 @@ private:
   void rescanTexts() const;
   void rescanValues() const;  // kit/state
   void randomize(bool dice);  // kit/state
+  bool applyPresetText(std::string_view text, std::string_view name);
 };
 
 }  // namespace kit

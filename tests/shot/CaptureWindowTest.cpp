@@ -170,7 +170,7 @@ TEST_F(CaptureWindow, AnIdleEditorIsPhotographedOnceAtItsSeventyFifthFrameAndRep
     brandWidth = kit::ui::textWidth(gl.vg(), "OSKEL", kit::ui::fonts::monoMedium, 14.0F, 2.0F);
     nameWidth = kit::ui::textWidth(gl.vg(), "DUNLO", kit::ui::fonts::monoMedium, 14.0F, 2.0F);
   }
-  const auto runs = inkRuns(png, 11, 25, 8, 400, 6);
+  const auto runs = inkRuns(png, 11, 25, 8, 228, 6);
   ASSERT_EQ(runs.size(), 3U) << "icon, maker and product name";
   EXPECT_LT(runs[0].second, 46) << "the icon's ink (with its glow) stays left of the text";
   EXPECT_NEAR(runs[1].first, 50, 1.5) << "maker word after the icon";
