@@ -101,6 +101,7 @@ public:
   bool popupAnswer = false;
   std::function<bool(const clap_context_menu_target_t*, const clap_context_menu_builder_t*)>
       onPopulate;  // replaces the default populate when set
+  std::function<void(const clap_context_menu_target_t*, clap_id)> onPerform;  // after perform is recorded
 
   // Records a call; used by the static callbacks and by extension files of this library.
   void record(const char* name, std::initializer_list<int64_t> args = {});
