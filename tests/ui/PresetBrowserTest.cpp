@@ -195,12 +195,13 @@ TEST_F(PresetBrowserTest, OpenAsksForAFileAndLoadsItAsOneStep) {
   view.reset(880, 600);  // the browser is gone: the request holds only the plug-in
   ASSERT_TRUE(view.fileRequest) << "kept by a reset";
   const std::filesystem::path elsewhere = plugin.folder.path() / "elsewhere";
-  test::writeFile(elsewhere / "B\xc3\xa4sse.txt", "kit-state 1\nc=1\n");
-  test::writeFile(elsewhere / "notes.txt", "c=1\n");
-  test::writeFile(elsewhere / "song.wav", "kit-state 1\nc=1\n");
-  const auto choose = [&](const char* file) {
+  const auto in = [&](std::string_view utf8) { return elsewhere / std::u8string(utf8.begin(), utf8.end()); };
+  test::writeFile(in("B\xc3\xa4sse.txt"), "kit-state 1\nc=1\n");
+  test::writeFile(in("notes.txt"), "c=1\n");
+  test::writeFile(in("song.wav"), "kit-state 1\nc=1\n");
+  const auto choose = [&](std::string_view file) {
     plugin.beginChange();
-    view.fileRequest->onChosen(elsewhere / file);
+    view.fileRequest->onChosen(in(file));
     plugin.endChange();
   };
   choose("notes.txt");
