@@ -5,15 +5,12 @@
 // capture tool (KIT_SHOT_MENU, KIT_SHOT_BROWSER) and probed by pixels.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "kit/ui/Window.h"
+#include "tests/PngFile.h"
 #include "tests/editor/EditorRig.h"
 #include "tests/state/TempFolder.h"
 #include "tools/host/Module.h"
@@ -125,24 +122,8 @@ TEST_F(MenuEditor, AHostActionMayResizeOrDestroyTheEditor) {
 
 // ---- Dunlo.clap ----------------------------------------------------------------
 
-struct Png {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  uint32_t rgb(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4U;
-    return (uint32_t{rgba[i]} << 16) | (uint32_t{rgba[i + 1]} << 8) | rgba[i + 2];
-  }
-};
-
-Png loadPng(const std::filesystem::path& path) {
-  Png png;
-  int channels = 0;
-  if (unsigned char* data = stbi_load(path.c_str(), &png.w, &png.h, &channels, 4)) {
-    png.rgba.assign(data, data + static_cast<size_t>(png.w) * static_cast<size_t>(png.h) * 4U);
-    stbi_image_free(data);
-  }
-  return png;
-}
+using test::loadPng;
+using test::Png;
 
 class DunloPresets : public ::testing::Test {
 protected:

@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "tests/PngFile.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,35 +31,9 @@ const char* const variables[] = {"KIT_SHOT",        "KIT_SHOT_FRAMES", "KIT_SHOT
                                  "KIT_SHOT_HELP",   "KIT_SHOT_EDIT",   "KIT_SHOT_BROWSER", "KIT_SHOT_RESIZED",
                                  "KIT_SHOT_LAYOUT", "KIT_SHOT_DROP"};
 
-struct Png {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  // 0xRRGGBBAA
-  uint32_t at(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4U;
-    return (uint32_t{rgba[i]} << 24) | (uint32_t{rgba[i + 1]} << 16) | (uint32_t{rgba[i + 2]} << 8) |
-           rgba[i + 3];
-  }
-  bool opaque() const {
-    for (size_t i = 3; i < rgba.size(); i += 4)
-      if (rgba[i] != 255) return false;
-    return !rgba.empty();
-  }
-};
+using kit::test::loadPng;
+using kit::test::Png;
 
-Png load(const fs::path& path) {
-  Png png;
-  int channels = 0;
-  if (unsigned char* data = stbi_load(path.c_str(), &png.w, &png.h, &channels, 4)) {
-    png.rgba.assign(data, data + static_cast<size_t>(png.w) * static_cast<size_t>(png.h) * 4U);
-    stbi_image_free(data);
-  }
-  return png;
-}
-
-// Runs of columns holding ink (pixels other than the background) in rows top..bottom
-// and columns from..to, split where more than gap columns in a row are blank:
-// {first, last}, inclusive.
 std::vector<std::pair<int, int>> inkRuns(const Png& png, int top, int bottom, int from, int to, int gap) {
   std::vector<std::pair<int, int>> runs;
   for (int x = from; x <= to; ++x) {
@@ -145,7 +117,7 @@ TEST_F(CaptureWindow, AnIdleEditorIsPhotographedOnceAtItsSeventyFifthFrameAndRep
   session->run(300);
   EXPECT_EQ(fs::last_write_time(shot), written) << "one screenshot per window";
 
-  const Png png = load(shot);
+  const Png png = loadPng(shot);
   ASSERT_EQ(png.w, 880);
   ASSERT_EQ(png.h, 600);
   EXPECT_TRUE(png.opaque()) << "screenshots are written opaque";
@@ -197,8 +169,8 @@ TEST_F(CaptureWindow, TheLogoIsExportedInTheProductsAccent) {
   size_t paths = 0;
   for (size_t at = svg.find("<path "); at != std::string::npos; at = svg.find("<path ", at + 1)) ++paths;
   EXPECT_EQ(paths, 17U);
-  const Png light = load(stem.string() + ".png");
-  const Png dark = load(stem.string() + "-dark.png");
+  const Png light = loadPng(stem.string() + ".png");
+  const Png dark = loadPng(stem.string() + "-dark.png");
   ASSERT_EQ(light.w, 256);
   ASSERT_EQ(dark.w, 256);
   EXPECT_EQ(light.at(0, 0) & 0xFF, 0U) << "transparent background";
@@ -221,7 +193,7 @@ TEST_F(CaptureWindow, FrameSequencesWriteOneNumberedFilePerTick) {
     std::snprintf(want, sizeof want, "frame-%05zu.png", i + 1);
     EXPECT_EQ(names[i], want);
   }
-  EXPECT_TRUE(load(folder / names.back()).opaque());
+  EXPECT_TRUE(loadPng(folder / names.back()).opaque());
 }
 
 TEST_F(CaptureWindow, AResizeIsPhotographedOnItsFirstFrameAtTheNewSize) {
@@ -233,7 +205,7 @@ TEST_F(CaptureWindow, AResizeIsPhotographedOnItsFirstFrameAtTheNewSize) {
   parent->resize(1000, 640);
   ASSERT_TRUE(session->gui()->set_size(instance->plugin(), 1000, 640));
   session->run(300);
-  const Png png = load(shot);
+  const Png png = loadPng(shot);
   EXPECT_EQ(png.w, 1000);
   EXPECT_EQ(png.h, 640);
   EXPECT_TRUE(png.opaque());
