@@ -233,10 +233,12 @@ namespace {
 
 // Characters an edit takes: printable ASCII, a newline where allowed and, for edits in
 // any language, every character from U+00A0 on (the C1 controls below it are dropped).
+// U+FFFD stands for text that was broken before it arrived (Pugl's Windows back end turns
+// each half of a character beyond U+FFFF into one): it is dropped too.
 bool editable(char32_t c, const EditOptions& options) {
   if (c == '\n') return options.multiline;
   if (c < 0x80) return c >= 0x20 && c < 0x7F;
-  return options.anyLanguage && c >= 0xA0;
+  return options.anyLanguage && c >= 0xA0 && c != 0xFFFD;
 }
 
 size_t characterCount(std::string_view text) {

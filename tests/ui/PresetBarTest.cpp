@@ -125,7 +125,10 @@ TEST_F(PresetBarTest, SaveAsksForANameThroughTheEdit) {
        {"B\xc3\xa4sse \xe4\xbd\x8e", "<Back>", "<Enter>"},
        "B\xc3\xa4sse",
        "B\xc3\xa4sse"},
-      {"control bytes and broken sequences are not typed", {"x\x01y\xc3(z", "<Enter>"}, "xy(z", "xy(z"},
+      {"control bytes and broken sequences are not typed",
+       {"x\x01y\xc3(z\xef\xbf\xbd", "<Enter>"},
+       "xy(z",
+       "xy(z"},
       {"Backspace before typing clears the name", {"<Back>", "New", "<Enter>"}, "New", "New"},
   };
   for (const auto& c : cases) {
