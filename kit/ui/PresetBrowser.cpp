@@ -53,6 +53,12 @@ void drawStar(NVGcontext* vg, Point centre, NVGcolor c, bool filled) {
   nvgFill(vg);
 }
 
+// The largest scroll that still shows a column of rows.
+int32_t lastScroll(size_t rowCount, const BrowserLayout& l) {
+  const int32_t columns = (l.rowsPerColumn + static_cast<int32_t>(rowCount) - 1) / l.rowsPerColumn;
+  return std::max(0, columns - l.visibleColumns);
+}
+
 }  // namespace
 
 PresetBrowser::PresetBrowser(Plugin& plugin, View& view, BrowserState& state, Rect r)
@@ -139,8 +145,7 @@ std::vector<BrowserRow> PresetBrowser::rows() {
   }
   // The rows or the geometry may have changed since the scroll was set (a search, a
   // resize): keep at least the last column in view.
-  const int32_t columns = (l.rowsPerColumn + static_cast<int32_t>(out.size()) - 1) / l.rowsPerColumn;
-  state_.scroll = std::clamp(state_.scroll, 0, std::max(0, columns - l.visibleColumns));
+  state_.scroll = std::clamp(state_.scroll, 0, lastScroll(out.size(), l));
   return out;
 }
 
@@ -201,8 +206,9 @@ void PresetBrowser::draw(NVGcontext* vg) {
   }
 
   const std::vector<BrowserRow> list = rows();  // after the chips: they decide the list's top
-  const std::vector<PresetEntry> shown = filtered();
-  const std::string count = std::to_string(shown.size()) + (shown.size() == 1 ? " preset" : " presets");
+  const auto presets =
+      std::count_if(list.begin(), list.end(), [](const BrowserRow& row) { return row.entry; });
+  const std::string count = std::to_string(presets) + (presets == 1 ? " preset" : " presets");
   countWidth_ = labelWidth(vg, count);
   const BrowserLayout l = layout();
   const int leftMiddle = NVG_ALIGN_LEFT | NVG_ALIGN_MIDDLE;
@@ -312,11 +318,8 @@ void PresetBrowser::mouseDown(Point p, bool) {
 
 void PresetBrowser::wheel(float steps, bool) {
   if (steps == 0.0F) return;  // a sideways scroll (no vertical part) moves nothing
-  const std::vector<BrowserRow> list = rows();
-  const BrowserLayout l = layout();
-  const int32_t columns = (l.rowsPerColumn + static_cast<int32_t>(list.size()) - 1) / l.rowsPerColumn;
-  const int32_t maximum = std::max(0, columns - l.visibleColumns);
-  state_.scroll = std::clamp(state_.scroll + (steps > 0.0F ? -1 : 1), 0, maximum);
+  const size_t rowCount = rows().size();
+  state_.scroll = std::clamp(state_.scroll + (steps > 0.0F ? -1 : 1), 0, lastScroll(rowCount, layout()));
 }
 
 void PresetBrowser::keyCommand(KeyCommand k) {
