@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#include "kit/ui/MenuItem.h"
 #include "kit/ui/Window.h"
+#include "product/Dunlo.h"
+#include "product/DunloParams.h"
 #include "tests/PngFile.h"
 #include "tests/editor/EditorRig.h"
 #include "tests/state/TempFolder.h"
@@ -120,7 +123,22 @@ TEST_F(MenuEditor, AHostActionMayResizeOrDestroyTheEditor) {
   EXPECT_EQ(rig->host.count("context-menu.perform"), 2U);
 }
 
-// ---- Dunlo.clap ----------------------------------------------------------------
+// ---- Dunlo -----------------------------------------------------------------------
+
+TEST(DunloMenu, ResetEntriesReadTheDefaultsAsTheirValueTexts) {
+  host::Host host;
+  host.offerNone();
+  qor::Dunlo dunlo(host.clapHost());
+  const struct {
+    uint32_t id;
+    const char* label;
+  } cases[] = {{qor::frequency, "Reset to 100 Hz"}, {qor::sub, "Reset to 0.0 dB"}, {qor::hq, "Reset to Off"}};
+  for (const auto& c : cases) {
+    const auto items = dunlo.paramMenu(c.id);
+    ASSERT_EQ(items.size(), 1U) << "a host without the extension adds nothing";
+    EXPECT_EQ(items[0].label, c.label);
+  }
+}
 
 using test::loadPng;
 using test::Png;
