@@ -245,6 +245,17 @@ TEST_F(DunloPresets, TheBarStepsAndTheBrowserIsPhotographedWithItsRowsAndStars) 
   EXPECT_EQ(png.rgb(32 + 12, 144 + 16 * 24 + 12), 0x050505U) << "the spacer row at the column's end";
   EXPECT_EQ(png.rgb(32 + 204 + 12, 144 + 36), 0x7A736BU) << "the second column's first preset";
 
+  // The bar's cells above it: keys in their face colour, the name field outlined while the
+  // browser is open.
+  const struct {
+    const char* cell;
+    int x;
+    uint32_t face;
+  } cells[] = {{"<", 232 + 4, 0x2A2724},    {"name", 268 + 20, 0x050505}, {"name's outline", 268, 0x7A736B},
+               {"Save", 472 + 4, 0x2A2724}, {"Undo", 532 + 4, 0x2A2724},  {"A/B", 652 + 20, 0x2A2724},
+               {"copy", 700 + 4, 0x2A2724}};
+  for (const auto& c : cells) EXPECT_EQ(png.rgb(c.x, 8 + 6), c.face) << c.cell;
+
   // A click on a name loads it; the browser stays open.
   input->click(32 + 80, 144 + 72 + 12);  // "Deep Sub Lift"
   session->run(100);
