@@ -10,6 +10,7 @@
 #include <clap/clap.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,7 @@ namespace kit {
 class Editor;
 namespace ui {
 class View;
+struct MenuItem;
 }  // namespace ui
 
 // Defined by the state text (kit/state) and the editor (kit/ui).
@@ -128,6 +130,9 @@ public:
   // Main thread: asks the host to re-read the value texts once it has been told every
   // value the editor stored (TextRescan.h); onTick: from the timer rather than on_main_thread.
   void rescanTextsWhenDelivered(bool onTick);
+  // Main thread: a parameter's context menu, "Reset to" first, then the host's entries
+  // (kit/ui/ParamMenu.cpp); empty for an unknown id.
+  std::vector<ui::MenuItem> paramMenu(uint32_t id);
 
   // ================= settings history, state and presets, main thread =================
   // Change brackets: the outermost pair that changed the setting records one undo step.
@@ -175,8 +180,13 @@ public:
 
   // Presets: factory presets first, then the user's files (kit/state/PresetLibrary.h).
   std::string presetText() const;
+  // Refuses (false, nothing written) a name that is a factory preset's once made safe.
   bool savePreset(std::string_view name);
+  bool namesFactoryPreset(std::string_view name) const;
   bool loadPreset(std::string_view name);
+  // A preset file from anywhere (dropped or opened, a "kit-state 1" text ending in
+  // ".txt"), loaded as loadPreset does under the file's stem; nothing is saved.
+  bool loadPresetFile(const std::filesystem::path& file);
   std::vector<std::string> presetNames() const;
   std::vector<PresetEntry> presetEntries() const;
 
@@ -245,6 +255,7 @@ private:
   void rescanValues() const;  // PluginState.cpp
   void markDirty() const;     // SavedStateChange.cpp
   void randomize(bool dice);  // PluginHistory.cpp
+  bool applyPresetText(std::string_view text, std::string_view name);
 };
 
 }  // namespace kit

@@ -1,6 +1,8 @@
 // kit::Plugin: saving and loading presets by name (main thread).
 #include "kit/plugin/Plugin.h"
+#include "kit/state/PresetFiles.h"
 #include "kit/state/PresetName.h"
+#include "kit/state/StateText.h"
 
 namespace kit {
 
@@ -10,7 +12,16 @@ std::string Plugin::presetText() const {
   return writeStateText(params, {}, strings);
 }
 
+bool Plugin::namesFactoryPreset(std::string_view name) const {
+  const std::string clean = sanitizePresetName(name);
+  for (const FactoryPreset& preset : factoryPresets())
+    if (preset.name == clean) return true;
+  return false;
+}
+
 bool Plugin::savePreset(std::string_view name) {
+  // The factory preset would win every lookup by that name: the file could never load.
+  if (namesFactoryPreset(name)) return false;
   const std::string clean = sanitizePresetName(name);
   const SavedStateChange change(*this);  // the preset name
   const bool ok = library.writeUserPreset(clean, presetText());
@@ -24,15 +35,32 @@ bool Plugin::loadPreset(std::string_view name) {
   for (const FactoryPreset& preset : factoryPresets())
     if (preset.name == name) text = std::string(preset.stateText);
   if (!text) text = library.readUserPreset(name);
-  if (!text || !hasStateHeader(*text) || hasControlByte(name)) return false;
+  return text && applyPresetText(*text, name);
+}
 
+bool Plugin::loadPresetFile(const std::filesystem::path& file) {
+  if (file.extension() != ".txt") return false;
+  std::string name;
+  std::optional<std::string> text;
+  try {
+    const std::u8string stem = file.stem().u8string();
+    name.assign(stem.begin(), stem.end());
+    text = readWholeFile(file, kMaxStateBytes);
+  } catch (...) {
+    return false;  // a name that is not UTF-8, or out of memory
+  }
+  return text && applyPresetText(*text, name);
+}
+
+bool Plugin::applyPresetText(std::string_view text, std::string_view name) {
+  if (!hasStateHeader(text) || hasControlByte(name)) return false;
   // One undo step, when the preset changed something; the host learns of the values
   // from a rescan and of the rest from mark_dirty.
   const SavedStateChange change(*this);
   beginChange();
   std::vector<StateNumber> numbers;
   std::vector<StateString> strings;
-  readStateText(*text, params, numbers, &strings);
+  readStateText(text, params, numbers, &strings);
   applyExtraState(numbers, strings);
   presetName = std::string(name);
   endChange();

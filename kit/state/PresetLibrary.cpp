@@ -78,6 +78,10 @@ std::string writeFavouritesText(const std::set<std::string, std::less<>>& names)
 }
 
 PresetLibrary::PresetLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {
+  reloadFavourites();
+}
+
+void PresetLibrary::reloadFavourites() {
   if (folder_.empty()) return;
   // Read under the writers' lock where there is one: on Windows a file open for reading
   // cannot be replaced, and the writer's rename would fail.
@@ -87,6 +91,8 @@ PresetLibrary::PresetLibrary(std::filesystem::path folder) : folder_(std::move(f
     lock.emplace(folder_ / kFavouritesLockFile, kFavouritesLockWait);
   if (const auto text = readWholeFile(folder_ / kFavouritesFile, kMaxStateBytes))
     favourites_ = readFavouritesText(*text);
+  else if (!std::filesystem::exists(folder_ / kFavouritesFile, error))
+    favourites_.clear();  // removed meanwhile; one that cannot be read keeps the stars known
 }
 
 bool PresetLibrary::isFavourite(std::string_view name) const {
@@ -94,7 +100,9 @@ bool PresetLibrary::isFavourite(std::string_view name) const {
 }
 
 std::filesystem::path PresetLibrary::presetPath(std::string_view name) const {
-  return folder_ / (sanitizePresetName(name) + std::string(kPresetExtension));
+  // Names are UTF-8 on every platform (UTF-16 file names on Windows).
+  const std::string file = sanitizePresetName(name) + std::string(kPresetExtension);
+  return folder_ / std::filesystem::path(std::u8string(file.begin(), file.end()));
 }
 
 void PresetLibrary::scanFolder(std::vector<std::string>* presets, std::vector<UnlistedFile>* unlisted) const {
@@ -111,13 +119,10 @@ void PresetLibrary::scanFolder(std::vector<std::string>* presets, std::vector<Un
       const std::filesystem::path fileName = it->path().filename();
       std::string file;
       try {
-        file = fileName.string();
+        const std::u8string utf8 = fileName.u8string();
+        file.assign(utf8.begin(), utf8.end());
       } catch (...) {
-        // Not representable as a narrow name (Windows): no preset name can reach it.
-        const std::u8string wide = fileName.u8string();
-        if (endsWithIgnoringCase(std::string_view(reinterpret_cast<const char*>(wide.data()), wide.size()),
-                                 kPresetExtension))
-          skip(fileName, "the name has letters outside the active code page");
+        // Not convertible to UTF-8 (an unpaired surrogate on Windows): no name reaches it.
         continue;
       }
       // ".txt" alone is a name without an extension.

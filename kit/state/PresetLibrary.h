@@ -55,6 +55,8 @@ public:
   const std::filesystem::path& folder() const { return folder_; }
   const std::set<std::string, std::less<>>& favourites() const { return favourites_; }
   bool isFavourite(std::string_view name) const;
+  // Reads "favourites.list" again, so that stars set by other instances show.
+  void reloadFavourites();
 
   std::filesystem::path presetPath(std::string_view name) const;
   // Names of the regular "*.txt" files whose stem is a valid preset name, in byte order.

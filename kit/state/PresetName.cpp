@@ -4,6 +4,8 @@
 #include <array>
 #include <iterator>
 
+#include "kit/param/Utf8.h"
+
 namespace kit {
 
 namespace {
@@ -40,11 +42,16 @@ std::string sanitizePresetName(std::string_view name) {
   static constexpr std::string_view forbidden = "<>:\"/\\|?*";
   std::string stem;
   stem.reserve(std::min(name.size(), kMaxPresetStemBytes));
-  for (const char c : name) {
-    if (stem.size() == kMaxPresetStemBytes) break;
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x7E || forbidden.find(c) != std::string_view::npos) continue;
-    stem.push_back(c);
+  while (!name.empty()) {
+    char32_t c = 0;
+    const size_t length = utf8Character(name, c);
+    const std::string_view character = name.substr(0, length == 0 ? 1 : length);
+    name.remove_prefix(character.size());
+    // Invalid sequences, control characters (C0, DEL and C1) and the reserved nine go.
+    if (length == 0 || c < 0x20 || (c >= 0x7F && c < 0xA0)) continue;
+    if (c < 0x80 && forbidden.find(static_cast<char>(c)) != std::string_view::npos) continue;
+    if (stem.size() + character.size() > kMaxPresetStemBytes) break;  // cut on a character
+    stem.append(character);
   }
   while (!stem.empty() && isTrimmed(stem.back())) stem.pop_back();
   const auto first = std::find_if_not(stem.begin(), stem.end(), isTrimmed);

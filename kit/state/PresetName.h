@@ -11,7 +11,8 @@ namespace kit {
 // Longest stem in bytes; longer names are cut (file systems allow 255 for the whole name).
 inline constexpr std::size_t kMaxPresetStemBytes = 128;
 
-// Keeps printable ASCII except < > : " / \ | ? *, cuts to kMaxPresetStemBytes, then
+// Keeps the well-formed UTF-8 characters of the name except control characters and
+// < > : " / \ | ? *, cuts to kMaxPresetStemBytes on a character boundary, then
 // trims spaces and dots at the end and the start. A Windows device name (CON, NUL,
 // COM1, ... also with an extension) gives an empty stem on every platform.
 std::string sanitizePresetName(std::string_view name);

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "kit/param/Utf8.h"
+#include "kit/ui/ContextMenu.h"
+
 namespace kit::ui {
 
 View::~View() {
@@ -116,7 +119,10 @@ void View::mouseDown(Point p, bool fine, bool isDouble) {
     return;  // the press only ends the edit
   }
   if (menu_) {
-    if (menu_->click(p)) menu_.reset();
+    if (menu_->click(p)) {
+      chosenAction_ = menu_->takeChosenAction();
+      menu_.reset();
+    }
     return;
   }
   Widget* w = widgetAt(p);
@@ -194,6 +200,10 @@ void View::openMenu(std::unique_ptr<MenuOverlay> menu) {
   menu_ = std::move(menu);
 }
 
+void View::openMenu(std::vector<MenuItem> items, Point p) {
+  openMenu(std::make_unique<ContextMenu>(std::move(items), p, width_, height_));
+}
+
 void View::closeOverlays() {
   menu_.reset();
   helpMode_ = false;
@@ -225,18 +235,42 @@ void View::endEdit(bool commit) {
   if (commit) w->commitText(editText_);
 }
 
+namespace {
+
+// Characters an edit takes: printable ASCII, a newline where allowed and, for edits in
+// any language, every character from U+00A0 on (the C1 controls below it are dropped).
+// U+FFFD stands for text that was broken before it arrived (Pugl's Windows back end turns
+// each half of a character beyond U+FFFF into one): it is dropped too.
+bool editable(char32_t c, const EditOptions& options) {
+  if (c == '\n') return options.multiline;
+  if (c < 0x80) return c >= 0x20 && c < 0x7F;
+  return options.anyLanguage && c >= 0xA0 && c != 0xFFFD;
+}
+
+size_t characterCount(std::string_view text) {
+  return static_cast<size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
 void View::textInput(std::string_view utf8) {
   if (!editTarget_) return;
-  for (char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool printable = c >= 32 && c <= 126;
-    if (!printable && !(c == '\n' && editOptions_.multiline)) continue;  // drops non-ASCII bytes
+  while (!utf8.empty()) {
+    char32_t c = 0;
+    const size_t length = utf8Character(utf8, c);
+    const std::string_view character = utf8.substr(0, length == 0 ? 1 : length);
+    utf8.remove_prefix(character.size());
+    if (length == 0 || !editable(c, editOptions_)) continue;  // invalid bytes are dropped one by one
     if (replaceOnType_) {
       editText_.clear();
       setReplaceOnType(false);
     }
-    if (editText_.size() < editOptions_.maxLength)
-      editText_.push_back(c == ',' && editOptions_.numeric ? '.' : static_cast<char>(c));
+    if (characterCount(editText_) >= editOptions_.maxLength) continue;
+    if (c == ',' && editOptions_.numeric)
+      editText_.push_back('.');
+    else
+      editText_.append(character);
   }
 }
 
@@ -244,14 +278,21 @@ void View::keyCommand(KeyCommand k) {
   if (editTarget_) {
     switch (k) {
     case KeyCommand::Enter:
-    case KeyCommand::Tab: endEdit(true); return;
+    case KeyCommand::Tab:
+      committingByKey_ = true;
+      endEdit(true);
+      committingByKey_ = false;
+      return;
     case KeyCommand::Escape: endEdit(false); return;
     case KeyCommand::Backspace:
       if (replaceOnType_) {
         editText_.clear();
         setReplaceOnType(false);
-      } else if (!editText_.empty()) {
-        editText_.pop_back();
+      } else {
+        // A whole character: its continuation bytes, then its lead byte.
+        while (!editText_.empty() && (static_cast<unsigned char>(editText_.back()) & 0xC0) == 0x80)
+          editText_.pop_back();
+        if (!editText_.empty()) editText_.pop_back();
       }
       return;
     case KeyCommand::Up:

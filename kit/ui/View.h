@@ -5,13 +5,17 @@
 // drags. The window turns native events into the operations below, already in logical
 // pixels. Main (user-interface) thread only; not thread-safe.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "kit/ui/FileRequest.h"
 #include "kit/ui/Framebuffer.h"
+#include "kit/ui/MenuItem.h"
 #include "kit/ui/Widget.h"
 
 namespace kit::ui {
@@ -25,6 +29,8 @@ public:
   virtual void hover(Point p) = 0;
   // True when the menu is done (an entry was chosen or the click fell outside).
   virtual bool click(Point p) = 0;
+  // The action of the entry the last click chose (empty when none), handed over once.
+  virtual std::function<void()> takeChosenAction() { return {}; }
 };
 
 // Texts the help overlay shows when no control is pointed at.
@@ -84,14 +90,22 @@ public:
   void beginEdit(Widget& w);
   void endEdit(bool commit);
   bool editing() const { return editTarget_ != nullptr; }
+  // True while commitText runs for an edit ended by Enter or Tab.
+  bool committingByKey() const { return committingByKey_; }
   const std::string& editText() const { return editText_; }
 
   // ----- overlays
   void toggleHelp();
   void openMenu(std::unique_ptr<MenuOverlay> menu);
+  // A ContextMenu of these items at p, within the view.
+  void openMenu(std::vector<MenuItem> items, Point p);
   void closeMenu() { menu_.reset(); }
   bool menuOpen() const { return menu_ != nullptr; }
   void closeOverlays();
+  // The action of the menu entry a click chose, once. The menu is closed by then; the
+  // window runs the action outside the native event dispatch, as the press's last step,
+  // since a host action may resize or destroy the editor.
+  std::function<void()> takeChosenAction() { return std::exchange(chosenAction_, {}); }
 
   // ----- external file drags
   bool fileDragOver(Point p, FilePaths paths);
@@ -113,6 +127,8 @@ public:
 
   HelpTexts helpTexts;
   std::vector<std::unique_ptr<Widget>> children;
+  // The pending open-file request, at most one (a new one replaces it); kept by reset.
+  std::optional<FileRequest> fileRequest;
 
 private:
   void releaseCapture();
@@ -131,6 +147,7 @@ private:
   Widget* captured_ = nullptr;
   Widget* hovered_ = nullptr;
   std::unique_ptr<MenuOverlay> menu_;
+  std::function<void()> chosenAction_;
   bool helpMode_ = false;
   Widget* helpTarget_ = nullptr;
   Widget* editTarget_ = nullptr;
@@ -141,6 +158,7 @@ private:
   std::string editText_;
   EditOptions editOptions_;
   bool replaceOnType_ = true;
+  bool committingByKey_ = false;
 };
 
 // Where the help panel (270 wide, panelHeight tall) goes in a view of that size: centred

@@ -21,9 +21,10 @@ struct Help {
 };
 
 struct EditOptions {
-  uint64_t maxLength = 16;  // characters (bytes: only printable ASCII is accepted)
-  bool numeric = true;      // a typed "," is stored as "."
-  bool multiline = false;   // a typed newline is accepted
+  uint64_t maxLength = 16;   // characters
+  bool numeric = true;       // a typed "," is stored as "."
+  bool multiline = false;    // a typed newline is accepted
+  bool anyLanguage = false;  // letters and symbols beyond ASCII are accepted, not only printable ASCII
 };
 
 // The numeric values are part of the interface.

@@ -15,6 +15,8 @@
 #include "kit/ui/GlLoader.h"
 #include "kit/ui/Header.h"
 #include "kit/ui/Palette.h"
+#include "kit/ui/PresetBar.h"
+#include "kit/ui/PresetBrowser.h"
 #include "kit/ui/Pugl.h"
 #include "kit/ui/Theme.h"
 #include "kit/ui/WindowPlatform.h"
@@ -124,10 +126,17 @@ void Window::releaseInput() {
 
 void Window::build() {
   viewRevision_ = plugin_.viewRevision();
-  view_.add(std::make_unique<Header>(plugin_, view_, Rect{0.0F, 0.0F, view_.width(), 48.0F}));
-  // The preset bar belongs here and the preset browser after the product's widgets, both
-  // only when the plug-in has factory presets; neither widget exists yet.
+  const float w = view_.width();
+  const float h = view_.height();
+  view_.add(std::make_unique<Header>(plugin_, view_, Rect{0.0F, 0.0F, w, 48.0F}));
+  const bool presets = !plugin_.factoryPresets().empty();
+  if (presets)
+    view_.add(std::make_unique<PresetBar>(plugin_, view_, browser_, Rect{232.0F, 8.0F, w - 360.0F, 32.0F}));
   plugin_.buildView(view_);
+  // Last, so that it lies over everything else while open.
+  if (presets)
+    view_.add(
+        std::make_unique<PresetBrowser>(plugin_, view_, browser_, Rect{16.0F, 48.0F, w - 32.0F, h - 64.0F}));
 }
 
 uint32_t Window::nativeWidth() const { return nativeSide(logicalWidth_, zoom_); }
@@ -235,6 +244,10 @@ bool Window::anyParameterChanged() const {
 void Window::tick() {
   if (!world_) return;
   embedding_.update(world_);
+  if (std::function<void()> action = view_.takeChosenAction()) {
+    runChosenAction(std::move(action));
+    return;  // the window may be gone; the next tick carries on
+  }
   // Pugl's X11 back end never reports focus changes: notice the loss here.
   if (realized_ && hadFocus_ && !embedding_.hasFocus(puglView_)) focusLost();
   ++tickCount_;
@@ -256,6 +269,17 @@ void Window::tick() {
   embedding_.postRedisplay(puglView_);
   redisplayPending_ = true;
   redisplayPostedAt_ = tickCount_;
+}
+
+// A chosen menu entry runs here, after Pugl has finished dispatching, because a host's
+// perform may resize the editor or destroy it (and this window with it): nothing of the
+// window is touched after the action.
+void Window::runChosenAction(std::function<void()> action) {
+  redrawRequested_ = true;
+  Plugin& plugin = plugin_;
+  plugin.beginChange();  // one undo step, also when the press that chose it has ended
+  action();
+  plugin.endChange();
 }
 
 void Window::render() {
@@ -312,6 +336,7 @@ void Window::render() {
   facts.menuOpen = view_.menuOpen();
   facts.helpOn = view_.helpMode();
   facts.editing = view_.editing();
+  facts.browserOpen = browser_.open;
   if (capture_) capture_->afterFrame(facts);  // reads the back buffer before Pugl swaps it
 }
 
@@ -364,8 +389,10 @@ void Window::releaseButton(uint32_t button, Point p, bool fine) {
   } else if (button == 1) {
     view_.closeMenu();
     view_.mouseMove(p, fine);
-    // The parameter context menu opens here once the menu widget exists.
-    (void)view_.paramAt(p);
+    if (const std::optional<uint32_t> id = view_.paramAt(p)) {
+      view_.openMenu(plugin_.paramMenu(*id), p);
+      takeFocus();  // Escape must reach the menu; the focus goes back when it closes
+    }
   }
 }
 

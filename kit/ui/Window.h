@@ -5,11 +5,13 @@
 // an animation or a changed parameter asks for it. Widgets work in logical pixels; the
 // window scales by the zoom. Main (user-interface) thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "kit/plugin/Editor.h"
 #include "kit/ui/CaptureHook.h"
+#include "kit/ui/BrowserState.h"
 #include "kit/ui/DesktopBridge.h"
 #include "kit/ui/View.h"
 #include "kit/ui/WindowEmbedding.h"
@@ -60,6 +62,7 @@ public:
   void releaseInput();
 
   View& view() { return view_; }
+  BrowserState& browserState() { return browser_; }
   double zoom() const { return zoom_; }
   bool realized() const { return realized_; }
   bool hasVg() const { return vg_ != nullptr; }
@@ -87,9 +90,11 @@ private:
   void takeFocus();
   void requestPaste();
   void acceptFiles();
+  void runChosenAction(std::function<void()> action);
   bool anyParameterChanged() const;
 
   Plugin& plugin_;
+  BrowserState browser_;  // before the view: the bar and the browser hold it
   View view_;
   double zoom_ = 1.0;
   float logicalWidth_ = 0.0F;

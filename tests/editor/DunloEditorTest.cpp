@@ -216,7 +216,7 @@ TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
     int x, y;
     host::Pixel expected;
   } probes[] = {
-      {"background beside the header text", 400, 20, background},
+      {"background between the header text and the preset bar", 224, 20, background},
       {"header line", 400, 47, line},
       {"margin left of the cards", 8, 300, background},
       {"gap between the top card and the row", 400, 392, background},
@@ -244,7 +244,7 @@ TEST_F(DunloModule, HelpModeDimsBelowTheHeader) {
   session->run(100);
   const host::Pixel dimmed = parent->pixel(200, 560);
   EXPECT_LT(dimmed.r, 27) << "the card below is dimmed";
-  EXPECT_EQ(parent->pixel(400, 20), (host::Pixel{18, 17, 16})) << "the header is not";
+  EXPECT_EQ(parent->pixel(224, 20), (host::Pixel{18, 17, 16})) << "the header is not";
 }
 
 TEST_F(DunloModule, TogglesSwitchTheirParametersOneGestureEach) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "kit/param/Param.h"
+#include "kit/param/Utf8.h"
 #include "kit/state/PresetLibrary.h"
 #include "kit/state/PresetName.h"
 #include "kit/state/StateText.h"
@@ -15,10 +16,15 @@ namespace {
 void checkName(std::string_view name) {
   const std::string stem = sanitizePresetName(name);
   require(stem.size() <= kMaxPresetStemBytes, "stem length");
-  for (const char c : stem) {
-    const auto byte = static_cast<unsigned char>(c);
-    require(byte >= 0x20 && byte <= 0x7E && std::string_view("<>:\"/\\|?*").find(c) == std::string_view::npos,
-            "stem bytes are portable");
+  for (std::string_view rest = stem; !rest.empty();) {
+    char32_t c = 0;
+    const size_t length = utf8Character(rest, c);
+    require(length > 0, "stem is well-formed UTF-8");
+    require(c >= 0x20 && (c < 0x7F || c >= 0xA0) &&
+                (c >= 0x80 ||
+                 std::string_view("<>:\"/\\|?*").find(static_cast<char>(c)) == std::string_view::npos),
+            "stem characters are portable");
+    rest.remove_prefix(length);
   }
   require(stem.empty() ||
               (stem.front() != ' ' && stem.front() != '.' && stem.back() != ' ' && stem.back() != '.'),

@@ -115,7 +115,7 @@ TEST_F(CaptureWindow, AnIdleEditorIsPhotographedOnceAtItsSeventyFifthFrameAndRep
   session->run(300);
   EXPECT_EQ(fs::last_write_time(shot), written) << "one screenshot per window";
 
-  const Png png = load(shot);
+  const Png png = loadPng(shot);
   ASSERT_EQ(png.w, 880);
   ASSERT_EQ(png.h, 600);
   EXPECT_TRUE(png.opaque()) << "screenshots are written opaque";
@@ -140,7 +140,7 @@ TEST_F(CaptureWindow, AnIdleEditorIsPhotographedOnceAtItsSeventyFifthFrameAndRep
     brandWidth = kit::ui::textWidth(gl.vg(), "OSKEL", kit::ui::fonts::monoMedium, 14.0F, 2.0F);
     nameWidth = kit::ui::textWidth(gl.vg(), "DUNLO", kit::ui::fonts::monoMedium, 14.0F, 2.0F);
   }
-  const auto runs = inkRuns(png, 11, 25, 8, 400, 6);
+  const auto runs = inkRuns(png, 11, 25, 8, 228, 6);
   ASSERT_EQ(runs.size(), 3U) << "icon, maker and product name";
   EXPECT_LT(runs[0].second, 46) << "the icon's ink (with its glow) stays left of the text";
   EXPECT_NEAR(runs[1].first, 50, 1.5) << "maker word after the icon";
@@ -167,8 +167,8 @@ TEST_F(CaptureWindow, TheLogoIsExportedInTheProductsAccent) {
   size_t paths = 0;
   for (size_t at = svg.find("<path "); at != std::string::npos; at = svg.find("<path ", at + 1)) ++paths;
   EXPECT_EQ(paths, 17U);
-  const Png light = load(stem.string() + ".png");
-  const Png dark = load(stem.string() + "-dark.png");
+  const Png light = loadPng(stem.string() + ".png");
+  const Png dark = loadPng(stem.string() + "-dark.png");
   ASSERT_EQ(light.w, 256);
   ASSERT_EQ(dark.w, 256);
   EXPECT_EQ(light.at(0, 0) & 0xFF, 0U) << "transparent background";
@@ -191,7 +191,7 @@ TEST_F(CaptureWindow, FrameSequencesWriteOneNumberedFilePerTick) {
     std::snprintf(want, sizeof want, "frame-%05zu.png", i + 1);
     EXPECT_EQ(names[i], want);
   }
-  EXPECT_TRUE(load(folder / names.back()).opaque());
+  EXPECT_TRUE(loadPng(folder / names.back()).opaque());
 }
 
 TEST_F(CaptureWindow, AResizeIsPhotographedOnItsFirstFrameAtTheNewSize) {
@@ -203,7 +203,7 @@ TEST_F(CaptureWindow, AResizeIsPhotographedOnItsFirstFrameAtTheNewSize) {
   parent->resize(1000, 640);
   ASSERT_TRUE(session->gui()->set_size(instance->plugin(), 1000, 640));
   session->run(300);
-  const Png png = load(shot);
+  const Png png = loadPng(shot);
   EXPECT_EQ(png.w, 1000);
   EXPECT_EQ(png.h, 640);
   EXPECT_TRUE(png.opaque());
@@ -215,7 +215,7 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
   openEditor();
   for (int waited = 0; waited < 6000 && !fs::exists(shot); waited += 100) session->run(100);
   ASSERT_TRUE(fs::exists(shot));
-  const Png png = load(shot);
+  const Png png = loadPng(shot);
   ASSERT_EQ(png.w, 880);
 
   // Dials at y = 509; rings of radius 22.25; the value arc in the accent up to the value

@@ -133,7 +133,7 @@ TEST_F(StageShot, TheSpectrumCardAtEveryZoom) {
     setenv("KIT_SHOT", shot.c_str(), 1);
     openEditor("kit-state 1\nui.zoom=" + std::to_string(zoom) + "\n");
     waitFor(shot);
-    const Png png = load(shot);
+    const Png png = loadPng(shot);
     ASSERT_EQ(png.w, std::lround(880 * zoom));
     ASSERT_EQ(png.h, std::lround(600 * zoom));
     expectStage(png, zoom, stage);
@@ -150,7 +150,7 @@ TEST_F(StageShot, TheSpectrumCardAfterAResize) {
   parent->resize(1200, 700);
   ASSERT_TRUE(session->gui()->set_size(instance->plugin(), 1200, 700));
   waitFor(shot);
-  const Png png = load(shot);
+  const Png png = loadPng(shot);
   ASSERT_EQ(png.w, 1200);
   expectStage(png, 1.0F, {24, 90, 1152, 386});
 }
@@ -176,7 +176,7 @@ TEST_F(StageShot, UnderFrameCaptureAZeroDbPeakFallsPointSixDbAFrame) {
   const int x = static_cast<int>(std::lround(24.0 + (point + 0.5) / 256.0 * 832.0));
   std::vector<int> tops;
   for (size_t i = frames.size() - 10; i < frames.size(); ++i) {
-    const Png png = load(frames[i]);
+    const Png png = loadPng(frames[i]);
     const int bottom = static_cast<int>(stage.y + stage.h);
     int top = static_cast<int>(stage.y);
     while (top < bottom && (png.at(x, top) >> 24) <= 60) ++top;  // the curve's ink, not its faint glow

@@ -273,12 +273,21 @@ TEST_F(PluginPresets, SaveWritesThePresetTextUnderTheCleanName) {
   EXPECT_EQ(plugin.presetName, "WarmSub");
 
   EXPECT_EQ(plugin.presetNames(), (std::vector<std::string>{"Low", "Both", "Low", "WarmSub"}));
-  ASSERT_TRUE(plugin.savePreset("Low"));
-  EXPECT_EQ(plugin.presetNames().back(), "WarmSub");
-  const std::vector<PresetEntry> entries = plugin.presetEntries();
-  ASSERT_EQ(entries.size(), 5u);
-  EXPECT_EQ(entries[3].name, "Low");
-  EXPECT_EQ(entries[3].category, "User");
+  // A factory preset's name, also once made safe, would write a file that never loads.
+  for (const char* factoryName : {"Low", " Low.", "Lo/w"}) {
+    EXPECT_FALSE(plugin.savePreset(factoryName)) << factoryName;
+    EXPECT_FALSE(std::filesystem::exists(file("Low.txt"))) << factoryName;
+  }
+  EXPECT_EQ(plugin.presetName, "WarmSub");
+  ASSERT_TRUE(plugin.savePreset("Lower"));
+  ASSERT_TRUE(plugin.savePreset("B\xc3\xa4sse warm"));
+  EXPECT_EQ(plugin.presetName, "B\xc3\xa4sse warm");
+  EXPECT_EQ(plugin.presetNames(),
+            (std::vector<std::string>{"Low", "Both", "Low", "B\xc3\xa4sse warm", "Lower", "WarmSub"}))
+      << "a name in any language lists as it was saved";
+  plugin.set(0, 60);
+  ASSERT_TRUE(plugin.loadPreset("B\xc3\xa4sse warm"));
+  EXPECT_EQ(plugin.paramValue(0), 80);
 }
 
 TEST_F(PluginPresets, LoadIsOneStepWhenItChangesSomethingAndFactoryNamesWin) {

@@ -29,7 +29,26 @@ TEST(PresetName, SanitisesToASafePortableStem) {
       {std::string("tab\there\nline\x7f", 15), "tabhereline"},
       {"Gr\xc3\xb6\xc3\x9f"
        "e",
-       "Gre"},
+       "Gr\xc3\xb6\xc3\x9f"
+       "e"},
+      {"B\xc3\xa4sse warm", "B\xc3\xa4sse warm"},
+      {"\xe4\xbd\x8e\xe9\x9f\xb3", "\xe4\xbd\x8e\xe9\x9f\xb3"},  // two CJK letters
+      {"\xf0\x9f\x8e\xb8 Riff", "\xf0\x9f\x8e\xb8 Riff"},        // a symbol beyond the BMP
+      {"a\xff"
+       "b\xc3(c\x80"
+       "d",
+       "ab(cd"},  // stray and cut sequences
+      {"a\xc0\xaf"
+       "b\xed\xa0\x80"
+       "c",
+       "abc"},  // overlong slash, a surrogate
+      {"a\xc2\x85"
+       "b\xc2\xa0"
+       "c",
+       "ab\xc2\xa0"
+       "c"},                                                        // C1 control NEL dropped, NBSP kept
+      {std::string(127, 'a') + "\xc3\xa4", std::string(127, 'a')},  // no half character at the cut
+      {std::string(126, 'a') + "\xc3\xa4x", std::string(126, 'a') + "\xc3\xa4"},
       {"/etc/passwd", "etcpasswd"},
       {"..\\..\\x", "x"},
       {"CON", ""},

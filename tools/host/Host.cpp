@@ -129,6 +129,7 @@ struct HostCallbacks {
   static bool menuPerform(const clap_host_t* h, const clap_context_menu_target_t* target, clap_id actionId) {
     Host& host = Host::from(h);
     host.record("context-menu.perform", {targetKind(target), targetId(target), actionId});
+    if (host.onPerform) host.onPerform(target, actionId);
     return actionId < host.menuEntries.size();
   }
   static bool menuCanPopup(const clap_host_t* h) {

@@ -112,6 +112,7 @@ public:
   bool popupAnswer = false;
   std::function<bool(const clap_context_menu_target_t*, const clap_context_menu_builder_t*)>
       onPopulate;  // replaces the default populate when set
+  std::function<void(const clap_context_menu_target_t*, clap_id)> onPerform;  // after perform is recorded
 
   // ----- strict parameter values
   ParamMirror& mirror() { return mirror_; }
