@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -83,7 +84,12 @@ int main(int argc, char** argv) {
     host::EditorSession session(host, instance->plugin());
     session.onStep = [&parent] { parent->pump(); };
     if (session.open(parent->handle())) {
-      session.run(3000);  // the capture tool's frame comes after about 1.3 s at 60 frames a second
+      // The capture tool's frame comes after about 1.3 s at 60 frames a second, later when
+      // software GL paces the editor down: run until the file is there (20 s at most).
+      const char* shot = std::getenv("KIT_SHOT");
+      for (int waited = 0; waited < 20000 && !(shot && std::filesystem::exists(shot)); waited += 250)
+        session.run(250);
+      session.run(250);  // the report line comes with the frame after it
       session.close();
     } else {
       std::fprintf(stderr, "editor_screenshot: the editor did not open\n");
