@@ -10,6 +10,7 @@
 #include <clap/clap.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -153,6 +154,9 @@ public:
   std::string presetText() const;
   bool savePreset(std::string_view name);
   bool loadPreset(std::string_view name);
+  // A preset file by its path, as loadPreset loads one: a "<stem>.txt" state text, named
+  // by its stem; nothing is saved into the preset folder. False: nothing changed.
+  bool loadPresetFile(const std::filesystem::path& path);
   std::vector<std::string> presetNames() const;
   std::vector<PresetEntry> presetEntries() const;
 
@@ -215,6 +219,8 @@ private:
   void rescanTexts() const;
   void rescanValues() const;  // kit/state
   void randomize(bool dice);  // kit/state
+  void applyPresetText(std::string_view text, std::string_view name);
+  static const clap_plugin_preset_load& presetLoadExtension();  // PresetLoadExtension.cpp
 };
 
 }  // namespace kit

@@ -1,5 +1,6 @@
 // kit::Plugin: saving and loading presets by name (main thread).
 #include "kit/plugin/Plugin.h"
+#include "kit/state/LoosePresetFile.h"
 #include "kit/state/PresetName.h"
 
 namespace kit {
@@ -24,16 +25,26 @@ bool Plugin::loadPreset(std::string_view name) {
     if (preset.name == name) text = std::string(preset.stateText);
   if (!text) text = library.readUserPreset(name);
   if (!text || !hasStateHeader(*text) || hasControlByte(name)) return false;
+  applyPresetText(*text, name);
+  return true;
+}
 
-  // One undo step, when the preset changed something.
+bool Plugin::loadPresetFile(const std::filesystem::path& path) {
+  const LoosePresetFile file = readLoosePresetFile(path);
+  if (file.error != PresetFileError::none) return false;
+  applyPresetText(file.text, file.name);
+  return true;
+}
+
+// One undo step, when the preset changed something.
+void Plugin::applyPresetText(std::string_view text, std::string_view name) {
   beginChange();
   std::vector<StateNumber> numbers;
   std::vector<StateString> strings;
-  readStateText(*text, params, numbers, &strings);
+  readStateText(text, params, numbers, &strings);
   applyExtraState(numbers, strings);
   presetName = std::string(name);
   endChange();
-  return true;
 }
 
 std::vector<std::string> Plugin::presetNames() const {
