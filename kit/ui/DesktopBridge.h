@@ -29,6 +29,9 @@ public:
   ~DropRegistration();
   DropRegistration(const DropRegistration&) = delete;
   DropRegistration& operator=(const DropRegistration&) = delete;
+  // Handles what arrived for the registration since the last call (every tick); where
+  // the system delivers drops on its own (Windows), nothing.
+  void poll();
 
   struct Impl;
 

@@ -235,6 +235,7 @@ bool Window::anyParameterChanged() const {
 void Window::tick() {
   if (!world_) return;
   embedding_.update(world_);
+  if (drop_) drop_->poll();
   // Pugl's X11 back end never reports focus changes: notice the loss here.
   if (realized_ && hadFocus_ && !embedding_.hasFocus(puglView_)) focusLost();
   ++tickCount_;
