@@ -42,6 +42,22 @@ private:
 // The clipboard's text as UTF-8; empty when there is none or it cannot be read.
 std::string clipboardText();
 
+// An open-file dialog over the editor's top-level window, offering one file type
+// (filterName as shown, filterSpec such as "*.wav;*.flac", both UTF-8). Where the
+// system's dialog is modal (Windows), open returns once it is closed; elsewhere the
+// dialog runs beside the host's loop and poll is asked every tick.
+class FileDialog {
+public:
+  enum class State { running, chosen, closed };
+  // Null when no dialog can be created.
+  static std::unique_ptr<FileDialog> open(void* nativeWindow, std::string_view filterName,
+                                          std::string_view filterSpec);
+  // Closes a dialog that still runs.
+  virtual ~FileDialog() = default;
+  // running, then once chosen (with the path) or closed (cancelled or failed).
+  virtual State poll(std::filesystem::path& chosen) = 0;
+};
+
 // Runs the system's modal open-file dialog over the editor's top-level window, offering
 // one file type (filterName as shown, filterSpec such as "*.wav;*.flac", both UTF-8).
 // Returns the chosen path, or nothing when cancelled or unavailable.

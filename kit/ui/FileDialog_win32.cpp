@@ -38,4 +38,27 @@ std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow, std
   return result;
 }
 
+namespace {
+
+// The modal dialog has already run: its answer waits for the first poll.
+class FinishedDialog final : public FileDialog {
+public:
+  explicit FinishedDialog(std::optional<std::filesystem::path> result) : result_(std::move(result)) {}
+  State poll(std::filesystem::path& chosen) override {
+    if (!result_) return State::closed;
+    chosen = *result_;
+    return State::chosen;
+  }
+
+private:
+  std::optional<std::filesystem::path> result_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileDialog> FileDialog::open(void* nativeWindow, std::string_view filterName,
+                                             std::string_view filterSpec) {
+  return std::make_unique<FinishedDialog>(openFileDialog(nativeWindow, filterName, filterSpec));
+}
+
 }  // namespace kit::ui

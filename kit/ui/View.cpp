@@ -28,6 +28,9 @@ void View::reset(float newWidth, float newHeight) {
   fileTarget_ = nullptr;
   for (auto& child : children) child.reset();  // in list order
   children.clear();
+  ++widgetGeneration_;
+  // A request survives unless the widget that would be called back is gone.
+  if (fileRequest && fileRequest->requester) fileRequest.reset();
   width_ = newWidth;
   height_ = newHeight;
   framebuffersHandedOut_ = 0;

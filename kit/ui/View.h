@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/ui/FileRequest.h"
 #include "kit/ui/Framebuffer.h"
 #include "kit/ui/Widget.h"
 
@@ -111,8 +112,13 @@ public:
   Widget* payloadTarget() const { return payloadTarget_; }
   Widget* fileTarget() const { return fileTarget_; }
 
+  // Counts the rebuilds: a widget seen at one count is gone once it changes.
+  uint32_t widgetGeneration() const { return widgetGeneration_; }
+
   HelpTexts helpTexts;
   std::vector<std::unique_ptr<Widget>> children;
+  // The pending open-file request (the window's tick takes it).
+  std::optional<FileRequest> fileRequest;
 
 private:
   void releaseCapture();
@@ -139,6 +145,7 @@ private:
   std::string editText_;
   EditOptions editOptions_;
   bool replaceOnType_ = true;
+  uint32_t widgetGeneration_ = 0;
 };
 
 // Where the help panel (270 wide, panelHeight tall) goes in a view of that size: centred

@@ -93,7 +93,8 @@ Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zo
 
 Window::~Window() {
   capture_.report(ticksPerFrame_, renderTime_);
-  drop_.reset();  // before the native window goes
+  dialog_.reset();  // a dialog still open closes with the editor
+  drop_.reset();    // before the native window goes
   releaseInput();
   // Closing with the keyboard focus would leave the host with none.
   if (realized_ && embedding_.hasFocus(puglView_)) embedding_.focusHost(puglView_);
@@ -215,6 +216,39 @@ void Window::acceptFiles() {
                                              std::move(callbacks));
 }
 
+// One dialog at a time: a request posted meanwhile waits in the View. The answer is
+// given inside a change bracket, and never to a widget that has gone since.
+void Window::runFileRequest() {
+  if (dialog_) {
+    const bool requesterGone = dialogRequest_.requester && dialogGeneration_ != view_.widgetGeneration();
+    std::filesystem::path chosen;
+    const FileDialog::State state = requesterGone ? FileDialog::State::closed : dialog_->poll(chosen);
+    if (state == FileDialog::State::running) return;
+    dialog_.reset();
+    redrawRequested_ = true;
+    if (state == FileDialog::State::chosen && dialogRequest_.onChosen) {
+      plugin_.beginChange();
+      dialogRequest_.onChosen(chosen);
+      plugin_.endChange();
+    }
+    dialogRequest_ = {};
+    return;
+  }
+  if (!view_.fileRequest) return;
+  FileRequest request = std::move(*view_.fileRequest);
+  view_.fileRequest.reset();
+  if (!realized_) return;  // nowhere to show it
+  inDialog_ = true;
+  dialog_ = FileDialog::open(reinterpret_cast<void*>(puglGetNativeView(puglView_)), request.filterName,
+                             request.filterSpec);
+  inDialog_ = false;
+  redrawRequested_ = true;
+  if (!dialog_) return;
+  dialogRequest_ = std::move(request);
+  dialogGeneration_ = view_.widgetGeneration();
+  runFileRequest();  // a modal dialog has its answer already
+}
+
 void Window::show() {
   if (realized_) showPassive(puglView_);  // visible without taking the focus
 }
@@ -233,9 +267,11 @@ bool Window::anyParameterChanged() const {
 }
 
 void Window::tick() {
-  if (!world_) return;
+  // The host may fire its timer from inside a modal dialog's loop.
+  if (!world_ || inDialog_) return;
   embedding_.update(world_);
   if (drop_) drop_->poll();
+  runFileRequest();
   // Pugl's X11 back end never reports focus changes: notice the loss here.
   if (realized_ && hadFocus_ && !embedding_.hasFocus(puglView_)) focusLost();
   ++tickCount_;

@@ -86,6 +86,7 @@ private:
   void takeFocus();
   void requestPaste();
   void acceptFiles();
+  void runFileRequest();
   bool anyParameterChanged() const;
 
   Plugin& plugin_;
@@ -120,6 +121,11 @@ private:
   bool hadFocus_ = false;  // the native window held the focus at the last check
   std::vector<double> paramCache_;
   std::unique_ptr<DropRegistration> drop_;  // from the first successful realize on
+  // The open-file dialog that runs, and the request it answers.
+  std::unique_ptr<FileDialog> dialog_;
+  FileRequest dialogRequest_;
+  uint32_t dialogGeneration_ = 0;  // the View's widget generation when it opened
+  bool inDialog_ = false;          // a modal dialog runs inside this tick
 };
 
 }  // namespace kit::ui
