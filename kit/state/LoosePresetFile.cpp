@@ -1,5 +1,7 @@
 #include "kit/state/LoosePresetFile.h"
 
+#include <fstream>
+
 #include "kit/state/PresetFiles.h"
 #include "kit/state/PresetName.h"
 #include "kit/state/StateText.h"
@@ -85,6 +87,20 @@ LoosePresetFile readLoosePresetFile(const std::filesystem::path& path) {
   }
   file.text = std::move(*text);
   return file;
+}
+
+bool looksLikePresetFile(const std::filesystem::path& path) {
+  if (loosePresetName(path).empty()) return false;
+  try {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream file(path, std::ios::binary);
+    char start[kStateHeader.size()] = {};
+    file.read(start, static_cast<std::streamsize>(sizeof start));
+    return file && hasStateHeader(std::string_view(start, sizeof start));
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace kit

@@ -22,4 +22,8 @@ std::string loosePresetName(const std::filesystem::path& path);
 
 LoosePresetFile readLoosePresetFile(const std::filesystem::path& path);
 
+// A cheap look while a drag hovers: a preset name and the state header at the start of
+// the file (which is read no further).
+bool looksLikePresetFile(const std::filesystem::path& path);
+
 }  // namespace kit

@@ -16,6 +16,7 @@
 #include "kit/ui/GlLoader.h"
 #include "kit/ui/Header.h"
 #include "kit/ui/Palette.h"
+#include "kit/ui/PresetFileDrop.h"
 #include "kit/ui/Pugl.h"
 #include "kit/ui/Theme.h"
 #include "kit/ui/WindowPlatform.h"
@@ -125,6 +126,9 @@ void Window::releaseInput() {
 
 void Window::build() {
   viewRevision_ = plugin_.viewRevision();
+  // Under everything: a preset file dropped on the editor loads.
+  if (!plugin_.factoryPresets().empty())
+    view_.add(std::make_unique<PresetFileDrop>(plugin_, Rect{0.0F, 0.0F, view_.width(), view_.height()}));
   view_.add(std::make_unique<Header>(plugin_, view_, Rect{0.0F, 0.0F, view_.width(), 48.0F}));
   // The preset bar belongs here and the preset browser after the product's widgets, both
   // only when the plug-in has factory presets; neither widget exists yet.
