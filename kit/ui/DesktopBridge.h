@@ -42,6 +42,29 @@ private:
 // The clipboard's text as UTF-8; empty when there is none or it cannot be read.
 std::string clipboardText();
 
+// Clipboard text for one paste. Where the clipboard answers at once (Windows) the text
+// is there at the first poll; on X11 the owner of CLIPBOARD is asked on an X connection
+// of our own and poll brings its answer (8-bit text of at most 1 MiB, no INCR) within
+// 2 s, or nothing.
+class ClipboardReader {
+public:
+  ClipboardReader();
+  ~ClipboardReader();
+  ClipboardReader(const ClipboardReader&) = delete;
+  ClipboardReader& operator=(const ClipboardReader&) = delete;
+
+  // Asks for the text; replaces a request still waiting.
+  void request();
+  // The text once it arrived, once per request; nothing while waiting or when the
+  // clipboard is empty, refuses or does not answer in time.
+  std::optional<std::string> poll();
+
+  struct Impl;
+
+private:
+  std::unique_ptr<Impl> impl;
+};
+
 // An open-file dialog over the editor's top-level window, offering one file type
 // (filterName as shown, filterSpec such as "*.wav;*.flac", both UTF-8). Where the
 // system's dialog is modal (Windows), open returns once it is closed; elsewhere the

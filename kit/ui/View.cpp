@@ -207,6 +207,7 @@ void View::closeOverlays() {
 
 void View::beginEdit(Widget& w) {
   if (editTarget_) endEdit(true);
+  ++editSerial_;
   editText_ = w.editText();
   editOptions_ = w.editOptions();
   replaceOnType_ = true;

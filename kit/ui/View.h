@@ -85,6 +85,8 @@ public:
   void beginEdit(Widget& w);
   void endEdit(bool commit);
   bool editing() const { return editTarget_ != nullptr; }
+  // Counts the edits begun: tells one edit from a later one of the same widget.
+  uint32_t editSerial() const { return editSerial_; }
   const std::string& editText() const { return editText_; }
 
   // ----- overlays
@@ -146,6 +148,7 @@ private:
   EditOptions editOptions_;
   bool replaceOnType_ = true;
   uint32_t widgetGeneration_ = 0;
+  uint32_t editSerial_ = 0;
 };
 
 // Where the help panel (270 wide, panelHeight tall) goes in a view of that size: centred

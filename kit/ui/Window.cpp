@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <nanovg.h>
 
@@ -275,6 +274,7 @@ void Window::tick() {
   if (!world_ || inDialog_) return;
   embedding_.update(world_);
   if (drop_) drop_->poll();
+  takePaste();
   runFileRequest();
   // Pugl's X11 back end never reports focus changes: notice the loss here.
   if (realized_ && hadFocus_ && !embedding_.hasFocus(puglView_)) focusLost();
@@ -411,10 +411,17 @@ void Window::releaseButton(uint32_t button, Point p, bool fine) {
 
 void Window::requestPaste() {
   if (!realized_) return;
-  if (std::optional<std::string> text = embedding_.clipboardTextNow())
-    view_.textInput(*text);
-  else
-    puglPaste(puglView_);  // the text arrives later as a data event
+  paste_.request();
+  pasteEdit_ = view_.editSerial();
+  takePaste();  // where the clipboard answers at once
+}
+
+// Pasted text goes only into the edit that asked for it, still running.
+void Window::takePaste() {
+  std::optional<std::string> text = paste_.poll();
+  if (!text || !view_.editing() || view_.editSerial() != pasteEdit_) return;
+  view_.textInput(*text);
+  redrawRequested_ = true;
 }
 
 void Window::keyPress(uint32_t key, uint32_t mods) {
@@ -502,29 +509,6 @@ void WindowEvents::dispatch(Window& w, const PuglEvent& e) {
     w.redrawRequested_ = true;
     w.view_.wheel(at(e.scroll.x, e.scroll.y), static_cast<float>(e.scroll.dy), fineMods(e.scroll.state));
     break;
-  case PUGL_DATA_OFFER: {
-    // Only plain text, and only while an edit runs.
-    if (!w.view_.editing()) break;
-    const uint32_t types = puglGetNumClipboardTypes(w.puglView_);
-    for (uint32_t i = 0; i < types; ++i) {
-      const char* type = puglGetClipboardType(w.puglView_, i);
-      if (type && std::strcmp(type, "text/plain") == 0) {
-        puglAcceptOffer(w.puglView_, &e.offer, i);
-        break;
-      }
-    }
-    break;
-  }
-  case PUGL_DATA: {
-    size_t length = 0;
-    const void* data = puglGetClipboard(w.puglView_, e.data.typeIndex, &length);
-    // The paste goes to the edit running when the data arrives, else nowhere.
-    if (data && w.view_.editing()) {
-      w.view_.textInput(std::string_view(static_cast<const char*>(data), length));
-      w.redrawRequested_ = true;
-    }
-    break;
-  }
   default: break;
   }
   w.releaseFocusIfUnneeded();

@@ -85,6 +85,7 @@ private:
   void releaseFocusIfUnneeded();
   void takeFocus();
   void requestPaste();
+  void takePaste();
   void acceptFiles();
   void runFileRequest();
   bool anyParameterChanged() const;
@@ -126,6 +127,8 @@ private:
   FileRequest dialogRequest_;
   uint32_t dialogGeneration_ = 0;  // the View's widget generation when it opened
   bool inDialog_ = false;          // a modal dialog runs inside this tick
+  ClipboardReader paste_;
+  uint32_t pasteEdit_ = 0;  // the View's edit serial of the edit that asked
 };
 
 }  // namespace kit::ui

@@ -143,7 +143,4 @@ void NativeEmbedding::focusHost(PuglView* view) const {
   XSetInputFocus(display, hostParent_, RevertToParent, CurrentTime);
 }
 
-// X11 clipboards answer asynchronously: Pugl's paste brings the text as events.
-std::optional<std::string> NativeEmbedding::clipboardTextNow() const { return std::nullopt; }
-
 }  // namespace kit::ui
