@@ -290,6 +290,8 @@ TEST_F(DunloModule, ADroppedPresetFileLoadsAsOneUndoStepAndOtherFilesAreRefused)
   ASSERT_TRUE(drag(file("Night Bass.txt", "kit-state 1\namount=77\n")));
   EXPECT_DOUBLE_EQ(value(qor::amount), 77.0);
   EXPECT_NE(instance->saveState().value_or("").find("kit.preset=Night Bass\n"), std::string::npos);
+  parent->takeFocus();
+  input->move(400, 300);
   input->key("z", true);  // one undo step takes it back
   session->run(100);
   EXPECT_DOUBLE_EQ(value(qor::amount), amountBefore);
