@@ -81,6 +81,10 @@ public:
   virtual State poll(std::filesystem::path& chosen) = 0;
 };
 
+// Asks a modal dialog that runs now, further up this thread's stack, to close (its open
+// then returns soon); nothing where dialogs are not modal.
+void closeModalFileDialog();
+
 // Runs the system's modal open-file dialog over the editor's top-level window, offering
 // one file type (filterName as shown, filterSpec such as "*.wav;*.flac", both UTF-8).
 // Returns the chosen path, or nothing when cancelled or unavailable.

@@ -4,7 +4,19 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
+#include <utility>
+
 namespace kit::ui {
+namespace {
+
+// The dialog whose Show runs now (main thread only).
+IFileOpenDialog* showing = nullptr;
+
+}  // namespace
+
+void closeModalFileDialog() {
+  if (showing) showing->Close(HRESULT_FROM_WIN32(ERROR_CANCELLED));
+}
 
 std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow, std::string_view filterName,
                                                     std::string_view filterSpec) {
@@ -21,7 +33,10 @@ std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow, std
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST);
     HWND owner = GetAncestor(static_cast<HWND>(ownerNativeWindow), GA_ROOT);
-    if (SUCCEEDED(dialog->Show(owner))) {
+    IFileOpenDialog* outer = std::exchange(showing, dialog);
+    const HRESULT shown = dialog->Show(owner);
+    showing = outer;
+    if (SUCCEEDED(shown)) {
       IShellItem* item = nullptr;
       if (SUCCEEDED(dialog->GetResult(&item)) && item) {
         PWSTR path = nullptr;

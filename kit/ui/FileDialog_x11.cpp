@@ -81,4 +81,7 @@ std::unique_ptr<FileDialog> FileDialog::open(void* nativeWindow, std::string_vie
   return helperDialog(parent, filterName, filterSpec);
 }
 
+// The dialogs here run beside the host's loop: closing is destroying.
+void closeModalFileDialog() {}
+
 }  // namespace kit::ui

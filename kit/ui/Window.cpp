@@ -219,14 +219,22 @@ void Window::acceptFiles() {
                                              std::move(callbacks));
 }
 
+void Window::closeAfterDialog() {
+  closeAfterDialog_ = true;
+  releaseInput();
+  view_.reset(logicalWidth_, logicalHeight_);
+  view_.fileRequest.reset();
+  closeModalFileDialog();
+}
+
 // One dialog at a time: a request posted meanwhile waits in the View. The answer is
 // given inside a change bracket, and never to a widget that has gone since.
-void Window::runFileRequest() {
+bool Window::runFileRequest() {
   if (dialog_) {
     const bool requesterGone = dialogRequest_.requester && dialogGeneration_ != view_.widgetGeneration();
     std::filesystem::path chosen;
     const FileDialog::State state = requesterGone ? FileDialog::State::closed : dialog_->poll(chosen);
-    if (state == FileDialog::State::running) return;
+    if (state == FileDialog::State::running) return true;
     dialog_.reset();
     redrawRequested_ = true;
     if (state == FileDialog::State::chosen && dialogRequest_.onChosen) {
@@ -235,21 +243,25 @@ void Window::runFileRequest() {
       plugin_.endChange();
     }
     dialogRequest_ = {};
-    return;
+    return true;
   }
-  if (!view_.fileRequest) return;
+  if (!view_.fileRequest) return true;
   FileRequest request = std::move(*view_.fileRequest);
   view_.fileRequest.reset();
-  if (!realized_) return;  // nowhere to show it
+  if (!realized_) return true;  // nowhere to show it
   inDialog_ = true;
   dialog_ = FileDialog::open(reinterpret_cast<void*>(puglGetNativeView(puglView_)), request.filterName,
                              request.filterSpec);
   inDialog_ = false;
+  if (closeAfterDialog_) {  // the host closed the editor from inside the dialog's loop
+    delete this;
+    return false;
+  }
   redrawRequested_ = true;
-  if (!dialog_) return;
+  if (!dialog_) return true;
   dialogRequest_ = std::move(request);
   dialogGeneration_ = view_.widgetGeneration();
-  runFileRequest();  // a modal dialog has its answer already
+  return runFileRequest();  // a modal dialog has its answer already
 }
 
 void Window::show() {
@@ -275,7 +287,7 @@ void Window::tick() {
   embedding_.update(world_);
   if (drop_) drop_->poll();
   takePaste();
-  runFileRequest();
+  if (!runFileRequest()) return;  // this window is gone
   // Pugl's X11 back end never reports focus changes: notice the loss here.
   if (realized_ && hadFocus_ && !embedding_.hasFocus(puglView_)) focusLost();
   ++tickCount_;

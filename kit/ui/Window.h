@@ -58,6 +58,14 @@ public:
   // nothing is left open when the editor closes mid-gesture.
   void releaseInput();
 
+  // True while a modal file dialog runs inside this window's tick: deleting the window
+  // then would pull it from under the dialog's caller.
+  bool inModalDialog() const { return inDialog_; }
+  // Closing while a modal dialog runs: input is released, the widgets go (while the
+  // plug-in they reach is alive), the dialog is asked to close, and the window deletes
+  // itself once the dialog has returned. The plug-in must not reach it any more.
+  void closeAfterDialog();
+
   View& view() { return view_; }
   double zoom() const { return zoom_; }
   bool realized() const { return realized_; }
@@ -87,7 +95,8 @@ private:
   void requestPaste();
   void takePaste();
   void acceptFiles();
-  void runFileRequest();
+  // False when the window deleted itself (closed during a modal dialog).
+  bool runFileRequest();
   bool anyParameterChanged() const;
 
   Plugin& plugin_;
@@ -127,6 +136,7 @@ private:
   FileRequest dialogRequest_;
   uint32_t dialogGeneration_ = 0;  // the View's widget generation when it opened
   bool inDialog_ = false;          // a modal dialog runs inside this tick
+  bool closeAfterDialog_ = false;
   ClipboardReader paste_;
   uint32_t pasteEdit_ = 0;  // the View's edit serial of the edit that asked
 };
