@@ -58,5 +58,6 @@ uint32_t Dunlo::latency() const { return paramValue(hq) > 0.5 ? hqLatency : 0; }
 std::string_view Dunlo::description() const { return longDescription; }
 
 std::span<const kit::FactoryPreset> Dunlo::factoryPresets() const { return dunloFactoryPresets(); }
+std::span<const kit::FactoryPreset> Dunlo::factoryPresetList() { return dunloFactoryPresets(); }
 
 }  // namespace qor

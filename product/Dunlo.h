@@ -32,6 +32,8 @@ public:
   uint32_t latency() const override;
   std::string_view description() const override;
   std::span<const kit::FactoryPreset> factoryPresets() const override;
+  // The same list without an instance (preset discovery).
+  static std::span<const kit::FactoryPreset> factoryPresetList();
 
   // The analysis feed of the editor's spectra (written on the audio thread by process,
   // read by the editor): the mono input before processing, and the harmonics added.

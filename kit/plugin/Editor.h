@@ -29,6 +29,11 @@ public:
   virtual void setScale(double zoom) = 0;
   // Every host timer tick.
   virtual void tick() = 0;
+  // True while a modal file dialog runs inside the editor's tick: deleting the editor then
+  // would pull it from under the dialog's caller.
+  virtual bool inModalDialog() const = 0;
+  // Closing while a modal dialog runs: the editor deletes itself once the dialog returns.
+  virtual void closeAfterDialog() = 0;
 };
 
 struct EditorFactory {

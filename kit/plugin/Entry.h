@@ -8,12 +8,15 @@
 // Product must provide `static const clap_plugin_descriptor descriptor` and a
 // constructor taking the host record. installEditor, run by the entry's init, installs
 // the editor factory (Editor.h); without it the plug-in has no GUI.
+// A `static std::span<const FactoryPreset> factoryPresetList()` adds the preset discovery
+// factory.
 #include <clap/clap.h>
 
 #include <cstring>
 #include <new>
 
 #include "kit/plugin/Plugin.h"
+#include "kit/plugin/PresetDiscovery.h"
 
 namespace kit {
 
@@ -48,7 +51,15 @@ struct ProductFactory {
   }
   static void CLAP_ABI deinit() {}
   static const void* CLAP_ABI getFactory(const char* id) {
-    return id && std::strcmp(id, CLAP_PLUGIN_FACTORY_ID) == 0 ? &factory : nullptr;
+    if (!id) return nullptr;
+    if (std::strcmp(id, CLAP_PLUGIN_FACTORY_ID) == 0) return &factory;
+    // Products that list their factory presets without an instance also offer preset discovery.
+    if constexpr (requires { Product::factoryPresetList(); }) {
+      if (std::strcmp(id, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0 ||
+          std::strcmp(id, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0)
+        return &PresetDiscoveryFactory<Product>::factory;
+    }
+    return nullptr;
   }
 };
 

@@ -65,6 +65,8 @@ const void* Plugin::extension(const char* id) const {
   if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0) return &audioPortsExtension();
   if (std::strcmp(id, CLAP_EXT_GUI) == 0) return guiExtension();
   if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return timerExtension();
+  if (std::strcmp(id, CLAP_EXT_PRESET_LOAD) == 0 || std::strcmp(id, CLAP_EXT_PRESET_LOAD_COMPAT) == 0)
+    return &presetLoadExtension();
   return nullptr;
 }
 

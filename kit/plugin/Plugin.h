@@ -184,9 +184,9 @@ public:
   bool savePreset(std::string_view name);
   bool namesFactoryPreset(std::string_view name) const;
   bool loadPreset(std::string_view name);
-  // A preset file from anywhere (dropped or opened, a "kit-state 1" text ending in
-  // ".txt"), loaded as loadPreset does under the file's stem; nothing is saved.
-  bool loadPresetFile(const std::filesystem::path& file);
+  // A preset file by its path, as loadPreset loads one: a "<stem>.txt" state text, named
+  // by its stem; nothing is saved into the preset folder. False: nothing changed.
+  bool loadPresetFile(const std::filesystem::path& path);
   std::vector<std::string> presetNames() const;
   std::vector<PresetEntry> presetEntries() const;
 
@@ -256,6 +256,7 @@ private:
   void markDirty() const;     // SavedStateChange.cpp
   void randomize(bool dice);  // PluginHistory.cpp
   bool applyPresetText(std::string_view text, std::string_view name);
+  static const clap_plugin_preset_load& presetLoadExtension();  // PresetLoadExtension.cpp
 };
 
 }  // namespace kit

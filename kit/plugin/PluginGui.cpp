@@ -183,7 +183,10 @@ void Plugin::closeEditor() {
   timerId = noTimer;
   Editor* closing = window;
   window = nullptr;  // first: nothing the teardown runs can reach the closing window
-  delete closing;
+  if (closing && closing->inModalDialog())
+    closing->closeAfterDialog();  // it deletes itself when the dialog returns
+  else
+    delete closing;
 }
 
 }  // namespace kit

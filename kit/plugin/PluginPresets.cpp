@@ -1,5 +1,6 @@
 // kit::Plugin: saving and loading presets by name (main thread).
 #include "kit/plugin/Plugin.h"
+#include "kit/state/LoosePresetFile.h"
 #include "kit/state/PresetFiles.h"
 #include "kit/state/PresetName.h"
 #include "kit/state/StateText.h"
@@ -38,18 +39,9 @@ bool Plugin::loadPreset(std::string_view name) {
   return text && applyPresetText(*text, name);
 }
 
-bool Plugin::loadPresetFile(const std::filesystem::path& file) {
-  if (file.extension() != ".txt") return false;
-  std::string name;
-  std::optional<std::string> text;
-  try {
-    const std::u8string stem = file.stem().u8string();
-    name.assign(stem.begin(), stem.end());
-    text = readWholeFile(file, kMaxStateBytes);
-  } catch (...) {
-    return false;  // a name that is not UTF-8, or out of memory
-  }
-  return text && applyPresetText(*text, name);
+bool Plugin::loadPresetFile(const std::filesystem::path& path) {
+  const LoosePresetFile file = readLoosePresetFile(path);
+  return file.error == PresetFileError::none && applyPresetText(file.text, file.name);
 }
 
 bool Plugin::applyPresetText(std::string_view text, std::string_view name) {

@@ -1,6 +1,8 @@
 #include "kit/plugin/Utf16_win32.h"
 #include "kit/ui/DesktopBridge.h"
 
+#include <utility>
+
 namespace kit::ui {
 
 std::string clipboardText() {
@@ -16,5 +18,16 @@ std::string clipboardText() {
   CloseClipboard();
   return text;
 }
+
+struct ClipboardReader::Impl {
+  std::optional<std::string> text;
+};
+
+ClipboardReader::ClipboardReader() : impl(std::make_unique<Impl>()) {}
+ClipboardReader::~ClipboardReader() = default;
+
+void ClipboardReader::request() { impl->text = clipboardText(); }
+
+std::optional<std::string> ClipboardReader::poll() { return std::exchange(impl->text, std::nullopt); }
 
 }  // namespace kit::ui

@@ -71,4 +71,7 @@ DropRegistration::~DropRegistration() {
   RemoveWindowSubclass(impl->window, &Impl::subclassProc, kSubclassId);
 }
 
+// OLE and the window procedure deliver drops while the host's loop runs.
+void DropRegistration::poll() {}
+
 }  // namespace kit::ui

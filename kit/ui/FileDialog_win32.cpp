@@ -4,7 +4,19 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
+#include <utility>
+
 namespace kit::ui {
+namespace {
+
+// The dialog whose Show runs now (main thread only).
+IFileOpenDialog* showing = nullptr;
+
+}  // namespace
+
+void closeModalFileDialog() {
+  if (showing) showing->Close(HRESULT_FROM_WIN32(ERROR_CANCELLED));
+}
 
 std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow, std::string_view filterName,
                                                     std::string_view filterSpec) {
@@ -21,7 +33,10 @@ std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow, std
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST);
     HWND owner = GetAncestor(static_cast<HWND>(ownerNativeWindow), GA_ROOT);
-    if (SUCCEEDED(dialog->Show(owner))) {
+    IFileOpenDialog* outer = std::exchange(showing, dialog);
+    const HRESULT shown = dialog->Show(owner);
+    showing = outer;
+    if (SUCCEEDED(shown)) {
       IShellItem* item = nullptr;
       if (SUCCEEDED(dialog->GetResult(&item)) && item) {
         PWSTR path = nullptr;
@@ -36,6 +51,29 @@ std::optional<std::filesystem::path> openFileDialog(void* ownerNativeWindow, std
   }
   if (SUCCEEDED(com)) CoUninitialize();
   return result;
+}
+
+namespace {
+
+// The modal dialog has already run: its answer waits for the first poll.
+class FinishedDialog final : public FileDialog {
+public:
+  explicit FinishedDialog(std::optional<std::filesystem::path> result) : result_(std::move(result)) {}
+  State poll(std::filesystem::path& chosen) override {
+    if (!result_) return State::closed;
+    chosen = *result_;
+    return State::chosen;
+  }
+
+private:
+  std::optional<std::filesystem::path> result_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileDialog> FileDialog::open(void* nativeWindow, std::string_view filterName,
+                                             std::string_view filterSpec) {
+  return std::make_unique<FinishedDialog>(openFileDialog(nativeWindow, filterName, filterSpec));
 }
 
 }  // namespace kit::ui

@@ -1,18 +1,22 @@
 #pragma once
-// A widget's request for the open-file dialog. It waits in the View until the window's
-// tick runs the dialog; the callback gets the chosen path inside a change bracket.
-// Callbacks hold what outlives the widgets (the plug-in), never the widget itself: the
-// editor may be rebuilt while the dialog runs.
+// A widget's wish for the open-file dialog: posted in the View's fileRequest, taken by
+// the window's tick, which runs the dialog and calls onChosen (inside a change bracket)
+// with the chosen path. A request is replaced by the next one posted before the tick.
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace kit::ui {
 
+class Widget;
+
 struct FileRequest {
-  std::string filterName;  // UTF-8, shown for the file type filter
-  std::string filterSpec;  // UTF-8 pattern list, such as "*.txt"
-  std::function<void(const std::filesystem::path&)> onChosen;
+  std::string filterName;  // UTF-8, shown for the file type
+  std::string filterSpec;  // UTF-8 patterns such as "*.txt;*.kit"
+  std::function<void(const std::filesystem::path& chosen)> onChosen;
+  // The widget whose onChosen reaches into it, or null when onChosen needs no widget
+  // (such a request survives a rebuild of the widgets; a widget's request dies with it).
+  const Widget* requester = nullptr;
 };
 
 }  // namespace kit::ui

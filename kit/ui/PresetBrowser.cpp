@@ -1,5 +1,7 @@
 #include "kit/ui/PresetBrowser.h"
 
+#include "kit/ui/PresetFileDrop.h"
+
 #include <nanovg.h>
 
 #include <algorithm>
@@ -285,10 +287,8 @@ void PresetBrowser::mouseDown(Point p, bool) {
     return;
   }
   if (l.open.contains(p)) {
-    // The callback holds the plug-in only: the browser may be rebuilt before it runs.
-    Plugin& plugin = plugin_;
-    view_.fileRequest = FileRequest{
-        "Preset", "*.txt", [&plugin](const std::filesystem::path& file) { plugin.loadPresetFile(file); }};
+    // The request holds the plug-in only: the browser may be rebuilt before it runs.
+    view_.fileRequest = presetFileRequest(plugin_);
     return;
   }
   for (const BrowserChip& chip : chips_) {

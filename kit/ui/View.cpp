@@ -31,6 +31,9 @@ void View::reset(float newWidth, float newHeight) {
   fileTarget_ = nullptr;
   for (auto& child : children) child.reset();  // in list order
   children.clear();
+  ++widgetGeneration_;
+  // A request survives unless the widget that would be called back is gone.
+  if (fileRequest && fileRequest->requester) fileRequest.reset();
   width_ = newWidth;
   height_ = newHeight;
   framebuffersHandedOut_ = 0;
@@ -214,6 +217,7 @@ void View::closeOverlays() {
 
 void View::beginEdit(Widget& w) {
   if (editTarget_) endEdit(true);
+  ++editSerial_;
   editText_ = w.editText();
   editOptions_ = w.editOptions();
   editTarget_ = &w;

@@ -92,6 +92,8 @@ public:
   bool editing() const { return editTarget_ != nullptr; }
   // True while commitText runs for an edit ended by Enter or Tab.
   bool committingByKey() const { return committingByKey_; }
+  // Counts the edits begun: tells one edit from a later one of the same widget.
+  uint32_t editSerial() const { return editSerial_; }
   const std::string& editText() const { return editText_; }
 
   // ----- overlays
@@ -125,9 +127,12 @@ public:
   Widget* payloadTarget() const { return payloadTarget_; }
   Widget* fileTarget() const { return fileTarget_; }
 
+  // Counts the rebuilds: a widget seen at one count is gone once it changes.
+  uint32_t widgetGeneration() const { return widgetGeneration_; }
+
   HelpTexts helpTexts;
   std::vector<std::unique_ptr<Widget>> children;
-  // The pending open-file request, at most one (a new one replaces it); kept by reset.
+  // The pending open-file request (the window's tick takes it).
   std::optional<FileRequest> fileRequest;
 
 private:
@@ -159,6 +164,8 @@ private:
   EditOptions editOptions_;
   bool replaceOnType_ = true;
   bool committingByKey_ = false;
+  uint32_t widgetGeneration_ = 0;
+  uint32_t editSerial_ = 0;
 };
 
 // Where the help panel (270 wide, panelHeight tall) goes in a view of that size: centred

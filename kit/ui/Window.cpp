@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <limits>
 #include <nanovg.h>
 
@@ -17,6 +18,7 @@
 #include "kit/ui/Palette.h"
 #include "kit/ui/PresetBar.h"
 #include "kit/ui/PresetBrowser.h"
+#include "kit/ui/PresetFileDrop.h"
 #include "kit/ui/Pugl.h"
 #include "kit/ui/Theme.h"
 #include "kit/ui/WindowPlatform.h"
@@ -95,7 +97,8 @@ Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zo
 
 Window::~Window() {
   if (capture_) capture_->report(ticksPerFrame_, renderTime_);
-  drop_.reset();  // before the native window goes
+  dialog_.reset();  // a dialog still open closes with the editor
+  drop_.reset();    // before the native window goes
   releaseInput();
   // Closing with the keyboard focus would leave the host with none.
   if (realized_ && embedding_.hasFocus(puglView_)) embedding_.focusHost(puglView_);
@@ -128,8 +131,10 @@ void Window::build() {
   viewRevision_ = plugin_.viewRevision();
   const float w = view_.width();
   const float h = view_.height();
-  view_.add(std::make_unique<Header>(plugin_, view_, Rect{0.0F, 0.0F, w, 48.0F}));
   const bool presets = !plugin_.factoryPresets().empty();
+  // Under everything: a preset file dropped on the editor loads.
+  if (presets) view_.add(std::make_unique<PresetFileDrop>(plugin_, Rect{0.0F, 0.0F, w, h}));
+  view_.add(std::make_unique<Header>(plugin_, view_, Rect{0.0F, 0.0F, w, 48.0F}));
   if (presets)
     view_.add(std::make_unique<PresetBar>(plugin_, view_, browser_, Rect{232.0F, 8.0F, w - 360.0F, 32.0F}));
   plugin_.buildView(view_);
@@ -224,6 +229,51 @@ void Window::acceptFiles() {
                                              std::move(callbacks));
 }
 
+void Window::closeAfterDialog() {
+  closeAfterDialog_ = true;
+  releaseInput();
+  view_.reset(logicalWidth_, logicalHeight_);
+  view_.fileRequest.reset();
+  closeModalFileDialog();
+}
+
+// One dialog at a time: a request posted meanwhile waits in the View. The answer is
+// given inside a change bracket, and never to a widget that has gone since.
+bool Window::runFileRequest() {
+  if (dialog_) {
+    const bool requesterGone = dialogRequest_.requester && dialogGeneration_ != view_.widgetGeneration();
+    std::filesystem::path chosen;
+    const FileDialog::State state = requesterGone ? FileDialog::State::closed : dialog_->poll(chosen);
+    if (state == FileDialog::State::running) return true;
+    dialog_.reset();
+    redrawRequested_ = true;
+    if (state == FileDialog::State::chosen && dialogRequest_.onChosen) {
+      plugin_.beginChange();
+      dialogRequest_.onChosen(chosen);
+      plugin_.endChange();
+    }
+    dialogRequest_ = {};
+    return true;
+  }
+  if (!view_.fileRequest) return true;
+  FileRequest request = std::move(*view_.fileRequest);
+  view_.fileRequest.reset();
+  if (!realized_) return true;  // nowhere to show it
+  inDialog_ = true;
+  dialog_ = FileDialog::open(reinterpret_cast<void*>(puglGetNativeView(puglView_)), request.filterName,
+                             request.filterSpec);
+  inDialog_ = false;
+  if (closeAfterDialog_) {  // the host closed the editor from inside the dialog's loop
+    delete this;
+    return false;
+  }
+  redrawRequested_ = true;
+  if (!dialog_) return true;
+  dialogRequest_ = std::move(request);
+  dialogGeneration_ = view_.widgetGeneration();
+  return runFileRequest();  // a modal dialog has its answer already
+}
+
 void Window::show() {
   if (realized_) showPassive(puglView_);  // visible without taking the focus
 }
@@ -242,8 +292,12 @@ bool Window::anyParameterChanged() const {
 }
 
 void Window::tick() {
-  if (!world_) return;
+  // The host may fire its timer from inside a modal dialog's loop.
+  if (!world_ || inDialog_) return;
   embedding_.update(world_);
+  if (drop_) drop_->poll();
+  takePaste();
+  if (!runFileRequest()) return;  // this window is gone
   if (std::function<void()> action = view_.takeChosenAction()) {
     runChosenAction(std::move(action));
     return;  // the window may be gone; the next tick carries on
@@ -398,10 +452,17 @@ void Window::releaseButton(uint32_t button, Point p, bool fine) {
 
 void Window::requestPaste() {
   if (!realized_) return;
-  if (std::optional<std::string> text = embedding_.clipboardTextNow())
-    view_.textInput(*text);
-  else
-    puglPaste(puglView_);  // the text arrives later as a data event
+  paste_.request();
+  pasteEdit_ = view_.editSerial();
+  takePaste();  // where the clipboard answers at once
+}
+
+// Pasted text goes only into the edit that asked for it, still running.
+void Window::takePaste() {
+  std::optional<std::string> text = paste_.poll();
+  if (!text || !view_.editing() || view_.editSerial() != pasteEdit_) return;
+  view_.textInput(*text);
+  redrawRequested_ = true;
 }
 
 void Window::keyPress(uint32_t key, uint32_t mods) {
@@ -489,29 +550,6 @@ void WindowEvents::dispatch(Window& w, const PuglEvent& e) {
     w.redrawRequested_ = true;
     w.view_.wheel(at(e.scroll.x, e.scroll.y), static_cast<float>(e.scroll.dy), fineMods(e.scroll.state));
     break;
-  case PUGL_DATA_OFFER: {
-    // Only plain text, and only while an edit runs.
-    if (!w.view_.editing()) break;
-    const uint32_t types = puglGetNumClipboardTypes(w.puglView_);
-    for (uint32_t i = 0; i < types; ++i) {
-      const char* type = puglGetClipboardType(w.puglView_, i);
-      if (type && std::strcmp(type, "text/plain") == 0) {
-        puglAcceptOffer(w.puglView_, &e.offer, i);
-        break;
-      }
-    }
-    break;
-  }
-  case PUGL_DATA: {
-    size_t length = 0;
-    const void* data = puglGetClipboard(w.puglView_, e.data.typeIndex, &length);
-    // The paste goes to the edit running when the data arrives, else nowhere.
-    if (data && w.view_.editing()) {
-      w.view_.textInput(std::string_view(static_cast<const char*>(data), length));
-      w.redrawRequested_ = true;
-    }
-    break;
-  }
   default: break;
   }
   w.releaseFocusIfUnneeded();

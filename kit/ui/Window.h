@@ -61,6 +61,14 @@ public:
   // nothing is left open when the editor closes mid-gesture.
   void releaseInput();
 
+  // True while a modal file dialog runs inside this window's tick: deleting the window
+  // then would pull it from under the dialog's caller.
+  bool inModalDialog() const override { return inDialog_; }
+  // Closing while a modal dialog runs: input is released, the widgets go (while the
+  // plug-in they reach is alive), the dialog is asked to close, and the window deletes
+  // itself once the dialog has returned. The plug-in must not reach it any more.
+  void closeAfterDialog() override;
+
   View& view() { return view_; }
   BrowserState& browserState() { return browser_; }
   double zoom() const { return zoom_; }
@@ -89,8 +97,11 @@ private:
   void releaseFocusIfUnneeded();
   void takeFocus();
   void requestPaste();
+  void takePaste();
   void acceptFiles();
   void runChosenAction(std::function<void()> action);
+  // False when the window deleted itself (closed during a modal dialog).
+  bool runFileRequest();
   bool anyParameterChanged() const;
 
   Plugin& plugin_;
@@ -126,6 +137,14 @@ private:
   bool hadFocus_ = false;  // the native window held the focus at the last check
   std::vector<double> paramCache_;
   std::unique_ptr<DropRegistration> drop_;  // from the first successful realize on
+  // The open-file dialog that runs, and the request it answers.
+  std::unique_ptr<FileDialog> dialog_;
+  FileRequest dialogRequest_;
+  uint32_t dialogGeneration_ = 0;  // the View's widget generation when it opened
+  bool inDialog_ = false;          // a modal dialog runs inside this tick
+  bool closeAfterDialog_ = false;
+  ClipboardReader paste_;
+  uint32_t pasteEdit_ = 0;  // the View's edit serial of the edit that asked
 };
 
 }  // namespace kit::ui

@@ -4,8 +4,6 @@
 // into, a safe way into the host's parent window, keyboard focus, and a guard that
 // keeps the system's error reporting away from the host. Main thread only.
 #include <cstdint>
-#include <optional>
-#include <string>
 
 struct clap_window;
 typedef struct PuglWorldImpl PuglWorld;
@@ -47,9 +45,6 @@ public:
   bool hasFocus(PuglView* view) const;
   // Hands the keyboard focus to the host's window.
   void focusHost(PuglView* view) const;
-  // The clipboard's text where the platform hands it over at once; nothing where it
-  // arrives later through Pugl's data events (X11).
-  std::optional<std::string> clipboardTextNow() const;
 
   uintptr_t hostParent() const { return hostParent_; }
 

@@ -2,7 +2,6 @@
 // visual depths to match and reports no errors through a process-wide handler.
 #include <clap/ext/gui.h>
 
-#include "kit/ui/DesktopBridge.h"
 #include "kit/ui/Pugl.h"
 #include "kit/ui/WindowEmbedding.h"
 #include "kit/ui/WindowPlatform.h"
@@ -35,6 +34,5 @@ bool NativeEmbedding::hasFocus(PuglView* view) const { return puglHasFocus(view)
 void NativeEmbedding::focusHost(PuglView* view) const { returnFocusToParent(view); }
 
 // Pugl's Windows clipboard drops the last character; the desktop bridge reads it whole.
-std::optional<std::string> NativeEmbedding::clipboardTextNow() const { return clipboardText(); }
 
 }  // namespace kit::ui

@@ -11,51 +11,10 @@
 
 #include "kit/ui/Pugl.h"
 #include "kit/ui/WindowEmbedding.h"
+#include "kit/ui/X11ErrorTrap.h"
 
 namespace kit::ui {
 namespace {
-
-// Collects X errors of one display while alive and restores the previous handler
-// (the host may have its own); errors of other displays go to that handler.
-class ErrorTrap {
-public:
-  explicit ErrorTrap(Display* display) : display_(display) {
-    XSync(display_, False);
-    outer_ = trap_;
-    trap_ = this;
-    previous_ = XSetErrorHandler(&ErrorTrap::handle);
-  }
-  ~ErrorTrap() {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
-    trap_ = outer_;
-  }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-  // True when an error arrived so far (syncs first).
-  bool failed() {
-    XSync(display_, False);
-    return failed_;
-  }
-
-private:
-  static int handle(Display* display, XErrorEvent* error) {
-    for (ErrorTrap* t = trap_; t; t = t->outer_) {
-      if (t->display_ == display) {
-        t->failed_ = true;
-        return 0;
-      }
-    }
-    return trap_ && trap_->previous_ ? trap_->previous_(display, error) : 0;
-  }
-
-  static inline ErrorTrap* trap_ = nullptr;
-  Display* display_;
-  ErrorTrap* outer_ = nullptr;
-  XErrorHandler previous_ = nullptr;
-  bool failed_ = false;
-};
 
 // The visual Pugl's GL back end will choose: the same request (8-bit colour and
 // alpha, stencil 8, double buffered, no depth buffer or samples) answers the same.
@@ -108,7 +67,7 @@ bool NativeEmbedding::realize(PuglWorld* world, PuglView* view, uintptr_t hostPa
   if (!display || hostParent == 0) return false;
   display_ = display;
   hostParent_ = hostParent;
-  ErrorTrap trap(display);
+  X11ErrorTrap trap(display);
 
   XWindowAttributes parent{};
   if (!XGetWindowAttributes(display, hostParent, &parent) || trap.failed()) return false;
@@ -141,7 +100,7 @@ bool NativeEmbedding::realize(PuglWorld* world, PuglView* view, uintptr_t hostPa
 void NativeEmbedding::resize(uint32_t width, uint32_t height) {
   if (!intermediate_ || !display_) return;
   auto* display = static_cast<Display*>(display_);
-  ErrorTrap trap(display);
+  X11ErrorTrap trap(display);
   XResizeWindow(display, intermediate_, width, height);
 }
 
@@ -151,7 +110,7 @@ void NativeEmbedding::freeView(PuglWorld* world, PuglView* view) {
     puglFreeView(view);
     return;
   }
-  ErrorTrap trap(display);
+  X11ErrorTrap trap(display);
   puglFreeView(view);
   if (intermediate_) XDestroyWindow(display, intermediate_);
   intermediate_ = 0;
@@ -160,19 +119,19 @@ void NativeEmbedding::freeView(PuglWorld* world, PuglView* view) {
 void NativeEmbedding::update(PuglWorld* world) {
   auto* display = static_cast<Display*>(puglGetNativeWorld(world));
   if (!display) return;
-  ErrorTrap trap(display);
+  X11ErrorTrap trap(display);
   puglUpdate(world, 0.0);
 }
 
 void NativeEmbedding::postRedisplay(PuglView* view) {
   if (!display_) return;
-  ErrorTrap trap(static_cast<Display*>(display_));
+  X11ErrorTrap trap(static_cast<Display*>(display_));
   puglPostRedisplay(view);
 }
 
 bool NativeEmbedding::hasFocus(PuglView* view) const {
   if (!display_) return false;
-  ErrorTrap trap(static_cast<Display*>(display_));
+  X11ErrorTrap trap(static_cast<Display*>(display_));
   return puglHasFocus(view);
 }
 
@@ -180,11 +139,8 @@ void NativeEmbedding::focusHost(PuglView* view) const {
   (void)view;
   if (!display_ || !hostParent_) return;
   auto* display = static_cast<Display*>(display_);
-  ErrorTrap trap(display);
+  X11ErrorTrap trap(display);
   XSetInputFocus(display, hostParent_, RevertToParent, CurrentTime);
 }
-
-// X11 clipboards answer asynchronously: Pugl's paste brings the text as events.
-std::optional<std::string> NativeEmbedding::clipboardTextNow() const { return std::nullopt; }
 
 }  // namespace kit::ui

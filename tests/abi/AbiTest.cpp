@@ -124,6 +124,43 @@ TEST(ClapAbi, StructsMissingFromTheCopyHaveTheirMeasuredLayout) {
       KIT_SIZE(clap_context_menu_submenu, 16),
       KIT_OFFSET(clap_context_menu_submenu, label, 0),
       KIT_OFFSET(clap_context_menu_submenu, is_enabled, 8),
+      KIT_SIZE(clap_universal_plugin_id, 16),
+      KIT_OFFSET(clap_universal_plugin_id, id, 8),
+      KIT_SIZE(clap_preset_discovery_metadata_receiver, 88),
+      KIT_OFFSET(clap_preset_discovery_metadata_receiver, on_error, 8),
+      KIT_OFFSET(clap_preset_discovery_metadata_receiver, begin_preset, 16),
+      KIT_OFFSET(clap_preset_discovery_metadata_receiver, add_plugin_id, 24),
+      KIT_OFFSET(clap_preset_discovery_metadata_receiver, set_flags, 40),
+      KIT_OFFSET(clap_preset_discovery_metadata_receiver, set_timestamps, 64),
+      KIT_OFFSET(clap_preset_discovery_metadata_receiver, add_feature, 72),
+      KIT_OFFSET(clap_preset_discovery_metadata_receiver, add_extra_info, 80),
+      KIT_SIZE(clap_preset_discovery_filetype, 24),
+      KIT_OFFSET(clap_preset_discovery_filetype, file_extension, 16),
+      KIT_SIZE(clap_preset_discovery_location, 32),
+      KIT_OFFSET(clap_preset_discovery_location, name, 8),
+      KIT_OFFSET(clap_preset_discovery_location, kind, 16),
+      KIT_OFFSET(clap_preset_discovery_location, location, 24),
+      KIT_SIZE(clap_preset_discovery_soundpack, 64),
+      KIT_OFFSET(clap_preset_discovery_soundpack, id, 8),
+      KIT_OFFSET(clap_preset_discovery_soundpack, image_path, 48),
+      KIT_OFFSET(clap_preset_discovery_soundpack, release_timestamp, 56),
+      KIT_SIZE(clap_preset_discovery_provider_descriptor, 40),
+      KIT_OFFSET(clap_preset_discovery_provider_descriptor, id, 16),
+      KIT_OFFSET(clap_preset_discovery_provider_descriptor, vendor, 32),
+      KIT_SIZE(clap_preset_discovery_provider, 48),
+      KIT_OFFSET(clap_preset_discovery_provider, init, 16),
+      KIT_OFFSET(clap_preset_discovery_provider, get_metadata, 32),
+      KIT_OFFSET(clap_preset_discovery_provider, get_extension, 40),
+      KIT_SIZE(clap_preset_discovery_indexer, 88),
+      KIT_OFFSET(clap_preset_discovery_indexer, name, 16),
+      KIT_OFFSET(clap_preset_discovery_indexer, indexer_data, 48),
+      KIT_OFFSET(clap_preset_discovery_indexer, declare_filetype, 56),
+      KIT_OFFSET(clap_preset_discovery_indexer, get_extension, 80),
+      KIT_SIZE(clap_preset_discovery_factory, 24),
+      KIT_OFFSET(clap_preset_discovery_factory, create, 16),
+      KIT_SIZE(clap_plugin_preset_load, 8),
+      KIT_SIZE(clap_host_preset_load, 16),
+      KIT_OFFSET(clap_host_preset_load, loaded, 8),
       KIT_SIZE(clap_color, 4),
       KIT_OFFSET(clap_color, alpha, 0),
       KIT_OFFSET(clap_color, blue, 3),
@@ -155,6 +192,22 @@ TEST(ClapAbi, StructsMissingFromTheCopyHaveTheirMeasuredLayout) {
   static_assert(std::is_same_v<decltype(clap_context_menu_builder::supports),
                                bool (*)(Builder, clap_context_menu_item_kind_t)>);
   static_assert(std::is_same_v<clap_context_menu_item_kind_t, uint32_t>);
+  using Receiver = const clap_preset_discovery_metadata_receiver_t*;
+  using Provider = const clap_preset_discovery_provider_t*;
+  using Indexer = const clap_preset_discovery_indexer_t*;
+  static_assert(std::is_same_v<clap_timestamp, uint64_t>);
+  static_assert(std::is_same_v<decltype(clap_preset_discovery_metadata_receiver::on_error),
+                               void (*)(Receiver, int32_t, const char*)>);
+  static_assert(std::is_same_v<decltype(clap_preset_discovery_metadata_receiver::set_timestamps),
+                               void (*)(Receiver, clap_timestamp, clap_timestamp)>);
+  static_assert(std::is_same_v<decltype(clap_preset_discovery_provider::get_metadata),
+                               bool (*)(Provider, uint32_t, const char*, Receiver)>);
+  static_assert(std::is_same_v<decltype(clap_preset_discovery_factory::create),
+                               Provider (*)(const clap_preset_discovery_factory_t*, Indexer, const char*)>);
+  static_assert(std::is_same_v<decltype(clap_plugin_preset_load::from_location),
+                               bool (*)(Plugin, uint32_t, const char*, const char*)>);
+  static_assert(std::is_same_v<decltype(clap_host_preset_load::on_error),
+                               void (*)(Host, uint32_t, const char*, const char*, int32_t, const char*)>);
 }
 
 TEST(ClapAbi, ConstantsMissingFromTheCopyHaveTheirPublishedValues) {
@@ -179,6 +232,13 @@ TEST(ClapAbi, ConstantsMissingFromTheCopyHaveTheirPublishedValues) {
       {"CLAP_CONTEXT_MENU_ITEM_BEGIN_SUBMENU", CLAP_CONTEXT_MENU_ITEM_BEGIN_SUBMENU, 3},
       {"CLAP_CONTEXT_MENU_ITEM_END_SUBMENU", CLAP_CONTEXT_MENU_ITEM_END_SUBMENU, 4},
       {"CLAP_CONTEXT_MENU_ITEM_TITLE", CLAP_CONTEXT_MENU_ITEM_TITLE, 5},
+      {"CLAP_PRESET_DISCOVERY_LOCATION_FILE", CLAP_PRESET_DISCOVERY_LOCATION_FILE, 0},
+      {"CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN", CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, 1},
+      {"CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT", CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT, 1},
+      {"CLAP_PRESET_DISCOVERY_IS_USER_CONTENT", CLAP_PRESET_DISCOVERY_IS_USER_CONTENT, 2},
+      {"CLAP_PRESET_DISCOVERY_IS_DEMO_CONTENT", CLAP_PRESET_DISCOVERY_IS_DEMO_CONTENT, 4},
+      {"CLAP_PRESET_DISCOVERY_IS_FAVORITE", CLAP_PRESET_DISCOVERY_IS_FAVORITE, 8},
+      {"CLAP_TIMESTAMP_UNKNOWN", static_cast<long long>(CLAP_TIMESTAMP_UNKNOWN), 0},
   };
   for (const Number& number : numbers) {
     EXPECT_EQ(number.value, number.expected) << number.name;
@@ -191,6 +251,12 @@ TEST(ClapAbi, ConstantsMissingFromTheCopyHaveTheirPublishedValues) {
       {"CLAP_EXT_RENDER", CLAP_EXT_RENDER, "clap.render"},
       {"CLAP_EXT_CONTEXT_MENU", CLAP_EXT_CONTEXT_MENU, "clap.context-menu/1"},
       {"CLAP_EXT_CONTEXT_MENU_COMPAT", CLAP_EXT_CONTEXT_MENU_COMPAT, "clap.context-menu.draft/0"},
+      {"CLAP_PRESET_DISCOVERY_FACTORY_ID", CLAP_PRESET_DISCOVERY_FACTORY_ID,
+       "clap.preset-discovery-factory/2"},
+      {"CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT", CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT,
+       "clap.preset-discovery-factory/draft-2"},
+      {"CLAP_EXT_PRESET_LOAD", CLAP_EXT_PRESET_LOAD, "clap.preset-load/2"},
+      {"CLAP_EXT_PRESET_LOAD_COMPAT", CLAP_EXT_PRESET_LOAD_COMPAT, "clap.preset-load.draft/2"},
       {"CLAP_PLUGIN_FEATURE_NOTE_DETECTOR", CLAP_PLUGIN_FEATURE_NOTE_DETECTOR, "note-detector"},
       {"CLAP_PLUGIN_FEATURE_EXPANDER", CLAP_PLUGIN_FEATURE_EXPANDER, "expander"},
       {"CLAP_PLUGIN_FEATURE_GATE", CLAP_PLUGIN_FEATURE_GATE, "gate"},

@@ -3,7 +3,11 @@
 // by pixels and driven by XTest (toggles, the zoom button, the resize grip).
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +24,8 @@
 #include "product/Dunlo.h"
 #include "tests/editor/DunloModuleRig.h"
 #include "tests/editor/EditorRig.h"
+#include "tests/editor/XdndSource.h"
+#include "tests/state/TempFolder.h"
 #include "tools/host/Events.h"
 #include "tools/host/Module.h"
 #include "tools/host/PluginInstance.h"
@@ -355,6 +361,61 @@ TEST_F(DunloModule, GripDragResizesWhenTheHostAgreesOnly) {
   // Rebuilt at the new size: Listen keeps its width at the right edge.
   EXPECT_EQ(parent->pixel(980 - 20, 660 - 100), (host::Pixel{27, 25, 23}));
   EXPECT_EQ(parent->pixel(980 - 8, 660 - 100), (host::Pixel{18, 17, 16}));
+}
+
+// The product takes a preset file dropped anywhere on the editor and nothing else.
+TEST_F(DunloModule, ADroppedPresetFileLoadsAsOneUndoStepAndOtherFilesAreRefused) {
+  test::TempFolder folder;
+  const auto file = [&](const std::string& name, const std::string& bytes) {
+    test::writeFile(folder.path() / name, bytes);
+    std::string uri = "file://";
+    for (const char c : (folder.path() / name).string())
+      uri += c == ' ' ? std::string("%20") : std::string(1, c);
+    return uri + "\r\n";
+  };
+  XdndSource source;
+  session->onStep = [&] {
+    parent->pump();
+    source.pump();
+  };
+  const auto waitFor = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!done() && std::chrono::steady_clock::now() < end) session->run(16);
+    return done();
+  };
+  Display* display = static_cast<Display*>(parent->display());
+  int x = 0, y = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(display, parent->handle(), DefaultRootWindow(display), 400, 300, &x, &y, &child);
+  // Drags the list onto the editor and drops it; whether the editor took it.
+  const auto drag = [&](const std::string& list) {
+    source.uriList = list;
+    if (!source.enter(x, y) || !waitFor([&] { return !source.statuses.empty(); })) return false;
+    const bool hoverAccepted = source.statuses[0].accepted;
+    source.drop();
+    if (!waitFor([&] { return source.finished.has_value(); })) return false;
+    EXPECT_EQ(source.finished->accepted, hoverAccepted);
+    return source.finished->accepted;
+  };
+
+  const std::string before = instance->saveState().value_or("");
+  const std::string refused[] = {
+      file("kick.wav", "RIFF"),
+      file("Plain.txt", "amount=77\n"),  // no header
+      file("A.txt", "kit-state 1\n") + file("B.txt", "kit-state 1\n"),
+  };
+  for (const std::string& list : refused) EXPECT_FALSE(drag(list)) << list;
+  EXPECT_EQ(instance->saveState().value_or(""), before);
+
+  const double amountBefore = value(qor::amount);
+  ASSERT_TRUE(drag(file("Night Bass.txt", "kit-state 1\namount=77\n")));
+  EXPECT_DOUBLE_EQ(value(qor::amount), 77.0);
+  EXPECT_NE(instance->saveState().value_or("").find("kit.preset=Night Bass\n"), std::string::npos);
+  parent->takeFocus();
+  input->move(400, 300);
+  input->key("z", true);  // one undo step takes it back
+  session->run(100);
+  EXPECT_DOUBLE_EQ(value(qor::amount), amountBefore);
 }
 
 }  // namespace

@@ -335,4 +335,40 @@ TEST(EditorWin32, TheDunloEditorOpensFromTheBuiltLibrary) {
   fs::remove_all(frames);
 }
 
+// A host that closes the editor from inside the dialog's own message loop (its timer
+// fires there): the dialog is closed, nothing is called back, and the window is freed
+// only after the dialog has returned.
+Rig* closingRig = nullptr;
+bool neededCancel = false;
+
+TEST(EditorWin32, ClosingTheEditorDuringTheFileDialogClosesTheDialogFirst) {
+  Rig rig;
+  ASSERT_TRUE(rig.open());
+  rig.run();
+  bool answered = false;
+  rig.plugin->window->view().fileRequest =
+      kit::ui::FileRequest{"Presets", "*.txt", [&](const fs::path&) { answered = true; }, nullptr};
+  closingRig = &rig;
+  neededCancel = false;
+  SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    closingRig->session->close();
+  });
+  // Only when the dialog did not close: a user's Cancel, so that the test ends.
+  const UINT_PTR rescue = SetTimer(nullptr, 0, 6000, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (HWND dialog = FindWindowW(L"#32770", nullptr)) {
+      neededCancel = true;
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  rig.run(100);  // the tick opens the dialog; it returns once closed
+  KillTimer(nullptr, rescue);
+  EXPECT_FALSE(neededCancel) << "the dialog stayed open after the editor closed";
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(rig.plugin->window, nullptr);
+  EXPECT_FALSE(rig.session->isOpen());
+  EXPECT_TRUE(childrenOf(hostWindow()).empty());
+}
+
 }  // namespace

@@ -11,8 +11,10 @@ namespace {
 const char* const extensionIds[hostExtensionCount] = {
     CLAP_EXT_PARAMS,        CLAP_EXT_LATENCY,      CLAP_EXT_GUI,
     CLAP_EXT_TIMER_SUPPORT, CLAP_EXT_CONTEXT_MENU, CLAP_EXT_CONTEXT_MENU_COMPAT,
-    CLAP_EXT_STATE,
+    CLAP_EXT_STATE,         CLAP_EXT_PRESET_LOAD,
 };
+
+std::string textOrNull(const char* text) { return text ? text : "<null>"; }
 
 int64_t targetKind(const clap_context_menu_target_t* target) { return target ? int64_t(target->kind) : -1; }
 int64_t targetId(const clap_context_menu_target_t* target) { return target ? int64_t(target->id) : -1; }
@@ -144,6 +146,19 @@ struct HostCallbacks {
     return host.popupAnswer;
   }
 
+  static void presetLoadError(const clap_host_t* h, uint32_t kind, const char* location, const char* key,
+                              int32_t osError, const char* message) {
+    Host& host = Host::from(h);
+    host.record("preset-load.on_error", {kind, osError});
+    host.presetLoadReports.push_back(
+        {false, kind, textOrNull(location), textOrNull(key), osError, textOrNull(message)});
+  }
+  static void presetLoaded(const clap_host_t* h, uint32_t kind, const char* location, const char* key) {
+    Host& host = Host::from(h);
+    host.record("preset-load.loaded", {kind});
+    host.presetLoadReports.push_back({true, kind, textOrNull(location), textOrNull(key), 0, {}});
+  }
+
   static constexpr clap_host_params_t params{paramsRescan, paramsClear, paramsRequestFlush};
   static constexpr clap_host_latency_t latency{latencyChanged};
   static constexpr clap_host_gui_t gui{guiResizeHintsChanged, guiRequestResize, guiRequestShow,
@@ -151,6 +166,7 @@ struct HostCallbacks {
   static constexpr clap_host_timer_support_t timerSupport{registerTimer, unregisterTimer};
   static constexpr clap_host_context_menu_t contextMenu{menuPopulate, menuPerform, menuCanPopup, menuPopup};
   static constexpr clap_host_state_t state{stateMarkDirty};
+  static constexpr clap_host_preset_load_t presetLoad{presetLoadError, presetLoaded};
 };
 
 Host::Host(size_t callCapacity) : mainThread_(std::this_thread::get_id()) {
@@ -192,6 +208,7 @@ const void* Host::getExtension(const clap_host_t* h, const char* id) {
   case HostExtension::contextMenu:
   case HostExtension::contextMenuDraft: return &HostCallbacks::contextMenu;
   case HostExtension::state: return &HostCallbacks::state;
+  case HostExtension::presetLoad: return &HostCallbacks::presetLoad;
   }
   return nullptr;
 }

@@ -40,8 +40,19 @@ enum class HostExtension {
   contextMenu,       // "clap.context-menu/1"
   contextMenuDraft,  // "clap.context-menu.draft/0"
   state,             // "clap.state"
+  presetLoad,        // "clap.preset-load/2"
 };
-inline constexpr size_t hostExtensionCount = 7;
+inline constexpr size_t hostExtensionCount = 8;
+
+// What a plug-in told the host's preset-load extension: a preset loaded, or why not.
+struct PresetLoadReport {
+  bool loaded = false;  // loaded, else on_error
+  uint32_t kind = 0;
+  std::string location;  // "<null>" for a null pointer, as is the key
+  std::string key;
+  int32_t osError = 0;
+  std::string message;
+};
 
 // One call a plug-in made to the host, e.g. {"params.rescan", {2}}. Names are
 // "<extension>.<function>" ("host.request_restart" for the host record itself,
@@ -122,6 +133,9 @@ public:
   // Whether the plug-in asked for request_callback (or request_flush) since the last take.
   bool takeCallbackRequest() { return callbackRequested_.exchange(false); }
   bool takeFlushRequest() { return flushRequested_.exchange(false); }
+
+  // Preset-load reports (main thread), in order.
+  std::vector<PresetLoadReport> presetLoadReports;
 
   // Records a call; used by the static callbacks and by extension files of this library.
   void record(const char* name, std::initializer_list<int64_t> args = {});

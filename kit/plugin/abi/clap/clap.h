@@ -9,6 +9,7 @@
 #include "color.h"
 
 #include "factory/plugin-factory.h"
+#include "factory/preset-discovery.h"
 #include "plugin-features.h"
 
 #include "ext/audio-ports.h"
@@ -17,6 +18,7 @@
 #include "ext/latency.h"
 #include "ext/note-ports.h"
 #include "ext/params.h"
+#include "ext/preset-load.h"
 #include "ext/render.h"
 #include "ext/state.h"
 #include "ext/thread-check.h"

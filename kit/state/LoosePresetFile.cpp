@@ -1,0 +1,106 @@
+#include "kit/state/LoosePresetFile.h"
+
+#include <fstream>
+
+#include "kit/state/PresetFiles.h"
+#include "kit/state/PresetName.h"
+#include "kit/state/StateText.h"
+
+namespace kit {
+namespace {
+
+// Well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate, at most
+// U+10FFFF.
+bool isUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      c = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      c = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if ((length == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+        (length == 4 && (c < 0x10000 || c > 0x10FFFF)))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string loosePresetName(const std::filesystem::path& path) {
+  try {
+    if (path.extension() != ".txt") return {};
+    const std::u8string stem = path.stem().u8string();
+    std::string name(stem.begin(), stem.end());
+    if (name.empty() || hasControlByte(name) || !isUtf8(name)) return {};
+    return name;
+  } catch (...) {  // a Windows path that does not convert
+    return {};
+  }
+}
+
+LoosePresetFile readLoosePresetFile(const std::filesystem::path& path) {
+  LoosePresetFile file;
+  file.name = loosePresetName(path);
+  if (file.name.empty()) {
+    file.error = PresetFileError::badName;
+    return file;
+  }
+  FileReadError error = FileReadError::none;
+  std::optional<std::string> text;
+  try {
+    text = readWholeFile(path, kMaxStateBytes, &error);
+  } catch (...) {
+    error = FileReadError::unreadable;
+  }
+  switch (error) {
+  case FileReadError::none: break;
+  case FileReadError::missing: file.error = PresetFileError::missing; return file;
+  case FileReadError::unreadable: file.error = PresetFileError::unreadable; return file;
+  case FileReadError::tooLarge: file.error = PresetFileError::tooLarge; return file;
+  }
+  if (!text || !hasStateHeader(*text)) {
+    file.error = PresetFileError::notStateText;
+    return file;
+  }
+  file.text = std::move(*text);
+  return file;
+}
+
+bool looksLikePresetFile(const std::filesystem::path& path) {
+  if (loosePresetName(path).empty()) return false;
+  try {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream file(path, std::ios::binary);
+    char start[kStateHeader.size()] = {};
+    file.read(start, static_cast<std::streamsize>(sizeof start));
+    return file && hasStateHeader(std::string_view(start, sizeof start));
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace kit

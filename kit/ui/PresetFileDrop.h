@@ -1,0 +1,33 @@
+#pragma once
+// The editor's taking of preset files from the desktop: one "<stem>.txt" state text
+// dropped anywhere on the editor loads as a chosen preset does (one undo step, the stem
+// as the preset name, nothing saved into the preset folder); any other drop is refused.
+// The same loading answers the open-file request of the preset browser's "Open…" key.
+#include "kit/ui/FileRequest.h"
+#include "kit/ui/Widget.h"
+
+namespace kit {
+class Plugin;
+}
+
+namespace kit::ui {
+
+// Lies under every other widget, takes no pointer input and draws only the frame that
+// shows a preset file hovering.
+class PresetFileDrop : public Widget {
+public:
+  PresetFileDrop(Plugin& plugin, Rect r) : Widget(r), plugin_(plugin) {}
+  void draw(NVGcontext* vg) override;
+  bool hittable() const override { return false; }
+  bool acceptsFilesAnywhere(FilePaths paths) const override;
+  void dropFiles(FilePaths paths) override;
+
+private:
+  Plugin& plugin_;
+};
+
+// Opens the dialog for preset files; the chosen one loads. Needs no widget: it survives a
+// rebuild of the editor.
+FileRequest presetFileRequest(Plugin& plugin);
+
+}  // namespace kit::ui
