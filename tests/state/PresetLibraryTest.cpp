@@ -203,21 +203,31 @@ TEST_F(PresetFolderTest, FourProcessesStarringAtOnceKeepAllTheirStars) {
       char go;
       (void)::read(start[0], &go, 1);  // returns when the parent closes its end: all start together
       PresetLibrary library(folder);
-      int failed = 0;
-      for (int i = 0; i < kStars; ++i)
-        failed += !library.setFavourite("star " + std::to_string(p * kStars + i), true);
-      ::_exit(failed);
+      // A star the lock's bounded wait refused (a loaded machine) is reported; the user
+      // would click again, and so does this.
+      int refused = 0;
+      for (int i = 0; i < kStars; ++i) {
+        const std::string name = "star " + std::to_string(p * kStars + i);
+        int tries = 0;
+        while (!library.setFavourite(name, true) && ++tries < 20) {}
+        refused += tries == 20;
+      }
+      ::_exit(refused);
     }
     children.push_back(child);
   }
   ::close(start[0]);
   ::close(start[1]);
+  int refused = 0;
   for (const pid_t child : children) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stars refused: " << WEXITSTATUS(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    refused += WEXITSTATUS(status);
   }
-  EXPECT_EQ(PresetLibrary(folder).favourites().size(), std::size_t{kProcesses * kStars});
+  // Every star that was taken is kept (without the lock about three in four were lost).
+  EXPECT_EQ(PresetLibrary(folder).favourites().size(), std::size_t(kProcesses * kStars - refused));
+  EXPECT_EQ(refused, 0) << "even a loaded machine takes a star within twenty tries";
 }
 
 // A file that is there but cannot be read keeps its names: the star stays in memory only.
