@@ -125,6 +125,7 @@ tresult PLUGIN_API Component::terminate() {
   if (!initialized_) return kResultOk;
   initialized_ = false;
   setActive(false);
+  hostMenu_.release();
   if (handler_) handler_->release();
   handler_ = nullptr;
   if (context_) context_->release();
@@ -263,6 +264,24 @@ const void* CLAP_ABI Component::hostExtension(const clap_host*, const char* id) 
       [](const clap_host*) { return false; },
       [](const clap_host*, bool) {},
   };
+  // The host's items of a parameter's menu; the editor draws them, never the host.
+  static const clap_host_context_menu contextMenu = {
+      [](const clap_host* host, const clap_context_menu_target* target,
+         const clap_context_menu_builder* builder) {
+        Component& self = of(host);
+        try {
+          return self.hostMenu_.populate(self.handler_, self.view_, target, builder);
+        } catch (...) {
+          self.hostMenu_.release();  // out of memory: the menu gets none of the host's items
+          return false;
+        }
+      },
+      [](const clap_host* host, const clap_context_menu_target* target, clap_id actionId) {
+        return of(host).hostMenu_.perform(target, actionId);
+      },
+      [](const clap_host*) { return false; },
+      [](const clap_host*, const clap_context_menu_target*, int32_t, int32_t, int32_t) { return false; },
+  };
   static const clap_host_latency latency = {[](const clap_host*) {}};
   // A change the host sees no parameter for (zoom, presets, undo): the project is dirty.
   static const clap_host_state state = {[](const clap_host* host) { of(host).markDirty(); }};
@@ -271,6 +290,7 @@ const void* CLAP_ABI Component::hostExtension(const clap_host*, const char* id) 
   if (std::strcmp(id, CLAP_EXT_GUI) == 0) return &gui;
   if (std::strcmp(id, CLAP_EXT_LATENCY) == 0) return &latency;
   if (std::strcmp(id, CLAP_EXT_STATE) == 0) return &state;
+  if (std::strcmp(id, CLAP_EXT_CONTEXT_MENU) == 0) return &contextMenu;
   return nullptr;  // no timer support: the view ticks the editor from the host's run loop
 }
 

@@ -7,8 +7,9 @@
 // become restartComponent, its state's mark_dirty becomes setDirty, its flush requests
 // hand the editor's queued gestures to the host's IComponentHandler at once (the CLAP
 // event queue is drained only here, on the main thread), its resize requests go to the
-// view's IPlugFrame, and its restart request from the audio thread waits for the next
-// main-thread timer.
+// view's IPlugFrame, its context-menu requests go to the host's IComponentHandler3 (the
+// editor draws the host's items in its own menu), and its restart request from the
+// audio thread waits for the next main-thread timer.
 //
 // Threads: the audio thread runs process and may run setProcessing; everything else
 // runs on the main thread.
@@ -18,6 +19,7 @@
 
 #include "kit/plugin/Plugin.h"
 #include "kit/vst3/ClassInfo.h"
+#include "kit/vst3/HostMenu.h"
 #include "kit/vst3/MainTimer.h"
 #include "kit/vst3/ParamPoints.h"
 #include "vst3/controller.h"
@@ -142,6 +144,8 @@ public:
   const clap_plugin* clap() const { return plugin_->clapPlugin(); }
   Steinberg::FUnknown* hostContext() const { return context_; }
   void viewClosed(const PlugView* view);
+  // The editor's window went, and with it any open menu holding the host's items.
+  void editorClosed() { hostMenu_.release(); }
   // The main thread's periodic check: a latency change the audio thread saw.
   void onMainTimer();
 
@@ -167,6 +171,7 @@ private:
   Steinberg::FUnknown* context_ = nullptr;                // referenced from initialize to terminate
   Steinberg::Vst::IComponentHandler* handler_ = nullptr;  // referenced
   PlugView* view_ = nullptr;                              // the open view, not referenced
+  HostMenu hostMenu_;                                     // the host's items of the open menu
   bool initialized_ = false;
   bool active_ = false;
   bool latencySent_ = false;                   // restartComponent(kLatencyChanged) in this activation

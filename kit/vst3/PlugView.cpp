@@ -69,6 +69,7 @@ void PlugView::closeWindow() {
   if (!windowOpen_) return;
   windowOpen_ = false;
   gui_.destroy(owner_.clap());
+  owner_.editorClosed();
 }
 
 void PlugView::tick() {

@@ -10,31 +10,12 @@
 #include <vector>
 
 #include "kit/ui/MenuItem.h"
+#include "tests/ui/MenuDescription.h"
 #include "tests/ui/SwitchPlugin.h"
 #include "tools/host/Host.h"
 
 namespace kit::ui {
 namespace {
-
-// "kind label [children]" lines, nested items indented by two spaces; flags as suffixes.
-void describe(const std::vector<MenuItem>& items, std::vector<std::string>& out,
-              const std::string& indent = "") {
-  static const char* const kinds[] = {"entry", "check", "separator", "header", "submenu"};
-  for (const MenuItem& item : items) {
-    std::string line = indent + kinds[static_cast<int>(item.kind)];
-    if (!item.label.empty()) line += " " + item.label;
-    if (!item.enabled) line += " (disabled)";
-    if (item.checked) line += " (checked)";
-    out.push_back(line);
-    describe(item.children, out, indent + "  ");
-  }
-}
-
-std::vector<std::string> describe(const std::vector<MenuItem>& items) {
-  std::vector<std::string> out;
-  describe(items, out);
-  return out;
-}
 
 using Script = std::function<bool(const clap_context_menu_builder_t*)>;
 

@@ -18,6 +18,9 @@ using namespace Steinberg::Vst;
 
 static_assert(sizeof(TBool) == 1 && sizeof(ParamID) == 4 && sizeof(String128) == 256);
 static_assert(SpeakerArr::kStereo == 0x3);
+static_assert(IContextMenuItem::kIsSeparator == 1 && IContextMenuItem::kIsDisabled == 2 &&
+              IContextMenuItem::kIsChecked == 4 && IContextMenuItem::kIsGroupStart == 10 &&
+              IContextMenuItem::kIsGroupEnd == 17);
 
 TEST(Vst3Abi, RecordSizes) {
   EXPECT_EQ(sizeof(PFactoryInfo), 452u);
@@ -32,6 +35,8 @@ TEST(Vst3Abi, RecordSizes) {
   EXPECT_EQ(sizeof(ParameterInfo), 792u);
   EXPECT_EQ(offsetof(ParameterInfo, defaultNormalizedValue), 776u);
   EXPECT_EQ(sizeof(IContextMenuItem), 264u);
+  EXPECT_EQ(offsetof(IContextMenuItem, tag), 256u);
+  EXPECT_EQ(offsetof(IContextMenuItem, flags), 260u);
   EXPECT_EQ(sizeof(ViewRect), 16u);
 }
 

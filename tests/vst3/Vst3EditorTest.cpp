@@ -1,6 +1,7 @@
 // The plug-in's VST3 editor view in a real X11 parent (Xvfb): size before attached,
 // attaching and removing, the 16 ms tick on the host's run loop, the user's gestures
-// as component handler edits, and sizes asked through the plug frame.
+// as component handler edits, sizes asked through the plug frame, and the host's
+// context menu items drawn and chosen in the editor's own menu.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -170,6 +171,32 @@ TEST_F(Vst3Editor, GripSizeIsTakenInTheOnSizeThatFollows) {
   EXPECT_EQ(view->onSize(&asked), kResultOk);
   EXPECT_EQ(size().getWidth(), 910);
   EXPECT_EQ(size().getHeight(), 620);
+}
+
+TEST_F(Vst3Editor, TheHostsMenuItemsAreChosenInTheEditorsMenu) {
+  vst3host::MenuTarget target;
+  handler.menu.add("Automate", 21, 0, &target);
+  handler.menu.add("Learn", 22, 0, &target);
+  attach();
+  host::SyntheticInput input(*parent);
+  if (!input.available()) GTEST_SKIP() << "no XTest";
+  constexpr int x = 504 + 52, y = 426 + 16;  // the Delta toggle; its menu opens here
+  input.click(x, y, 3);
+  run(100);
+  EXPECT_EQ(handler.menuRequests, (std::vector<vst3host::MenuRequest>{{true, true, qor::delta}}));
+  EXPECT_EQ(handler.menu.refs(), 2u) << "held while the menu is open";
+  input.click(x + 40, y + 5 + 26 + 9 + 26 + 13);  // Reset, separator, Automate, then Learn
+  run(100);
+  EXPECT_EQ(target.executed, std::vector<int32>{22});
+  EXPECT_EQ(handler.menu.refs(), 1u);
+
+  input.click(x, y, 3);  // open again, and the editor closes under it
+  run(100);
+  EXPECT_EQ(handler.menu.refs(), 2u);
+  EXPECT_EQ(view->removed(), kResultOk);
+  EXPECT_EQ(handler.menu.refs(), 1u);
+  EXPECT_EQ(target.executed.size(), 1u);
+  EXPECT_EQ(handler.menu.popups, 0) << "the host's own pop-up is never used";
 }
 
 TEST_F(Vst3Editor, RunLoopFromTheHostContextOrNone) {

@@ -1,6 +1,7 @@
 // The plug-in's VST3 editor view on Windows (under Wine), in a real Win32 parent:
 // size before attached, attaching to an HWND, its ticks from a thread timer, resizing
-// through onSize, and removing and attaching again.
+// through onSize, removing and attaching again, and the host's context menu items chosen
+// in the editor's own menu.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,15 @@ std::vector<HWND> children() {
   std::vector<HWND> found;
   for (HWND c = GetWindow(hostWindow(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) found.push_back(c);
   return found;
+}
+
+// A click of one mouse button at (x, y) in the editor's window, and its handling.
+void click(HWND window, int x, int y, UINT down, UINT up) {
+  const LPARAM at = MAKELPARAM(x, y);
+  PostMessageW(window, WM_MOUSEMOVE, 0, at);
+  PostMessageW(window, down, 0, at);
+  PostMessageW(window, up, 0, at);
+  kit::vst3host::dispatchMessages(150);
 }
 
 struct Vst3EditorWin32 : kit::vst3test::Vst3Rig {
@@ -80,6 +90,22 @@ TEST_F(Vst3EditorWin32, AttachesToAnHwndResizesAndRemoves) {
   ASSERT_EQ(view->attached(hostWindow(), kPlatformTypeHWND), kResultOk);  // the same view again
   kit::vst3host::dispatchMessages(100);
   EXPECT_EQ(children().size(), 1u);
+}
+
+TEST_F(Vst3EditorWin32, TheHostsMenuItemsAreChosenInTheEditorsMenu) {
+  kit::vst3host::MenuTarget target;
+  handler.menu.add("Automate", 21, 0, &target);
+  handler.menu.add("Learn", 22, 0, &target);
+  ASSERT_EQ(view->attached(hostWindow(), kPlatformTypeHWND), kResultOk);
+  kit::vst3host::dispatchMessages(300);
+  ASSERT_EQ(children().size(), 1u);
+  constexpr int x = 504 + 52, y = 426 + 16;  // the Delta toggle; its menu opens here
+  click(children()[0], x, y, WM_RBUTTONDOWN, WM_RBUTTONUP);
+  EXPECT_EQ(handler.menuRequests.size(), 1u);
+  click(children()[0], x + 40, y + 5 + 26 + 9 + 26 + 13, WM_LBUTTONDOWN, WM_LBUTTONUP);  // Learn
+  EXPECT_EQ(target.executed, std::vector<Steinberg::int32>{22});
+  EXPECT_EQ(handler.menu.refs(), 1u);
+  EXPECT_EQ(handler.menu.popups, 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kit/vst3/Utf16.h"
+
 namespace kit::vst3host {
 
 using namespace Steinberg;
@@ -93,10 +95,52 @@ tresult PLUGIN_API ComponentHandler::setDirty(TBool state) {
   return kResultOk;
 }
 
+IContextMenu* PLUGIN_API ComponentHandler::createContextMenu(IPlugView* view, const ParamID* id) {
+  menuRequests.push_back({view != nullptr, id != nullptr, id ? *id : 0});
+  if (!offerMenu) return nullptr;
+  menu.addRef();
+  return &menu;
+}
+
 size_t ComponentHandler::restarts(int32 flag) const {
   return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const HandlerCall& c) {
     return c.kind == HandlerCall::restart && (c.id & static_cast<uint32>(flag));
   }));
+}
+
+// ---------------- the context menu
+
+tresult PLUGIN_API MenuTarget::executeMenuItem(int32 tag) {
+  executed.push_back(tag);
+  return kResultOk;
+}
+
+tresult PLUGIN_API HostContextMenu::getItem(int32 index, Item& item, IContextMenuTarget** target) {
+  if (index < 0 || static_cast<size_t>(index) >= items.size()) return kInvalidArgument;
+  item = items[static_cast<size_t>(index)].item;
+  if (target) *target = items[static_cast<size_t>(index)].target;
+  return kResultOk;
+}
+
+tresult PLUGIN_API HostContextMenu::addItem(const Item& item, IContextMenuTarget* target) {
+  items.push_back({item, target});
+  return kResultOk;
+}
+
+tresult PLUGIN_API HostContextMenu::removeItem(const Item& item, IContextMenuTarget* target) {
+  const auto it = std::find_if(items.begin(), items.end(),
+                               [&](const Entry& e) { return e.item.tag == item.tag && e.target == target; });
+  if (it == items.end()) return kResultFalse;
+  items.erase(it);
+  return kResultOk;
+}
+
+void HostContextMenu::add(const char* name, int32 tag, int32 flags, IContextMenuTarget* target) {
+  Item item{};
+  vst3::copyUtf16(item.name, 128, name);
+  item.tag = tag;
+  item.flags = flags;
+  items.push_back({item, target});
 }
 
 // ---------------- MemoryStream

@@ -57,9 +57,56 @@ struct HandlerCall {
   bool operator==(const HandlerCall&) const = default;
 };
 
-// IComponentHandler and IComponentHandler2, recording every call in order.
+// A context menu item's target: records the tags it was asked to run.
+class MenuTarget final : public HostObject<Steinberg::Vst::IContextMenuTarget> {
+public:
+  Steinberg::tresult PLUGIN_API executeMenuItem(Steinberg::int32 tag) override;
+  std::vector<Steinberg::int32> executed;
+};
+
+// The host's context menu as createContextMenu gives it: scripted items with their
+// targets (lent, as the menu owns them). The host keeps one reference of its own, so
+// refs() is 1 once the plug-in let the menu go. popup only counts: the plug-in must
+// draw the items itself.
+class HostContextMenu final : public HostObject<Steinberg::Vst::IContextMenu> {
+public:
+  Steinberg::int32 PLUGIN_API getItemCount() override { return static_cast<Steinberg::int32>(items.size()); }
+  Steinberg::tresult PLUGIN_API getItem(Steinberg::int32 index, Item& item,
+                                        Steinberg::Vst::IContextMenuTarget** target) override;
+  Steinberg::tresult PLUGIN_API addItem(const Item& item,
+                                        Steinberg::Vst::IContextMenuTarget* target) override;
+  Steinberg::tresult PLUGIN_API removeItem(const Item& item,
+                                           Steinberg::Vst::IContextMenuTarget* target) override;
+  Steinberg::tresult PLUGIN_API popup(Steinberg::UCoord, Steinberg::UCoord) override {
+    ++popups;
+    return Steinberg::kResultOk;
+  }
+
+  // Appends an item named name (UTF-8) with tag and flags.
+  void add(const char* name, Steinberg::int32 tag = 0, Steinberg::int32 flags = 0,
+           Steinberg::Vst::IContextMenuTarget* target = nullptr);
+
+  struct Entry {
+    Item item;
+    Steinberg::Vst::IContextMenuTarget* target;
+  };
+  std::vector<Entry> items;
+  int popups = 0;
+};
+
+// What the plug-in asked createContextMenu for.
+struct MenuRequest {
+  bool withView;
+  bool forParam;
+  Steinberg::Vst::ParamID id;
+  bool operator==(const MenuRequest&) const = default;
+};
+
+// IComponentHandler, 2 and 3, recording every call in order; createContextMenu answers
+// with `menu` (a new reference), or null when `offerMenu` is false.
 class ComponentHandler final
-    : public HostObject<Steinberg::Vst::IComponentHandler, Steinberg::Vst::IComponentHandler2> {
+    : public HostObject<Steinberg::Vst::IComponentHandler, Steinberg::Vst::IComponentHandler2,
+                        Steinberg::Vst::IComponentHandler3> {
 public:
   Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
   Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
@@ -72,8 +119,13 @@ public:
   }
   Steinberg::tresult PLUGIN_API startGroupEdit() override { return Steinberg::kResultOk; }
   Steinberg::tresult PLUGIN_API finishGroupEdit() override { return Steinberg::kResultOk; }
+  Steinberg::Vst::IContextMenu* PLUGIN_API createContextMenu(Steinberg::IPlugView* view,
+                                                             const Steinberg::Vst::ParamID* id) override;
 
   std::vector<HandlerCall> calls;
+  HostContextMenu menu;
+  bool offerMenu = true;
+  std::vector<MenuRequest> menuRequests;
   size_t restarts(Steinberg::int32 flag) const;  // restartComponent calls carrying flag
 };
 
