@@ -24,7 +24,7 @@ inline const clap_plugin_descriptor lineDescriptor = {
 
 class LinePlugin : public Plugin {
 public:
-  explicit LinePlugin(const clap_host* host = nullptr) : Plugin(host, &lineDescriptor, lineParams) {}
+  explicit LinePlugin(const clap_host* h = nullptr) : Plugin(h, &lineDescriptor, lineParams) {}
   void prepare(double) override {}
   void process(const ProcessBlock&) override {}
   EditorSize defaultEditorSize() const override { return {880.0F, 600.0F}; }
