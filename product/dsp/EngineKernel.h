@@ -1,0 +1,264 @@
+#pragma once
+
+// The signal path proper, both channels side by side in the lanes of one vector, written
+// once and compiled once per instruction set (namespace qor::QOR_SIMD, see Lanes.h).
+// BassEngine (BassEngine.h) picks one build at load and reaches it through its table.
+
+#include "product/dsp/Biquad.h"
+#include "product/dsp/EngineDesign.h"
+#include "product/dsp/EngineTable.h"
+#include "product/dsp/FeedSink.h"
+#include "product/dsp/HarmonicGenerator.h"
+#include "product/dsp/Oversampler.h"
+#include "product/dsp/Smoother.h"
+
+namespace qor::QOR_SIMD {
+
+// Lanes that are not finite or beyond the engine's input limit read as 0 (NaN fails both
+// comparisons).
+inline F4 usableOrZero(F4 x) { return ((x >= -kInputLimit) & (x <= kInputLimit)) ? x : F4{}; }
+
+class StereoEngine {
+public:
+  static constexpr std::uint32_t chunkFrames = kChunkFrames;
+  static constexpr std::uint32_t hqLatency = Oversampler<F4>::latency;
+  static_assert(hqLatency == kHqLatency);
+
+  void prepare(double sampleRate, const Controls& controls) {
+    lastFrequency = 0.0;
+    rate = sampleRate;
+    hqActive = controls.hq > 0.5;
+    const RateDesign d = RateDesign::of(rate, hqActive);
+    generator.prepare(d.generator);
+    smallSpeaker.section[0].set(d.speakerHigh);
+    smallSpeaker.section[1].set(d.speakerHigh);
+    smallSpeaker.section[2].set(d.speakerLow);
+    smallSpeaker.section[3].set(d.speakerLow);
+    amount.coefficient = subGain.coefficient = speakerFade.coefficient = d.smoothing;
+    mix.coefficient = deltaFactor.coefficient = d.smoothing;
+    dryDelaySize = dryDelayCapacity;
+    dryDelayLength = hqActive ? hqLatency : 0;
+    reset(controls);
+  }
+
+  void reset(const Controls& controls) {
+    const Targets t = Targets::of(controls);
+    crossover.clear();
+    generator.rest(t.character);
+    oversampler.clear();
+    harmonicBand.clear();
+    smallSpeaker.clear();
+    toneState = F4{};
+    amount.snap(t.amount);
+    subGain.snap(t.subGain);
+    speakerFade.snap(t.smallSpeaker);
+    mix.snap(t.mix);
+    deltaFactor.snap(t.deltaFactor);
+    for (auto& line : dryDelay)
+      for (float& v : line) v = 0.0f;
+    for (auto& line : subDelay)
+      for (float& v : line) v = 0.0f;
+    dryDelayPosition = 0;
+    subDelayIndex = 0;
+    settleCountdown = chunkFrames;
+  }
+
+  void process(const float* const in[2], float* const out[2], std::uint32_t frames, const Controls& controls,
+               FeedSink* feed) {
+    // The input feed goes first, before out (which may alias in) is written.
+    if (feed != nullptr) {
+      float mono[chunkFrames];
+      for (std::uint32_t start = 0; start < frames; start += chunkFrames) {
+        const std::uint32_t n = frames - start < chunkFrames ? frames - start : chunkFrames;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          const F4 x = usableOrZero(pair(in[0][start + i], in[1][start + i]));
+          mono[i] = (x[0] + x[1]) * 0.5f;
+        }
+        feed->input(mono, n);
+      }
+    }
+
+    designForFrequency(controls.frequency);
+    const Targets t = Targets::of(controls);
+    amount.target = t.amount;
+    subGain.target = t.subGain;
+    speakerFade.target = t.smallSpeaker;
+    mix.target = t.mix;
+    deltaFactor.target = t.deltaFactor;
+    generator.character = F4{} + t.character;
+
+    float harmonicsFeed[chunkFrames];
+    for (std::uint32_t start = 0; start < frames; start += chunkFrames) {
+      const std::uint32_t n = frames - start < chunkFrames ? frames - start : chunkFrames;
+      const float* const chunkIn[2] = {in[0] + start, in[1] + start};
+      float* const chunkOut[2] = {out[0] + start, out[1] + start};
+      processChunk(chunkIn, chunkOut, n, t.tone, harmonicsFeed);
+      if (feed != nullptr) feed->harmonics(harmonicsFeed, n);
+    }
+  }
+
+  EngineInspection inspect() const { return {rate, hqActive, toneCoef, amount.current, subGain.target}; }
+
+private:
+  void designForFrequency(double f) {
+    if (f == lastFrequency) return;
+    lastFrequency = f;
+    const FrequencyDesign d = FrequencyDesign::of(f, rate);
+    for (Biquad<F4>& s : crossover.section) {
+      s.setLane(0, d.lowAtFc);
+      s.setLane(1, d.lowAtFc);
+      s.setLane(2, d.highAtFc);
+      s.setLane(3, d.highAtFc);
+    }
+    harmonicBand.section[0].set(d.highAtFc);
+    harmonicBand.section[1].set(d.highAtFc);
+    harmonicBand.section[2].set(d.lowAtFb);
+    harmonicBand.section[3].set(d.lowAtFb);
+    toneCoef = d.toneCoef;
+  }
+
+  // The chunk runs stage by stage (controls, crossover, harmonics, output), each over all
+  // its frames, so a stage's frames overlap in the processor instead of waiting on the
+  // whole chain of the frame before. Every value is computed exactly as frame by frame:
+  // the stages only exchange per-frame values.
+  void processChunk(const float* const in[2], float* const out[2], std::uint32_t frames, float tone,
+                    float* harmonicsFeed) {
+    // Tiny states are zeroed after one frame in every 256 since the reset; a chunk holds
+    // at most one such frame.
+    const std::uint32_t settleFrame = settleCountdown <= frames ? settleCountdown - 1 : chunkFrames;
+    settleCountdown =
+        settleCountdown <= frames ? settleCountdown - frames + chunkFrames : settleCountdown - frames;
+
+    // 1. The five smoothed controls of every frame, in their order.
+    float A[chunkFrames], sub[chunkFrames], S[chunkFrames], M[chunkFrames], K[chunkFrames];
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      A[i] = amount.step();
+      sub[i] = subGain.step();
+      S[i] = speakerFade.step();
+      M[i] = mix.step();
+      K[i] = deltaFactor.step();
+    }
+
+    // 2. Crossover: one pass of x in lanes 0, 1 and again in 2, 3 gives the low band in
+    // lanes 0, 1 and the high band in lanes 2, 3.
+    F4 bands[chunkFrames];
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      const F4 x = usableOrZero(pair(in[0][i], in[1][i]));
+      bands[i] = crossover.run(__builtin_shufflevector(x, x, 0, 1, 0, 1));
+      if (i == settleFrame) crossover.settle(kSettleFloor);
+    }
+
+    // 3. Harmonics: skipped entirely, states untouched, in frames whose Amount is 0.
+    F4 h[chunkFrames];
+    const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
+    const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
+    auto shape = [this](F4 r) { return generator.step(r); };
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      h[i] = F4{};
+      if (!(A[i] > 0.0f)) continue;
+      const F4 low = lowBand(bands[i]);
+      const F4 s = hqActive ? oversampler.process(low, shape) : generator.step(low);
+      const F4 limited = harmonicBand.run(s);
+      const F4 lowPart = toneState = limited + (toneState - limited) * toneCoef;
+      const F4 highPart = limited - lowPart;
+      h[i] = (highPart * highWeight + lowPart * lowWeight) * A[i] * 1.5f;
+      if (i == settleFrame) {
+        harmonicBand.settle(kSettleFloor);
+        toneState = whereBelow(toneState, kSettleFloor);
+        generator.prevOut = whereBelow(generator.prevOut, kSettleFloor);
+      }
+    }
+
+    // 4. Sub path, Mix / Delta and Small Speaker, and the harmonics feed.
+    const std::uint32_t subLead = hqActive ? hqLatency : 0;
+    const std::uint32_t drySize = dryDelaySize;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      harmonicsFeed[i] = (h[i][0] + h[i][1]) * 0.5f;
+      const F4 low = lowBand(bands[i]);
+      const F4 high = highBand(bands[i]);
+
+      // The sub path is delayed like the harmonics in HQ.
+      const F4 subPath = low * sub[i] + high;
+      const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
+      const std::uint32_t subRead = subDelayIndex % subDelaySlots;
+      subDelay[0][subWrite] = subPath[0];
+      subDelay[1][subWrite] = subPath[1];
+      F4 y = h[i] + pair(subDelay[0][subRead], subDelay[1][subRead]);
+      subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
+
+      // Mix and Delta against the dry band sum, delayed like the processed path:
+      // position = (position + 1) mod L; read at (L + position - length) mod L.
+      dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
+      const std::uint32_t dryWrite = dryDelayPosition;
+      const std::uint32_t dryRead = dryDelayPosition >= dryDelayLength
+                                        ? dryDelayPosition - dryDelayLength
+                                        : dryDelayPosition + drySize - dryDelayLength;
+      const F4 dry = low + high;
+      dryDelay[0][dryWrite] = dry[0];
+      dryDelay[1][dryWrite] = dry[1];
+      if (M[i] != 1.0f || K[i] != 1.0f) {
+        const F4 r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
+        y = (y - r) * M[i] + K[i] * r;
+      }
+
+      // Small Speaker: always running, faded in by S.
+      const F4 p = smallSpeaker.run(y);
+      const F4 o = y + (p - y) * S[i];
+      out[0][i] = o[0];
+      out[1][i] = o[1];
+      if (i == settleFrame) smallSpeaker.settle(kSettleFloor);
+    }
+  }
+
+  static F4 lowBand(F4 bands) { return __builtin_shufflevector(bands, F4{}, 0, 1, 4, 4); }
+  static F4 highBand(F4 bands) { return __builtin_shufflevector(bands, F4{}, 2, 3, 4, 4); }
+
+  // Every 256 frames the recursive states that have decayed below kSettleFloor are
+  // zeroed. Under flush-to-zero a decaying section does not always reach zero: once one
+  // state word flushes and the other does not, the recursion can bounce around 1e-38 for
+  // ever. Far below anything audible (-600 dBFS), this lets silence settle to exact
+  // zeros. The harmonics path is left alone while it is skipped (Amount 0), so it resumes
+  // where it stopped.
+  static constexpr float kSettleFloor = 1e-30f;
+
+  double rate = 48000.0;
+  double lastFrequency = 0.0;  // Hz the filters were last designed for; 0: none
+  bool hqActive = false;
+  float toneCoef = 0.0f;
+  // The channel states, kept in their lanes: lanes 0 and 1 are left and right, except
+  // the crossover's 2 and 3 (its high-pass sections); unused lanes stay zero.
+  BiquadChain<F4, 2> crossover;     // Linkwitz-Riley low-pass (lanes 0, 1), high-pass (2, 3) at fc
+  HarmonicGenerator<F4> generator;  //
+  Oversampler<F4> oversampler;      // used only while HQ is latched
+  BiquadChain<F4, 4> harmonicBand;  // two high-pass at fc, two low-pass at fb
+  BiquadChain<F4, 4> smallSpeaker;  // two high-pass at 200 Hz, two low-pass at 8 kHz
+  F4 toneState{};                   // one-pole tone split
+  Smoother amount, subGain, speakerFade, mix, deltaFactor;
+  static constexpr std::uint32_t subDelaySlots = 64;
+  float subDelay[2][subDelaySlots]{};
+  std::uint32_t subDelayIndex = 0;
+  static constexpr std::uint32_t dryDelayCapacity = hqLatency + 1;
+  float dryDelay[2][dryDelayCapacity]{};
+  std::uint32_t dryDelaySize = 1;    // L: 1 before prepare, 37 after
+  std::uint32_t dryDelayLength = 0;  // 36 while HQ is latched, else 0
+  std::uint32_t dryDelayPosition = 0;
+  std::uint32_t settleCountdown = chunkFrames;  // frames until tiny states are next zeroed
+};
+
+// The table through which BassEngine reaches this build (defined by the one translation
+// unit of each build, which includes this header).
+const EngineTable& engineTable() {
+  static const EngineTable table = {
+      QOR_SIMD_NAME,
+      [] { return static_cast<void*>(new StereoEngine); },
+      [](void* e) { delete static_cast<StereoEngine*>(e); },
+      [](void* e, double rate, const Controls& c) { static_cast<StereoEngine*>(e)->prepare(rate, c); },
+      [](void* e, const Controls& c) { static_cast<StereoEngine*>(e)->reset(c); },
+      [](void* e, const float* const in[2], float* const out[2], std::uint32_t frames, const Controls& c,
+         FeedSink* feed) { static_cast<StereoEngine*>(e)->process(in, out, frames, c, feed); },
+      [](const void* e) { return static_cast<const StereoEngine*>(e)->inspect(); },
+  };
+  return table;
+}
+
+}  // namespace qor::QOR_SIMD
