@@ -11,7 +11,6 @@ namespace qor {
 class Dunlo : public kit::Plugin {
 public:
   static const clap_plugin_descriptor descriptor;
-  static constexpr uint32_t hqLatency = 36;  // samples added by the 4x oversampler
 
   explicit Dunlo(const clap_host* hostRecord);
   ~Dunlo() override;
