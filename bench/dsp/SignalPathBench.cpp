@@ -40,10 +40,11 @@ struct RingFeed final : qor::FeedSink {
   void harmonics(const float* mono, std::uint32_t n) override { harmonicsRing.write(mono, n); }
 };
 
-void runEngine(benchmark::State& state, qor::Controls controls) {
+void runEngine(benchmark::State& state, qor::Controls controls,
+               qor::InstructionSet set = qor::loadedInstructionSet()) {
   ScopedFlushToZero ftz;
   const BenchSignal& signal = BenchSignal::get();
-  qor::BassEngine engine;
+  qor::BassEngine engine(set);
   engine.prepare(kRate, controls);
   auto feed = std::make_unique<RingFeed>();
   std::vector<float> outL(kBlock), outR(kBlock);
@@ -63,6 +64,13 @@ void engineHq(benchmark::State& s) {
   qor::Controls c;
   c.hq = 1.0;
   runEngine(s, c);
+}
+// The SSE build beside the one chosen at load (AVX2 where the processor has it).
+void engineNormalSse(benchmark::State& s) { runEngine(s, qor::Controls{}, qor::InstructionSet::sse); }
+void engineHqSse(benchmark::State& s) {
+  qor::Controls c;
+  c.hq = 1.0;
+  runEngine(s, c, qor::InstructionSet::sse);
 }
 void engineHqSmallSpeakerDelta(benchmark::State& s) {
   qor::Controls c;
@@ -177,6 +185,8 @@ private:
 BENCHMARK(peer)->Name(kPeerName);
 BENCHMARK(engineNormal)->Name("engine/normal");
 BENCHMARK(engineHq)->Name("engine/hq");
+BENCHMARK(engineNormalSse)->Name("engine/normal_sse");
+BENCHMARK(engineHqSse)->Name("engine/hq_sse");
 BENCHMARK(engineHqSmallSpeakerDelta)->Name("engine/hq_small_speaker_delta");
 BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
 BENCHMARK(engineAmountZero)->Name("engine/amount_0");

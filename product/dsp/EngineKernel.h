@@ -22,7 +22,7 @@ class StereoEngine {
 public:
   static constexpr std::uint32_t chunkFrames = kChunkFrames;
   static constexpr std::uint32_t hqLatency = Oversampler<F4>::latency;
-  static_assert(hqLatency == kHqLatency);
+  static_assert(hqLatency == kHqLatency && Oversampler<F4>::maxBlock >= chunkFrames);
 
   void prepare(double sampleRate, const Controls& controls) {
     lastFrequency = 0.0;
@@ -148,24 +148,43 @@ private:
       if (i == settleFrame) crossover.settle(kSettleFloor);
     }
 
-    // 3. Harmonics: skipped entirely, states untouched, in frames whose Amount is 0.
+    // 3. Harmonics: skipped entirely, states untouched, in frames whose Amount is 0. The
+    // frames that run are gathered, and each stage runs over all of them in turn.
     F4 h[chunkFrames];
-    const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
-    const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
-    auto shape = [this](F4 r) { return generator.step(r); };
+    std::uint32_t active[chunkFrames];
+    F4 s[chunkFrames];
+    std::uint32_t count = 0;
     for (std::uint32_t i = 0; i < frames; ++i) {
       h[i] = F4{};
-      if (!(A[i] > 0.0f)) continue;
-      const F4 low = lowBand(bands[i]);
-      const F4 s = hqActive ? oversampler.process(low, shape) : generator.step(low);
-      const F4 limited = harmonicBand.run(s);
+      if (A[i] > 0.0f) {
+        s[count] = lowBand(bands[i]);
+        active[count++] = i;
+      }
+    }
+    if (hqActive) {
+      oversampler.process(s, s, count, [&](F4* samples, std::uint32_t n) {
+        for (std::uint32_t j = 0; j < n; ++j) {
+          for (std::uint32_t k = 0; k < 4; ++k) samples[4 * j + k] = generator.step(samples[4 * j + k]);
+          if (active[j] == settleFrame) generator.prevOut = whereBelow(generator.prevOut, kSettleFloor);
+        }
+      });
+    } else {
+      for (std::uint32_t j = 0; j < count; ++j) {
+        s[j] = generator.step(s[j]);
+        if (active[j] == settleFrame) generator.prevOut = whereBelow(generator.prevOut, kSettleFloor);
+      }
+    }
+    const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
+    const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
+    for (std::uint32_t j = 0; j < count; ++j) {
+      const std::uint32_t i = active[j];
+      const F4 limited = harmonicBand.run(s[j]);
       const F4 lowPart = toneState = limited + (toneState - limited) * toneCoef;
       const F4 highPart = limited - lowPart;
       h[i] = (highPart * highWeight + lowPart * lowWeight) * A[i] * 1.5f;
       if (i == settleFrame) {
         harmonicBand.settle(kSettleFloor);
         toneState = whereBelow(toneState, kSettleFloor);
-        generator.prevOut = whereBelow(generator.prevOut, kSettleFloor);
       }
     }
 

@@ -48,6 +48,15 @@ inline F4 narrow(D2 v) {
 template <class V>
 using Wide = decltype(widen(V{}));
 
+// Whether this build has 256-bit registers (the AVX2 build): where it has not, a vector
+// of four doubles would be split into pieces through memory, so the wider forms are
+// left out.
+#ifdef __AVX__
+inline constexpr bool kWideRegisters = true;
+#else
+inline constexpr bool kWideRegisters = false;
+#endif
+
 }  // namespace qor::QOR_SIMD
 
 #define QOR_SIMD_QUOTE(name) #name

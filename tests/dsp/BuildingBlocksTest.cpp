@@ -17,8 +17,6 @@
 
 using namespace qor;
 using Biquad = sse::Biquad<float>;
-template <std::size_t N>
-using HalfbandStage = sse::HalfbandStage<N, float>;
 using Oversampler = sse::Oversampler<float>;
 using HarmonicGenerator = sse::HarmonicGenerator<float>;
 using sse::Smoother;
@@ -122,7 +120,7 @@ TEST(Smoother, GlidesWith20msCoefficientAndSnapsWithinOneTenThousandth) {
   }
 }
 
-TEST(HalfbandStage, KaiserDesignIsSymmetricNormalisedWithExactZerosAtEvenDistances) {
+TEST(Halfband, KaiserDesignIsSymmetricNormalisedWithExactZerosAtEvenDistances) {
   auto check = [](const auto& coefficients, double centreTap) {
     const std::size_t n = coefficients.size();
     const std::size_t c = (n - 1) / 2;
@@ -139,33 +137,58 @@ TEST(HalfbandStage, KaiserDesignIsSymmetricNormalisedWithExactZerosAtEvenDistanc
     EXPECT_NEAR(sum, 1.0, 1e-15);
     EXPECT_NEAR(coefficients[c], centreTap, 5e-8);
   };
-  auto taps = [](const auto& stage) {
-    return std::vector<double>(stage.coefficients(), stage.coefficients() + stage.taps);
+  auto taps = [](std::size_t n) {
+    std::vector<double> c(n);
+    designHalfband(c.data(), n);
+    return c;
   };
-  check(taps(HalfbandStage<65>()), 0.5000086);
-  check(taps(HalfbandStage<17>()), 0.4999355);
+  check(taps(65), 0.5000086);
+  check(taps(17), 0.4999355);
 }
 
-TEST(HalfbandStage, FirReadsNewestFirstAndOneBackForOffsetOne) {
-  HalfbandStage<17> stage;
-  const auto& c = stage.coefficients();
-  for (int i = 1; i <= 20; ++i) stage.push(static_cast<float>(i));  // newest is 20
-  double sum0 = 0.0, sum1 = 0.0;
-  for (std::size_t k = 0; k < 17; ++k) {
-    sum0 += c[k] * (20.0 - static_cast<double>(k));
-    sum1 += c[k] * (19.0 - static_cast<double>(k));
+// The block FIR forms four sums side by side and the rest one by one: every sum is the
+// plain sum over its taps in their order, whichever way it was formed, on both sample
+// types (one channel, two channels in lanes).
+TEST(Halfband, BlockSumsAreThePlainSumsInTapOrderForAnyLength) {
+  double c[17];
+  designHalfband(c, 17);
+  std::vector<double> seq(64);
+  std::vector<sse::D2> pairs(64);
+  for (std::size_t i = 0; i < seq.size(); ++i) {
+    seq[i] = std::sin(0.7 * static_cast<double>(i)) * (i % 3 == 0 ? 1e-3 : 1.0);
+    pairs[i] = sse::D2{seq[i], -seq[i] * 0.5};
   }
-  EXPECT_EQ(stage.fir(0), static_cast<float>(sum0));
-  EXPECT_EQ(stage.fir(1), static_cast<float>(sum1));
-  stage.clear();
-  EXPECT_EQ(stage.fir(0), 0.0f);
+  const double taps[3] = {c[1], c[8], c[15]};
+  for (std::uint32_t n : {1u, 3u, 4u, 5u, 9u, 40u}) {
+    const double* base[3] = {seq.data() + 20, seq.data() + 17, seq.data() + 9};
+    const sse::D2* pairBase[3] = {pairs.data() + 20, pairs.data() + 17, pairs.data() + 9};
+    std::vector<double> got(n, -1.0), gotPairs(2 * n, -1.0);
+    sse::HalfbandFir<double, 3>::run(taps, base, n, [&](std::uint32_t p, double sum) { got[p] = sum; });
+    sse::HalfbandFir<sse::D2, 3>::run(taps, pairBase, n, [&](std::uint32_t p, sse::D2 sum) {
+      gotPairs[2 * p] = sum[0];
+      gotPairs[2 * p + 1] = sum[1];
+    });
+    for (std::uint32_t p = 0; p < n; ++p) {
+      double plain = 0.0, plainRight = 0.0;
+      for (int t = 0; t < 3; ++t) {
+        plain += taps[t] * base[t][p];
+        plainRight += taps[t] * pairBase[t][p][1];
+      }
+      EXPECT_EQ(got[p], plain) << n << " " << p;
+      EXPECT_EQ(gotPairs[2 * p], plain) << n << " " << p;
+      EXPECT_EQ(gotPairs[2 * p + 1], plainRight) << n << " " << p;
+    }
+  }
 }
 
 TEST(Oversampler, ImpulseComesOut36SamplesLateSymmetricPeak0968SummingToOne) {
   Oversampler os;
-  std::vector<float> out(100);
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = os.process(i == 0 ? 1.0f : 0.0f, [](float r) { return r; });
+  // In blocks of 1, 7 and 92 samples, with the generator replaced by identity.
+  std::vector<float> in(100), out(100);
+  in[0] = 1.0f;
+  for (std::size_t start = 0, n = 1; start < out.size(); start += n, n = start == 1 ? 7 : 92)
+    os.process(in.data() + start, out.data() + start, static_cast<std::uint32_t>(n),
+               [](float*, std::uint32_t) {});
   std::size_t peakAt = 0;
   double sum = 0.0;
   for (std::size_t i = 0; i < out.size(); ++i) {
