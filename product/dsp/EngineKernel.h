@@ -161,19 +161,20 @@ private:
         active[count++] = i;
       }
     }
+    // The generator's state is settled after the settle frame (after its four samples in
+    // HQ), if that frame runs.
+    std::uint32_t settleAt = count;
+    for (std::uint32_t j = 0; j < count; ++j)
+      if (active[j] == settleFrame) settleAt = j;
+    HarmonicGenerator<F4> g = generator;  // in registers: the samples might alias the member
     if (hqActive) {
       oversampler.process(s, s, count, [&](F4* samples, std::uint32_t n) {
-        for (std::uint32_t j = 0; j < n; ++j) {
-          for (std::uint32_t k = 0; k < 4; ++k) samples[4 * j + k] = generator.step(samples[4 * j + k]);
-          if (active[j] == settleFrame) generator.prevOut = whereBelow(generator.prevOut, kSettleFloor);
-        }
+        g.run(samples, 4 * n, settleAt < count ? 4 * settleAt + 3 : 4 * n, kSettleFloor);
       });
     } else {
-      for (std::uint32_t j = 0; j < count; ++j) {
-        s[j] = generator.step(s[j]);
-        if (active[j] == settleFrame) generator.prevOut = whereBelow(generator.prevOut, kSettleFloor);
-      }
+      g.run(s, count, settleAt, kSettleFloor);
     }
+    generator = g;
     const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
     const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
     for (std::uint32_t j = 0; j < count; ++j) {
@@ -191,6 +192,7 @@ private:
     // 4. Sub path, Mix / Delta and Small Speaker, and the harmonics feed.
     const std::uint32_t subLead = hqActive ? hqLatency : 0;
     const std::uint32_t drySize = dryDelaySize;
+    BiquadChain<F4, 4> speaker = smallSpeaker;  // in registers: out might alias the member
     for (std::uint32_t i = 0; i < frames; ++i) {
       harmonicsFeed[i] = (h[i][0] + h[i][1]) * 0.5f;
       const F4 low = lowBand(bands[i]);
@@ -221,12 +223,13 @@ private:
       }
 
       // Small Speaker: always running, faded in by S.
-      const F4 p = smallSpeaker.run(y);
+      const F4 p = speaker.run(y);
       const F4 o = y + (p - y) * S[i];
       out[0][i] = o[0];
       out[1][i] = o[1];
-      if (i == settleFrame) smallSpeaker.settle(kSettleFloor);
+      if (i == settleFrame) speaker.settle(kSettleFloor);
     }
+    smallSpeaker = speaker;
   }
 
   static F4 lowBand(F4 bands) { return __builtin_shufflevector(bands, F4{}, 0, 1, 4, 4); }

@@ -46,21 +46,84 @@ struct HarmonicGenerator {
 
   V step(V x) {
     peak = maximum(peak * peakDecay, absolute(x));
-    const V shaped = shape(x, maximum(V{} + kLevelFloor, peak));
+    return blockDc(shape(x, maximum(V{} + kLevelFloor, peak)));
+  }
+
+  // step() on n samples in place, in time order. The shaping does not depend on the
+  // samples before, so it runs over several samples side by side, with all the lanes of
+  // the widest registers (two or four stereo samples); only the peak follower and the DC
+  // blocker run sample after sample. After the sample at index settleAfter (none when it
+  // is n or more), the lanes of prevOut below settleFloor are zeroed.
+  void run(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
+    constexpr std::uint32_t piece = 64;
+    for (std::uint32_t start = 0; start < n; start += piece) {
+      const std::uint32_t length = n - start < piece ? n - start : piece;
+      V* xs = x + start;
+      V m[piece];
+      for (std::uint32_t j = 0; j < length; ++j) {
+        peak = maximum(peak * peakDecay, absolute(xs[j]));
+        m[j] = maximum(V{} + kLevelFloor, peak);
+      }
+      shapeAll(xs, m, length);
+      for (std::uint32_t j = 0; j < length; ++j) {
+        xs[j] = blockDc(xs[j]);
+        if (start + j == settleAfter) prevOut = whereBelow(prevOut, settleFloor);
+      }
+    }
+  }
+
+  // x shaped at the level m (the running peak, at least the floor).
+  V shape(V x, V m) const { return shapeLanes(x, m, character); }
+
+private:
+  template <class P>
+  static P shapeLanes(P x, P m, P characterNow) {
+    const P u = x / m;                                        // |u| <= 1: the peak includes this sample
+    const P even = absolute(u) - 0.6366f;                     // rectified sine minus its mean (2 / pi)
+    const P odd = 2.0f * (tanhUpTo3(3.0f * u) / kTanh3 - u);  // what saturation adds
+    return m * (even + characterNow * (odd - even));
+  }
+
+  V blockDc(V shaped) {
     const V out = shaped - prevShaped + dcCoef * prevOut;
     prevShaped = shaped;
     prevOut = out;
     return out;
   }
 
-  // x shaped at the level m (the running peak, at least the floor).
-  V shape(V x, V m) const {
-    const V u = x / m;                                        // |u| <= 1: the peak includes this sample
-    const V even = absolute(u) - 0.6366f;                     // rectified sine minus its mean (2 / pi)
-    const V odd = 2.0f * (tanhUpTo3(3.0f * u) / kTanh3 - u);  // what saturation adds
-    return m * (even + character * (odd - even));
+  // shape() on n samples. Stereo samples (lanes 0 and 1 of F4) are packed two or four to
+  // a register; both channels share the character.
+  void shapeAll(V* x, const V* m, std::uint32_t n) const {
+    std::uint32_t j = 0;
+    if constexpr (sizeof(V) == sizeof(F4)) {
+      if constexpr (kWideRegisters) {
+        const F8 c = F8{} + character[0];
+        for (; j + 4 <= n; j += 4) {
+          const F8 s = shapeLanes(quad(x + j), quad(m + j), c);
+          x[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
+          x[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
+          x[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
+          x[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
+        }
+      }
+      const F4 c = F4{} + character[0];
+      for (; j + 2 <= n; j += 2) {
+        const F4 s = shapeLanes(__builtin_shufflevector(x[j], x[j + 1], 0, 1, 4, 5),
+                                __builtin_shufflevector(m[j], m[j + 1], 0, 1, 4, 5), c);
+        x[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
+        x[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
+      }
+    }
+    for (; j < n; ++j) x[j] = shape(x[j], m[j]);
   }
 
+  // Lanes 0 and 1 of four stereo samples in one register.
+  static F8 quad(const F4* v) {
+    return __builtin_shufflevector(__builtin_shufflevector(v[0], v[1], 0, 1, 4, 5),
+                                   __builtin_shufflevector(v[2], v[3], 0, 1, 4, 5), 0, 1, 2, 3, 4, 5, 6, 7);
+  }
+
+public:
   static constexpr float kLevelFloor = 0.01f;    // below this peak the normalisation stops
   static constexpr float kTanh3 = 0.995054754f;  // tanh(3) in float
 };

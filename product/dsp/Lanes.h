@@ -18,18 +18,27 @@
 #define QOR_SIMD sse
 #endif
 
+// The 256-bit types are used only by the AVX2 build, and only in inline code: the
+// warning that the SSE build would pass them differently to other functions is moot.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace qor::QOR_SIMD {
 
 typedef float F4 __attribute__((vector_size(16)));
 typedef float F2 __attribute__((vector_size(8)));
 typedef double D2 __attribute__((vector_size(16)));
 typedef std::int32_t I4 __attribute__((vector_size(16)));
+typedef float F8 __attribute__((vector_size(32)));
+typedef double D4 __attribute__((vector_size(32)));
+typedef std::int32_t I8 __attribute__((vector_size(32)));
 
 // Lane helpers, once for a plain float and once for four lanes.
 inline float absolute(float v) { return __builtin_fabsf(v); }
 inline F4 absolute(F4 v) { return reinterpret_cast<F4>(reinterpret_cast<I4>(v) & 0x7fffffff); }
+inline F8 absolute(F8 v) { return reinterpret_cast<F8>(reinterpret_cast<I8>(v) & 0x7fffffff); }
 inline float maximum(float a, float b) { return a < b ? b : a; }
 inline F4 maximum(F4 a, F4 b) { return a < b ? b : a; }
+inline F8 maximum(F8 a, F8 b) { return a < b ? b : a; }
 inline float whereBelow(float v, float floor) { return absolute(v) < floor ? 0.0f : v; }
 inline F4 whereBelow(F4 v, float floor) { return absolute(v) < floor ? F4{} : v; }
 inline void setLane(float& v, std::size_t, float x) { v = x; }
@@ -47,6 +56,20 @@ inline F4 narrow(D2 v) {
 }
 template <class V>
 using Wide = decltype(widen(V{}));
+
+// Every lane of a vector in double, as two halves, and back.
+inline D2 lowHalf(F4 v) { return widen(v); }
+inline D2 highHalf(F4 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 2, 3), D2); }
+inline F4 join(D2 low, D2 high) {
+  return __builtin_shufflevector(__builtin_convertvector(low, F2), __builtin_convertvector(high, F2), 0, 1, 2,
+                                 3);
+}
+inline D4 lowHalf(F8 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), D4); }
+inline D4 highHalf(F8 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), D4); }
+inline F8 join(D4 low, D4 high) {
+  return __builtin_shufflevector(__builtin_convertvector(low, F4), __builtin_convertvector(high, F4), 0, 1, 2,
+                                 3, 4, 5, 6, 7);
+}
 
 // Whether this build has 256-bit registers (the AVX2 build): where it has not, a vector
 // of four doubles would be split into pieces through memory, so the wider forms are
