@@ -5,10 +5,11 @@
 
 namespace qor {
 
-// Each value straight from its slot: the ids equal the table indices (DunloParams.cpp).
+// Each value straight from its slot (the ids equal the table indices, DunloParams.cpp),
+// with the host's modulation added.
 Controls Dunlo::controls() const {
   Controls c;
-  for (uint32_t id = 0; id < paramCount; ++id) c.*controlField[id] = params.value(id);
+  for (uint32_t id = 0; id < paramCount; ++id) c.*controlField[id] = params.modulated(id);
   return c;
 }
 
