@@ -18,6 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -123,6 +126,53 @@ void pluginProcess(benchmark::State& state) {
   instance.reset();
 }
 
+// 64 instances, a block of each in turn on one thread, as a host with 64 tracks: the
+// time per frame of one instance, beside plugin/process (one instance alone, its state
+// always in the caches). Also the heap each instance takes (counter bytes_per_instance).
+void plugin64Instances(benchmark::State& state) {
+  constexpr std::size_t count = 64;
+  std::string error;
+  auto module = kit::host::Module::load(KIT_DUNLO_CLAP, error);
+  if (!module) {
+    state.SkipWithError(("cannot load Dunlo.clap: " + error).c_str());
+    return;
+  }
+  struct One {
+    kit::host::Host host;
+    std::unique_ptr<kit::host::PluginInstance> instance;
+    kit::host::AudioBuffers buffers = kit::host::AudioBuffers::stereo(kBlock);
+  };
+  const std::size_t heapBefore = mallinfo2().uordblks;
+  std::vector<std::unique_ptr<One>> all;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto one = std::make_unique<One>();
+    one->instance = kit::host::PluginInstance::create(*module, one->host.clapHost(), error);
+    if (!one->instance || !one->instance->activate(kRate, 1, kBlock) || !one->instance->startProcessing()) {
+      state.SkipWithError(("cannot run Dunlo.clap: " + error).c_str());
+      return;
+    }
+    all.push_back(std::move(one));
+  }
+  const double bytesPerInstance = static_cast<double>(mallinfo2().uordblks - heapBefore) / count;
+  const BenchSignal& signal = BenchSignal::get();
+  kit::host::InputEvents in;
+  kit::host::OutputEvents out;
+  std::size_t at = 0;
+  for (auto _ : state) {
+    for (auto& one : all) {
+      std::copy_n(signal.left.data() + at, kBlock, one->buffers.input(0, 0));
+      std::copy_n(signal.right.data() + at, kBlock, one->buffers.input(0, 1));
+      one->instance->process(one->buffers, kBlock, in, out);
+      benchmark::DoNotOptimize(one->buffers.output(0, 0));
+    }
+    at = (at + kBlock) % signal.frames();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock * count);
+  state.counters["bytes_per_instance"] = bytesPerInstance;
+  state.counters["instances"] = count;
+  all.clear();
+}
+
 void peer(benchmark::State& state) {
   ScopedFlushToZero ftz;
   Lv2Peer plugin(kPeerUri, kRate, kBlock);
@@ -152,10 +202,13 @@ public:
       if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration) || run.iterations == 0)
         continue;
       const std::string name = run.run_name.str();
-      const double secondsPerBlock =
+      const double secondsPerIteration =
           run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (!nsPerFrame.contains(name)) order.push_back(name);
-      if (median || !medians.contains(name)) nsPerFrame[name] = secondsPerBlock * 1e9 / kBlock;
+      // A run over several instances reports the time per frame of one of them.
+      const auto instances = run.counters.find("instances");
+      const double frames = kBlock * (instances != run.counters.end() ? instances->second.value : 1.0);
+      if (median || !medians.contains(name)) nsPerFrame[name] = secondsPerIteration * 1e9 / frames;
       if (median) medians.insert(name);
     }
   }
@@ -191,6 +244,7 @@ BENCHMARK(engineHqSmallSpeakerDelta)->Name("engine/hq_small_speaker_delta");
 BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
 BENCHMARK(engineAmountZero)->Name("engine/amount_0");
 BENCHMARK(pluginProcess)->Name("plugin/process");
+BENCHMARK(plugin64Instances)->Name("plugin/64_instances");
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
