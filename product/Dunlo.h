@@ -33,6 +33,9 @@ public:
   kit::SignalHistory inputHistory;
   kit::SignalHistory harmonicsHistory;
 
+  // The build of the signal path this instance runs: "sse" or "avx2".
+  const char* instructionSet() const { return engine.instructionSet(); }
+
 private:
   // Hands the engine's per-chunk feeds to the two histories (audio thread).
   struct HistoryFeed final : FeedSink {

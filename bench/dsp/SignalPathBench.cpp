@@ -9,6 +9,7 @@
 #include "bench/dsp/Lv2Peer.h"
 #include "kit/plugin/SignalHistory.h"
 #include "product/dsp/BassEngine.h"
+#include "product/dsp/Controls.h"
 #include "tests/dsp/FlushToZero.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -95,8 +96,10 @@ void engineAmountZero(benchmark::State& s) {
 }
 
 // The same default setting through the built Dunlo.clap's process call (the frame sets
-// flush-to-zero itself).
-void pluginProcess(benchmark::State& state) {
+// flush-to-zero itself); with modulationEvents, that many modulation events per block,
+// every 512 / n frames, on the six continuous parameters in turn, as a modulating host
+// sends them (each splits the block).
+void pluginProcess(benchmark::State& state, std::uint32_t modulationEvents) {
   std::string error;
   kit::host::Host host;
   auto module = kit::host::Module::load(KIT_DUNLO_CLAP, error);
@@ -108,6 +111,9 @@ void pluginProcess(benchmark::State& state) {
   const BenchSignal& signal = BenchSignal::get();
   auto buffers = kit::host::AudioBuffers::stereo(kBlock);
   kit::host::InputEvents in;
+  const clap_id continuous[] = {qor::frequency, qor::amount, qor::character, qor::sub, qor::tone, qor::mix};
+  for (std::uint32_t k = 0; k < modulationEvents; ++k)
+    in.paramMod(k * kBlock / modulationEvents, continuous[k % 6], k % 2 ? 5.0 : -5.0);
   kit::host::OutputEvents out;
   clap_process_t process = buffers.process(kBlock, in.list(), out.list());
   std::size_t at = 0;
@@ -243,7 +249,8 @@ BENCHMARK(engineHqSse)->Name("engine/hq_sse");
 BENCHMARK(engineHqSmallSpeakerDelta)->Name("engine/hq_small_speaker_delta");
 BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
 BENCHMARK(engineAmountZero)->Name("engine/amount_0");
-BENCHMARK(pluginProcess)->Name("plugin/process");
+BENCHMARK_CAPTURE(pluginProcess, none, 0)->Name("plugin/process");
+BENCHMARK_CAPTURE(pluginProcess, modulated, 64)->Name("plugin/process_64_modulations");
 BENCHMARK(plugin64Instances)->Name("plugin/64_instances");
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "product/Dunlo.h"
+#include "product/dsp/InstructionSet.h"
 #include "tests/dsp/EngineHarness.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -381,4 +383,13 @@ TEST(DunloSignalPath, ModulationIgnoresSwitchesAndNotesHoldsThroughResetAndEndsW
   EXPECT_TRUE(sameBits(held.run(in), at90)) << "the offset holds through a reset";
   ASSERT_TRUE(held.activate(48000.0));
   EXPECT_TRUE(sameBits(held.run(in), ref)) << "a deactivation ends the offset";
+}
+
+// The module runs the AVX2 build where the processor has it, and the SSE build when
+// KIT_SIMD=sse masks AVX2 off (ctest runs this whole program once more that way).
+TEST(DunloSignalPath, TheModuleRunsTheBuildTheProcessorAndKitSimdChoose) {
+  Dunlo dunlo;
+  const char* forced = std::getenv("KIT_SIMD");
+  const bool sse = (forced != nullptr && std::string(forced) == "sse") || !qor::processorRunsAvx2();
+  EXPECT_STREQ(dunlo.object().instructionSet(), sse ? "sse" : "avx2");
 }
