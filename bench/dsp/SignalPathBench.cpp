@@ -179,7 +179,11 @@ void plugin64Instances(benchmark::State& state) {
   all.clear();
 }
 
-void peer(benchmark::State& state) {
+// The peer as a user's host runs it: its own default controls, the same signal and
+// blocks, flush-to-zero on. With silent, on silence instead: what it costs when the
+// signal does not reach its work (the figure to compare when a harness reports a far
+// cheaper peer).
+void peer(benchmark::State& state, bool silent) {
   ScopedFlushToZero ftz;
   Lv2Peer plugin(kPeerUri, kRate, kBlock);
   if (!plugin.ok()) {
@@ -187,10 +191,13 @@ void peer(benchmark::State& state) {
     return;
   }
   const BenchSignal& signal = BenchSignal::get();
+  const std::vector<float> silence(kBlock);
   std::vector<float> outL(kBlock), outR(kBlock);
   std::size_t at = 0;
   for (auto _ : state) {
-    plugin.process(signal.left.data() + at, signal.right.data() + at, outL.data(), outR.data(), kBlock);
+    const float* inL = silent ? silence.data() : signal.left.data() + at;
+    const float* inR = silent ? silence.data() : signal.right.data() + at;
+    plugin.process(inL, inR, outL.data(), outR.data(), kBlock);
     benchmark::DoNotOptimize(outL.data());
     at = (at + kBlock) % signal.frames();
   }
@@ -241,7 +248,8 @@ private:
 
 }  // namespace
 
-BENCHMARK(peer)->Name(kPeerName);
+BENCHMARK_CAPTURE(peer, signal, false)->Name(kPeerName);
+BENCHMARK_CAPTURE(peer, silence, true)->Name("peer/calf_bass_enhancer_on_silence");
 BENCHMARK(engineNormal)->Name("engine/normal");
 BENCHMARK(engineHq)->Name("engine/hq");
 BENCHMARK(engineNormalSse)->Name("engine/normal_sse");

@@ -69,7 +69,8 @@ public:
       gOdd[gHistory + m] = widen(r[2 * m + 1]);
     }
     decimate<17>(c17, gEven + gHistory, gOdd + gHistory, 2 * n, [&](std::uint32_t m, W sum) {
-      (m % 2 == 0 ? wEven : wOdd)[wHistory + m / 2] = widen(narrow(sum));
+      W* phase = m % 2 == 0 ? wEven : wOdd;
+      phase[wHistory + m / 2] = widen(narrow(sum));
     });
 
     // down2: one output per base-rate sample.
