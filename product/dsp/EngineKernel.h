@@ -10,6 +10,7 @@
 #include "product/dsp/FeedSink.h"
 #include "product/dsp/HarmonicGenerator.h"
 #include "product/dsp/Oversampler.h"
+#include "product/dsp/SkewedChain.h"
 #include "product/dsp/Smoother.h"
 
 namespace qor::QOR_SIMD {
@@ -30,10 +31,10 @@ public:
     hqActive = controls.hq > 0.5;
     const RateDesign d = RateDesign::of(rate, hqActive);
     generator.prepare(d.generator);
-    smallSpeaker.section[0].set(d.speakerHigh);
-    smallSpeaker.section[1].set(d.speakerHigh);
-    smallSpeaker.section[2].set(d.speakerLow);
-    smallSpeaker.section[3].set(d.speakerLow);
+    smallSpeaker.set(0, d.speakerHigh);
+    smallSpeaker.set(1, d.speakerHigh);
+    smallSpeaker.set(2, d.speakerLow);
+    smallSpeaker.set(3, d.speakerLow);
     amount.coefficient = subGain.coefficient = speakerFade.coefficient = d.smoothing;
     mix.coefficient = deltaFactor.coefficient = d.smoothing;
     dryDelaySize = dryDelayCapacity;
@@ -104,16 +105,16 @@ private:
     if (f == lastFrequency) return;
     lastFrequency = f;
     const FrequencyDesign d = FrequencyDesign::of(f, rate);
-    for (Biquad<F4>& s : crossover.section) {
-      s.setLane(0, d.lowAtFc);
-      s.setLane(1, d.lowAtFc);
-      s.setLane(2, d.highAtFc);
-      s.setLane(3, d.highAtFc);
+    for (std::size_t k = 0; k < 2; ++k) {
+      crossover.setLane(k, 0, d.lowAtFc);
+      crossover.setLane(k, 1, d.lowAtFc);
+      crossover.setLane(k, 2, d.highAtFc);
+      crossover.setLane(k, 3, d.highAtFc);
     }
-    harmonicBand.section[0].set(d.highAtFc);
-    harmonicBand.section[1].set(d.highAtFc);
-    harmonicBand.section[2].set(d.lowAtFb);
-    harmonicBand.section[3].set(d.lowAtFb);
+    harmonicBand.set(0, d.highAtFc);
+    harmonicBand.set(1, d.highAtFc);
+    harmonicBand.set(2, d.lowAtFb);
+    harmonicBand.set(3, d.lowAtFb);
     toneCoef = d.toneCoef;
   }
 
@@ -144,9 +145,9 @@ private:
     F4 bands[chunkFrames];
     for (std::uint32_t i = 0; i < frames; ++i) {
       const F4 x = usableOrZero(pair(in[0][i], in[1][i]));
-      bands[i] = crossover.run(__builtin_shufflevector(x, x, 0, 1, 0, 1));
-      if (i == settleFrame) crossover.settle(kSettleFloor);
+      bands[i] = __builtin_shufflevector(x, x, 0, 1, 0, 1);
     }
+    crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
 
     // 3. Harmonics: skipped entirely, states untouched, in frames whose Amount is 0. The
     // frames that run are gathered, and each stage runs over all of them in turn.
@@ -177,22 +178,18 @@ private:
     generator = g;
     const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
     const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
+    harmonicBand.run(s, s, count, settleAt, kSettleFloor);
     for (std::uint32_t j = 0; j < count; ++j) {
       const std::uint32_t i = active[j];
-      const F4 limited = harmonicBand.run(s[j]);
-      const F4 lowPart = toneState = limited + (toneState - limited) * toneCoef;
-      const F4 highPart = limited - lowPart;
+      const F4 lowPart = toneState = s[j] + (toneState - s[j]) * toneCoef;
+      const F4 highPart = s[j] - lowPart;
       h[i] = (highPart * highWeight + lowPart * lowWeight) * A[i] * 1.5f;
-      if (i == settleFrame) {
-        harmonicBand.settle(kSettleFloor);
-        toneState = whereBelow(toneState, kSettleFloor);
-      }
+      if (i == settleFrame) toneState = whereBelow(toneState, kSettleFloor);
     }
 
     // 4. Sub path, Mix / Delta and Small Speaker, and the harmonics feed.
     const std::uint32_t subLead = hqActive ? hqLatency : 0;
     const std::uint32_t drySize = dryDelaySize;
-    BiquadChain<F4, 4> speaker = smallSpeaker;  // in registers: out might alias the member
     for (std::uint32_t i = 0; i < frames; ++i) {
       harmonicsFeed[i] = (h[i][0] + h[i][1]) * 0.5f;
       const F4 low = lowBand(bands[i]);
@@ -222,14 +219,18 @@ private:
         y = (y - r) * M[i] + K[i] * r;
       }
 
-      // Small Speaker: always running, faded in by S.
-      const F4 p = speaker.run(y);
-      const F4 o = y + (p - y) * S[i];
+      h[i] = y;
+    }
+
+    // Small Speaker: always running, faded in by S. The band sums are done with: the
+    // filtered signal goes there.
+    F4* const speaker = bands;
+    smallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      const F4 o = h[i] + (speaker[i] - h[i]) * S[i];
       out[0][i] = o[0];
       out[1][i] = o[1];
-      if (i == settleFrame) speaker.settle(kSettleFloor);
     }
-    smallSpeaker = speaker;
   }
 
   static F4 lowBand(F4 bands) { return __builtin_shufflevector(bands, F4{}, 0, 1, 4, 4); }
@@ -249,12 +250,12 @@ private:
   float toneCoef = 0.0f;
   // The channel states, kept in their lanes: lanes 0 and 1 are left and right, except
   // the crossover's 2 and 3 (its high-pass sections); unused lanes stay zero.
-  BiquadChain<F4, 2> crossover;     // Linkwitz-Riley low-pass (lanes 0, 1), high-pass (2, 3) at fc
-  HarmonicGenerator<F4> generator;  //
-  Oversampler<F4> oversampler;      // used only while HQ is latched
-  BiquadChain<F4, 4> harmonicBand;  // two high-pass at fc, two low-pass at fb
-  BiquadChain<F4, 4> smallSpeaker;  // two high-pass at 200 Hz, two low-pass at 8 kHz
-  F4 toneState{};                   // one-pole tone split
+  SkewedChain<WideF, 4, 2> crossover;     // Linkwitz-Riley low-pass (L, R), high-pass (L, R) at fc
+  HarmonicGenerator<F4> generator;        //
+  Oversampler<F4> oversampler;            // used only while HQ is latched
+  SkewedChain<WideF, 2, 4> harmonicBand;  // two high-pass at fc, two low-pass at fb
+  SkewedChain<WideF, 2, 4> smallSpeaker;  // two high-pass at 200 Hz, two low-pass at 8 kHz
+  F4 toneState{};                         // one-pole tone split
   Smoother amount, subGain, speakerFade, mix, deltaFactor;
   static constexpr std::uint32_t subDelaySlots = 64;
   float subDelay[2][subDelaySlots]{};

@@ -56,20 +56,28 @@ struct HarmonicGenerator {
   // is n or more), the lanes of prevOut below settleFloor are zeroed.
   void run(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
     constexpr std::uint32_t piece = 64;
+    // The recursive states in registers: x might alias them.
+    V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;
+    const V decay = peakDecay, dc = dcCoef;
     for (std::uint32_t start = 0; start < n; start += piece) {
       const std::uint32_t length = n - start < piece ? n - start : piece;
       V* xs = x + start;
       V m[piece];
       for (std::uint32_t j = 0; j < length; ++j) {
-        peak = maximum(peak * peakDecay, absolute(xs[j]));
-        m[j] = maximum(V{} + kLevelFloor, peak);
+        peakNow = maximum(peakNow * decay, absolute(xs[j]));
+        m[j] = maximum(V{} + kLevelFloor, peakNow);
       }
       shapeAll(xs, m, length);
       for (std::uint32_t j = 0; j < length; ++j) {
-        xs[j] = blockDc(xs[j]);
-        if (start + j == settleAfter) prevOut = whereBelow(prevOut, settleFloor);
+        const V out = xs[j] - shapedBefore + dc * outBefore;  // the DC blocker of step()
+        shapedBefore = xs[j];
+        outBefore = xs[j] = out;
+        if (start + j == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
       }
     }
+    peak = peakNow;
+    prevShaped = shapedBefore;
+    prevOut = outBefore;
   }
 
   // x shaped at the level m (the running peak, at least the floor).

@@ -43,6 +43,7 @@ inline float whereBelow(float v, float floor) { return absolute(v) < floor ? 0.0
 inline F4 whereBelow(F4 v, float floor) { return absolute(v) < floor ? F4{} : v; }
 inline void setLane(float& v, std::size_t, float x) { v = x; }
 inline void setLane(F4& v, std::size_t lane, float x) { v[lane] = x; }
+inline void setLane(F8& v, std::size_t lane, float x) { v[lane] = x; }
 inline F4 pair(float left, float right) { return F4{left, right, 0.0f, 0.0f}; }
 
 // The double accumulators of the half-band filters and the tanh: double for one float,
