@@ -55,26 +55,36 @@ struct HarmonicGenerator {
   // blocker run sample after sample. After the sample at index settleAfter (none when it
   // is n or more), the lanes of prevOut below settleFloor are zeroed.
   void run(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
+    // In pieces: the peaks of a piece, then its shaping, then its DC blocking. The peak
+    // follower of one piece and the DC blocker of the piece before are two chains of
+    // their own, so one loop runs both and the processor overlaps them.
     constexpr std::uint32_t piece = 64;
-    // The recursive states in registers: x might alias them.
-    V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;
+    V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
+    V m[piece];
+    auto peakStep = [&](std::uint32_t i, std::uint32_t j) {
+      peakNow = maximum(peakNow * decay, absolute(x[i]));
+      m[j] = maximum(V{} + kLevelFloor, peakNow);
+    };
+    auto dcStep = [&](std::uint32_t i) {
+      const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
+      shapedBefore = x[i];
+      outBefore = x[i] = out;
+      if (i == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
+    };
+    std::uint32_t done = 0;  // samples DC-blocked
     for (std::uint32_t start = 0; start < n; start += piece) {
       const std::uint32_t length = n - start < piece ? n - start : piece;
-      V* xs = x + start;
-      V m[piece];
-      for (std::uint32_t j = 0; j < length; ++j) {
-        peakNow = maximum(peakNow * decay, absolute(xs[j]));
-        m[j] = maximum(V{} + kLevelFloor, peakNow);
+      std::uint32_t j = 0;
+      for (; j < length && done < start; ++j) {
+        peakStep(start + j, j);
+        dcStep(done++);
       }
-      shapeAll(xs, m, length);
-      for (std::uint32_t j = 0; j < length; ++j) {
-        const V out = xs[j] - shapedBefore + dc * outBefore;  // the DC blocker of step()
-        shapedBefore = xs[j];
-        outBefore = xs[j] = out;
-        if (start + j == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
-      }
+      for (; j < length; ++j) peakStep(start + j, j);
+      while (done < start) dcStep(done++);
+      shapeAll(x + start, m, length);
     }
+    while (done < n) dcStep(done++);
     peak = peakNow;
     prevShaped = shapedBefore;
     prevOut = outBefore;
