@@ -51,30 +51,6 @@ struct Biquad {
   }
 
   void clear() { z1 = z2 = V{}; }
-
-  // Zeros the lanes whose two states are both below floor.
-  void settle(float floor) {
-    const auto tiny = (absolute(z1) < floor) & (absolute(z2) < floor);
-    z1 = tiny ? V{} : z1;
-    z2 = tiny ? V{} : z2;
-  }
-};
-
-// N sections in series, each lane its own chain.
-template <class V, std::size_t N>
-struct BiquadChain {
-  Biquad<V> section[N];
-
-  V run(V x) {
-    for (Biquad<V>& s : section) x = s.step(x);
-    return x;
-  }
-  void clear() {
-    for (Biquad<V>& s : section) s.clear();
-  }
-  void settle(float floor) {
-    for (Biquad<V>& s : section) s.settle(floor);
-  }
 };
 
 }  // namespace QOR_SIMD

@@ -98,7 +98,7 @@ public:
     }
   }
 
-  EngineInspection inspect() const { return {rate, hqActive, toneCoef, amount.current, subGain.target}; }
+  EngineInspection inspect() const { return {rate, hqActive, amount.current, subGain.target}; }
 
 private:
   void designForFrequency(double f) {

@@ -18,7 +18,6 @@ inline constexpr float kInputLimit = 1e30f;
 struct EngineInspection {
   double sampleRate;
   bool hq;
-  float toneCoefficient;
   float amount;         // smoothed Amount of the last frame
   float subGainTarget;  // the gain Sub glides to
 };

@@ -72,13 +72,15 @@ inline F8 join(D4 low, D4 high) {
                                  3, 4, 5, 6, 7);
 }
 
-// Whether this build has 256-bit registers (the AVX2 build): where it has not, a vector
-// of four doubles would be split into pieces through memory, so the wider forms are
-// left out.
+// Whether this build has 256-bit registers (the AVX2 build), and WideF, the widest
+// vector of floats its registers hold. Without them a vector of eight floats or four
+// doubles would be split into pieces through memory, so the wider forms are left out.
 #ifdef __AVX__
 inline constexpr bool kWideRegisters = true;
+using WideF = F8;
 #else
 inline constexpr bool kWideRegisters = false;
+using WideF = F4;
 #endif
 
 }  // namespace qor::QOR_SIMD

@@ -111,11 +111,4 @@ private:
   Biquad<P> pipe[pipes];
 };
 
-// The widest vector of floats this build's registers hold.
-#ifdef __AVX__
-using WideF = F8;
-#else
-using WideF = F4;
-#endif
-
 }  // namespace qor::QOR_SIMD
