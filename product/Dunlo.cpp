@@ -53,7 +53,7 @@ Dunlo::Dunlo(const clap_host* hostRecord) : kit::Plugin(hostRecord, &descriptor,
 
 Dunlo::~Dunlo() = default;
 
-uint32_t Dunlo::latency() const { return paramValue(hq) > 0.5 ? hqLatency : 0; }
+uint32_t Dunlo::latency() const { return params.value(hq) > 0.5 ? BassEngine::hqLatency : 0; }
 
 std::string_view Dunlo::description() const { return longDescription; }
 

@@ -15,7 +15,6 @@ void installEditor();
 class Dunlo : public kit::Plugin {
 public:
   static const clap_plugin_descriptor descriptor;
-  static constexpr uint32_t hqLatency = 36;  // samples added by the 4x oversampler
 
   explicit Dunlo(const clap_host* hostRecord);
   ~Dunlo() override;
@@ -39,6 +38,9 @@ public:
   // read by the editor): the mono input before processing, and the harmonics added.
   kit::SignalHistory inputHistory;
   kit::SignalHistory harmonicsHistory;
+
+  // The build of the signal path this instance runs: "sse" or "avx2".
+  const char* instructionSet() const { return engine.instructionSet(); }
 
 private:
   // Hands the engine's per-chunk feeds to the two histories (audio thread).

@@ -5,19 +5,11 @@
 
 namespace qor {
 
-static_assert(Dunlo::hqLatency == BassEngine::hqLatency, "the reported latency is the engine's");
-
+// Each value straight from its slot (the ids equal the table indices, DunloParams.cpp),
+// with the host's modulation added.
 Controls Dunlo::controls() const {
   Controls c;
-  c.frequency = paramValue(frequency);
-  c.amount = paramValue(amount);
-  c.character = paramValue(character);
-  c.sub = paramValue(sub);
-  c.tone = paramValue(tone);
-  c.hq = paramValue(hq);
-  c.smallSpeaker = paramValue(smallSpeaker);
-  c.mix = paramValue(mix);
-  c.delta = paramValue(delta);
+  for (uint32_t id = 0; id < paramCount; ++id) c.*controlField[id] = params.modulated(id);
   return c;
 }
 

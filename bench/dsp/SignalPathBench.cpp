@@ -9,6 +9,7 @@
 #include "bench/dsp/Lv2Peer.h"
 #include "kit/plugin/SignalHistory.h"
 #include "product/dsp/BassEngine.h"
+#include "product/dsp/Controls.h"
 #include "tests/dsp/FlushToZero.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -18,6 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -40,10 +44,11 @@ struct RingFeed final : qor::FeedSink {
   void harmonics(const float* mono, std::uint32_t n) override { harmonicsRing.write(mono, n); }
 };
 
-void runEngine(benchmark::State& state, qor::Controls controls) {
+void runEngine(benchmark::State& state, qor::Controls controls,
+               qor::InstructionSet set = qor::loadedInstructionSet()) {
   ScopedFlushToZero ftz;
   const BenchSignal& signal = BenchSignal::get();
-  qor::BassEngine engine;
+  qor::BassEngine engine(set);
   engine.prepare(kRate, controls);
   auto feed = std::make_unique<RingFeed>();
   std::vector<float> outL(kBlock), outR(kBlock);
@@ -63,6 +68,13 @@ void engineHq(benchmark::State& s) {
   qor::Controls c;
   c.hq = 1.0;
   runEngine(s, c);
+}
+// The SSE build beside the one chosen at load (AVX2 where the processor has it).
+void engineNormalSse(benchmark::State& s) { runEngine(s, qor::Controls{}, qor::InstructionSet::sse); }
+void engineHqSse(benchmark::State& s) {
+  qor::Controls c;
+  c.hq = 1.0;
+  runEngine(s, c, qor::InstructionSet::sse);
 }
 void engineHqSmallSpeakerDelta(benchmark::State& s) {
   qor::Controls c;
@@ -84,8 +96,10 @@ void engineAmountZero(benchmark::State& s) {
 }
 
 // The same default setting through the built Dunlo.clap's process call (the frame sets
-// flush-to-zero itself).
-void pluginProcess(benchmark::State& state) {
+// flush-to-zero itself); with modulationEvents, that many modulation events per block,
+// every 512 / n frames, on the six continuous parameters in turn, as a modulating host
+// sends them (each splits the block).
+void pluginProcess(benchmark::State& state, std::uint32_t modulationEvents) {
   std::string error;
   kit::host::Host host;
   auto module = kit::host::Module::load(KIT_DUNLO_CLAP, error);
@@ -97,6 +111,9 @@ void pluginProcess(benchmark::State& state) {
   const BenchSignal& signal = BenchSignal::get();
   auto buffers = kit::host::AudioBuffers::stereo(kBlock);
   kit::host::InputEvents in;
+  const clap_id continuous[] = {qor::frequency, qor::amount, qor::character, qor::sub, qor::tone, qor::mix};
+  for (std::uint32_t k = 0; k < modulationEvents; ++k)
+    in.paramMod(k * kBlock / modulationEvents, continuous[k % 6], k % 2 ? 5.0 : -5.0);
   kit::host::OutputEvents out;
   clap_process_t process = buffers.process(kBlock, in.list(), out.list());
   std::size_t at = 0;
@@ -115,7 +132,58 @@ void pluginProcess(benchmark::State& state) {
   instance.reset();
 }
 
-void peer(benchmark::State& state) {
+// 64 instances, a block of each in turn on one thread, as a host with 64 tracks: the
+// time per frame of one instance, beside plugin/process (one instance alone, its state
+// always in the caches). Also the heap each instance takes (counter bytes_per_instance).
+void plugin64Instances(benchmark::State& state) {
+  constexpr std::size_t count = 64;
+  std::string error;
+  auto module = kit::host::Module::load(KIT_DUNLO_CLAP, error);
+  if (!module) {
+    state.SkipWithError(("cannot load Dunlo.clap: " + error).c_str());
+    return;
+  }
+  struct One {
+    kit::host::Host host;
+    std::unique_ptr<kit::host::PluginInstance> instance;
+    kit::host::AudioBuffers buffers = kit::host::AudioBuffers::stereo(kBlock);
+  };
+  const std::size_t heapBefore = mallinfo2().uordblks;
+  std::vector<std::unique_ptr<One>> all;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto one = std::make_unique<One>();
+    one->instance = kit::host::PluginInstance::create(*module, one->host.clapHost(), error);
+    if (!one->instance || !one->instance->activate(kRate, 1, kBlock) || !one->instance->startProcessing()) {
+      state.SkipWithError(("cannot run Dunlo.clap: " + error).c_str());
+      return;
+    }
+    all.push_back(std::move(one));
+  }
+  const double bytesPerInstance = static_cast<double>(mallinfo2().uordblks - heapBefore) / count;
+  const BenchSignal& signal = BenchSignal::get();
+  kit::host::InputEvents in;
+  kit::host::OutputEvents out;
+  std::size_t at = 0;
+  for (auto _ : state) {
+    for (auto& one : all) {
+      std::copy_n(signal.left.data() + at, kBlock, one->buffers.input(0, 0));
+      std::copy_n(signal.right.data() + at, kBlock, one->buffers.input(0, 1));
+      one->instance->process(one->buffers, kBlock, in, out);
+      benchmark::DoNotOptimize(one->buffers.output(0, 0));
+    }
+    at = (at + kBlock) % signal.frames();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock * count);
+  state.counters["bytes_per_instance"] = bytesPerInstance;
+  state.counters["instances"] = count;
+  all.clear();
+}
+
+// The peer as a user's host runs it: its own default controls, the same signal and
+// blocks, flush-to-zero on. With silent, on silence instead: what it costs when the
+// signal does not reach its work (the figure to compare when a harness reports a far
+// cheaper peer).
+void peer(benchmark::State& state, bool silent) {
   ScopedFlushToZero ftz;
   Lv2Peer plugin(kPeerUri, kRate, kBlock);
   if (!plugin.ok()) {
@@ -123,10 +191,13 @@ void peer(benchmark::State& state) {
     return;
   }
   const BenchSignal& signal = BenchSignal::get();
+  const std::vector<float> silence(kBlock);
   std::vector<float> outL(kBlock), outR(kBlock);
   std::size_t at = 0;
   for (auto _ : state) {
-    plugin.process(signal.left.data() + at, signal.right.data() + at, outL.data(), outR.data(), kBlock);
+    const float* inL = silent ? silence.data() : signal.left.data() + at;
+    const float* inR = silent ? silence.data() : signal.right.data() + at;
+    plugin.process(inL, inR, outL.data(), outR.data(), kBlock);
     benchmark::DoNotOptimize(outL.data());
     at = (at + kBlock) % signal.frames();
   }
@@ -144,10 +215,13 @@ public:
       if (run.error_occurred || !(median || run.run_type == Run::RT_Iteration) || run.iterations == 0)
         continue;
       const std::string name = run.run_name.str();
-      const double secondsPerBlock =
+      const double secondsPerIteration =
           run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (!nsPerFrame.contains(name)) order.push_back(name);
-      if (median || !medians.contains(name)) nsPerFrame[name] = secondsPerBlock * 1e9 / kBlock;
+      // A run over several instances reports the time per frame of one of them.
+      const auto instances = run.counters.find("instances");
+      const double frames = kBlock * (instances != run.counters.end() ? instances->second.value : 1.0);
+      if (median || !medians.contains(name)) nsPerFrame[name] = secondsPerIteration * 1e9 / frames;
       if (median) medians.insert(name);
     }
   }
@@ -174,13 +248,18 @@ private:
 
 }  // namespace
 
-BENCHMARK(peer)->Name(kPeerName);
+BENCHMARK_CAPTURE(peer, signal, false)->Name(kPeerName);
+BENCHMARK_CAPTURE(peer, silence, true)->Name("peer/calf_bass_enhancer_on_silence");
 BENCHMARK(engineNormal)->Name("engine/normal");
 BENCHMARK(engineHq)->Name("engine/hq");
+BENCHMARK(engineNormalSse)->Name("engine/normal_sse");
+BENCHMARK(engineHqSse)->Name("engine/hq_sse");
 BENCHMARK(engineHqSmallSpeakerDelta)->Name("engine/hq_small_speaker_delta");
 BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
 BENCHMARK(engineAmountZero)->Name("engine/amount_0");
-BENCHMARK(pluginProcess)->Name("plugin/process");
+BENCHMARK_CAPTURE(pluginProcess, none, 0)->Name("plugin/process");
+BENCHMARK_CAPTURE(pluginProcess, modulated, 64)->Name("plugin/process_64_modulations");
+BENCHMARK(plugin64Instances)->Name("plugin/64_instances");
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -54,10 +54,10 @@ struct NullFeed final : qor::FeedSink {
   void harmonics(const float*, std::uint32_t) override {}
 };
 
-double engine(qor::Controls controls) {
+double engine(qor::Controls controls, qor::InstructionSet set = qor::loadedInstructionSet()) {
   ScopedFlushToZero ftz;
   const BenchSignal& signal = BenchSignal::get();
-  qor::BassEngine bass;
+  qor::BassEngine bass(set);
   bass.prepare(kRate, controls);
   NullFeed feed;
   std::vector<float> outL(kBlock), outR(kBlock);
@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
   std::printf("engine/normal %.1f\n", engine(qor::Controls{}));
   std::printf("engine/hq %.1f\n", engine(hq));
   std::printf("engine/amount_0 %.1f\n", engine(amountZero));
+  // The SSE build beside the one chosen at load (AVX2 where the processor has it).
+  std::printf("engine/normal_sse %.1f\n", engine(qor::Controls{}, qor::InstructionSet::sse));
+  std::printf("engine/hq_sse %.1f\n", engine(hq, qor::InstructionSet::sse));
   if (argc > 1) std::printf("plugin/process %.1f\n", plugin(argv[1]));
   return 0;
 }

@@ -31,7 +31,9 @@ bool Param::sameMapping(const Param& other) const {
 }
 
 ParamSet::ParamSet(std::span<const Param> table)
-    : table_(table), values_(std::make_unique<std::atomic<double>[]>(table.size())) {
+    : table_(table),
+      values_(std::make_unique<std::atomic<double>[]>(table.size())),
+      offsets_(std::make_unique<double[]>(table.size())) {
   for (size_t i = 0; i < table.size(); ++i) values_[i].store(table[i].def, std::memory_order_relaxed);
 }
 
@@ -56,6 +58,19 @@ bool ParamSet::setAt(size_t index, double x) {
   if (index >= table_.size() || std::isnan(x)) return false;
   values_[index].store(table_[index].clampValue(x), std::memory_order_relaxed);
   return true;
+}
+
+bool ParamSet::setOffset(uint32_t id, double amount) {
+  const ptrdiff_t i = indexOf(id);
+  if (i < 0 || std::isnan(amount)) return false;
+  const Param& param = table_[static_cast<size_t>(i)];
+  if (!param.modulatable || param.stepped()) return false;
+  offsets_[static_cast<size_t>(i)] = amount;
+  return true;
+}
+
+void ParamSet::clearOffsets() {
+  for (size_t i = 0; i < table_.size(); ++i) offsets_[i] = 0.0;
 }
 
 }  // namespace kit

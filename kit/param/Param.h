@@ -35,6 +35,7 @@ struct Param {
   bool infAtMin = false;                          // decibels: the minimum means silence
   std::string_view help = {};                     // the editor's help line
   bool hidden = false;                            // hidden from the host and not automatable
+  bool modulatable = false;                       // the host may offset it (continuous ones only)
 
   bool stepped() const { return unit == Unit::toggle || unit == Unit::choice; }
   // Limits to min..max; toggle and choice round halves away from zero. NaN stays NaN.
@@ -63,9 +64,22 @@ public:
   bool set(uint32_t id, double x);
   bool setAt(size_t index, double x);
 
+  // The host's modulation: an offset in plain units per parameter, added to the value
+  // and clamped to the range, never saved and never seen by the editor or sent back to
+  // the host. Audio thread (process, and the params flush, which never runs at the same
+  // time). Refused (false) for unknown ids, NaN and parameters that are not modulatable
+  // or are stepped.
+  bool setOffset(uint32_t id, double amount);
+  void clearOffsets();
+  double modulated(size_t index) const {
+    const double offset = offsets_[index];
+    return offset == 0.0 ? value(index) : table_[index].clampValue(value(index) + offset);
+  }
+
 private:
   std::span<const Param> table_;
   std::unique_ptr<std::atomic<double>[]> values_;
+  std::unique_ptr<double[]> offsets_;
 };
 
 }  // namespace kit

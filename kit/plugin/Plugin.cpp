@@ -94,8 +94,10 @@ const clap_plugin& Plugin::pluginCallbacks() {
           return false;
         }
       },
-      // deactivate
-      [](const clap_plugin*) {},
+      // deactivate: the host's modulation ends with the activation
+      [](const clap_plugin* p) {
+        if (Plugin* self = from(p)) self->params.clearOffsets();
+      },
       // start_processing
       [](const clap_plugin* p) -> bool { return from(p) != nullptr; },
       // stop_processing

@@ -248,6 +248,8 @@ private:
   bool activate(double rate);
   clap_process_status processFrame(const clap_process* process);  // PluginProcess.cpp
   void paramsFlush(const clap_input_events* in, const clap_output_events* out);
+  // A core parameter value or modulation event (PluginParams.cpp); others are ignored.
+  void applyParamEvent(const clap_event_header* header);
   void drainQueue(const clap_output_events* out);
   void requestFlush() const;
   void requestCallback() const;

@@ -119,12 +119,22 @@ void Plugin::rescanTextsWhenDelivered(bool onTick) {
   if (onTick ? textRescan.dueOnTick(idle) : textRescan.due(idle)) rescanTexts();
 }
 
+// Modulation is per parameter only: an event aimed at one note is ignored (any port,
+// channel and key are taken).
+void Plugin::applyParamEvent(const clap_event_header* header) {
+  if (header->type == CLAP_EVENT_PARAM_VALUE) {
+    if (const auto* event = eventAs<clap_event_param_value>(header)) set(event->param_id, event->value);
+  } else if (header->type == CLAP_EVENT_PARAM_MOD) {
+    if (const auto* event = eventAs<clap_event_param_mod>(header); event && event->note_id == -1)
+      params.setOffset(event->param_id, event->amount);
+  }
+}
+
 void Plugin::paramsFlush(const clap_input_events* in, const clap_output_events* out) {
   const uint32_t n = eventCount(in);
   for (uint32_t i = 0; i < n; ++i) {
     const clap_event_header* header = eventAt(in, i);
-    if (!header || !isCore(header) || header->type != CLAP_EVENT_PARAM_VALUE) continue;
-    if (const auto* event = eventAs<clap_event_param_value>(header)) set(event->param_id, event->value);
+    if (header && isCore(header)) applyParamEvent(header);
   }
   drainQueue(out);
 }
@@ -148,6 +158,7 @@ const clap_plugin_params& Plugin::paramsExtension() {
         info->flags = param.hidden ? CLAP_PARAM_IS_HIDDEN : CLAP_PARAM_IS_AUTOMATABLE;
         if (param.stepped()) info->flags |= CLAP_PARAM_IS_STEPPED;
         if (param.unit == Unit::choice) info->flags |= CLAP_PARAM_IS_ENUM;
+        if (param.modulatable && !param.hidden && !param.stepped()) info->flags |= CLAP_PARAM_IS_MODULATABLE;
         info->cookie = nullptr;
         copyTerminated(info->name, sizeof info->name, param.name);
         info->module[0] = '\0';

@@ -173,10 +173,6 @@ clap_process_status Plugin::processFrame(const clap_process* process) {
   Transport transport;
   if (process->transport) transport = readTransport(*process->transport, 0);
 
-  auto applyParamValue = [this](const clap_event_header* header) {
-    if (const auto* event = eventAs<clap_event_param_value>(header)) set(event->param_id, event->value);
-  };
-
   uint32_t frame = 0;
   uint32_t e = 0;
   while (frame < total) {
@@ -192,8 +188,8 @@ clap_process_status Plugin::processFrame(const clap_process* process) {
       if (header->type == CLAP_EVENT_TRANSPORT) {
         if (const auto* event = eventAs<clap_event_transport>(header))
           transport = readTransport(*event, header->time);
-      } else if (header->type == CLAP_EVENT_PARAM_VALUE) {
-        applyParamValue(header);
+      } else {
+        applyParamEvent(header);
       }
     }
 
@@ -230,7 +226,7 @@ clap_process_status Plugin::processFrame(const clap_process* process) {
 
   for (; e < n; ++e) {
     const clap_event_header* header = eventAt(in, e);
-    if (header && isCore(header) && header->type == CLAP_EVENT_PARAM_VALUE) applyParamValue(header);
+    if (header && isCore(header)) applyParamEvent(header);
   }
 
   if (latency() != reportedLatency && !restartRequested && host) {

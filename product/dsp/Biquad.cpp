@@ -21,20 +21,24 @@ SectionShape shape(double fc, double fs) {
 
 }  // namespace
 
-void Biquad::designLowPass(double fc, double fs) {
+BiquadDesign BiquadDesign::lowPass(double fc, double fs) {
   const SectionShape s = shape(fc, fs);
-  b0 = b2 = static_cast<float>(((1.0 - s.c) / 2.0) / s.n);
-  b1 = static_cast<float>((1.0 - s.c) / s.n);
-  a1 = static_cast<float>(-2.0 * s.c / s.n);
-  a2 = static_cast<float>((1.0 - s.a) / s.n);
+  BiquadDesign d{};
+  d.b0 = d.b2 = static_cast<float>(((1.0 - s.c) / 2.0) / s.n);
+  d.b1 = static_cast<float>((1.0 - s.c) / s.n);
+  d.a1 = static_cast<float>(-2.0 * s.c / s.n);
+  d.a2 = static_cast<float>((1.0 - s.a) / s.n);
+  return d;
 }
 
-void Biquad::designHighPass(double fc, double fs) {
+BiquadDesign BiquadDesign::highPass(double fc, double fs) {
   const SectionShape s = shape(fc, fs);
-  b0 = b2 = static_cast<float>(((1.0 + s.c) / 2.0) / s.n);
-  b1 = static_cast<float>(-(1.0 + s.c) / s.n);
-  a1 = static_cast<float>(-2.0 * s.c / s.n);
-  a2 = static_cast<float>((1.0 - s.a) / s.n);
+  BiquadDesign d{};
+  d.b0 = d.b2 = static_cast<float>(((1.0 + s.c) / 2.0) / s.n);
+  d.b1 = static_cast<float>(-(1.0 + s.c) / s.n);
+  d.a1 = static_cast<float>(-2.0 * s.c / s.n);
+  d.a2 = static_cast<float>((1.0 - s.a) / s.n);
+  return d;
 }
 
 }  // namespace qor

@@ -22,13 +22,12 @@ double besselI0(double x) {
 
 }  // namespace
 
-template <std::size_t N>
-HalfbandStage<N>::HalfbandStage() {
-  // Ideal half-band low-pass under a Kaiser window (beta 8), normalised to a DC gain of 1.
+void designHalfband(double* coefficient, std::size_t taps) {
   constexpr double beta = 8.0;
-  constexpr double c = static_cast<double>(centre);
+  const std::size_t centre = (taps - 1) / 2;
+  const double c = static_cast<double>(centre);
   double total = 0.0;
-  for (std::size_t i = 0; i < N; ++i) {
+  for (std::size_t i = 0; i < taps; ++i) {
     const double d = static_cast<double>(i) - c;
     const auto distance = static_cast<long>(i) - static_cast<long>(centre);
     double s = 0.5;
@@ -38,10 +37,7 @@ HalfbandStage<N>::HalfbandStage() {
     coefficient[i] = s * w;
     total += coefficient[i];
   }
-  for (double& h : coefficient) h /= total;
+  for (std::size_t i = 0; i < taps; ++i) coefficient[i] /= total;
 }
-
-template class HalfbandStage<65>;
-template class HalfbandStage<17>;
 
 }  // namespace qor

@@ -1,12 +1,17 @@
 #pragma once
 
-#include <cmath>
+#include "product/dsp/Lanes.h"
 
 namespace qor {
 
-// One-pole glide of a control value towards its target, one step per frame. The
-// coefficient is 1 - exp(-1000 / (fs * ms)) for a time constant of ms milliseconds; once
-// the value is within 0.0001 of the target it lands on it exactly, so a settled value
+// The coefficient of a one-pole glide with a time constant of ms milliseconds at fs Hz:
+// 1 - exp(-1000 / (fs * ms)). Compiled once for every instruction set.
+float smootherCoefficient(double milliseconds, double sampleRate);
+
+namespace QOR_SIMD {
+
+// One-pole glide of a control value towards its target, one step per frame. Once the
+// value is within 0.0001 of the target it lands on it exactly, so a settled value
 // compares equal to its target (the output stage relies on that). Above about 150 kHz the
 // step near 1 rounds away before the value is that close (at 192 kHz a glide to 1 would
 // stop at 0.99989): a step that no longer moves the value lands it on the target too.
@@ -15,10 +20,6 @@ struct Smoother {
   float current = 0.0f;
   float target = 0.0f;
 
-  void setTime(double milliseconds, double sampleRate) {
-    coefficient = static_cast<float>(1.0 - std::exp(-1000.0 / (sampleRate * milliseconds)));
-  }
-
   void snap(float value) { current = target = value; }
 
   float step() {
@@ -26,9 +27,11 @@ struct Smoother {
       return current;
     const float before = current;
     current += (target - current) * coefficient;
-    if (std::fabs(target - current) < 0.0001f || current == before) current = target;
+    if (absolute(target - current) < 0.0001f || current == before) current = target;
     return current;
   }
 };
+
+}  // namespace QOR_SIMD
 
 }  // namespace qor

@@ -87,50 +87,11 @@ TEST_F(BassEngineTest, SubGainIsExactlyZeroAtMinus60AndBelow) {
   for (double sub : {-60.0, -80.0}) {
     c.sub = sub;
     e.prepare(kFs, c);
-    EXPECT_EQ(e.subGainSmoother().target, 0.0f);
+    EXPECT_EQ(e.inspect().subGainTarget, 0.0f);
   }
   c.sub = -59.9;
   e.prepare(kFs, c);
-  EXPECT_EQ(e.subGainSmoother().target, static_cast<float>(std::pow(10.0, -59.9 / 20.0)));
-}
-
-TEST_F(BassEngineTest, FrequencyDesignsCrossoverBandAndToneWithClamps) {
-  struct Case {
-    double fs, frequency, fc, fb, fh;
-  };
-  const Case cases[] = {
-      {44100.0, 200.0, 200.0, 1200.0, 8000.0}, {2000.0, 200.0, 200.0, 900.0, 900.0},
-      {16000.0, 100.0, 100.0, 600.0, 7200.0},  {1000.0, 100.0, 100.0, 450.0, 450.0},
-      {768000.0, 40.0, 40.0, 240.0, 8000.0},
-  };
-  for (const Case& k : cases) {
-    Controls c;
-    c.frequency = k.frequency;
-    BassEngine e;
-    e.prepare(k.fs, c);
-    Stereo in(4);
-    (void)dsptest::render(e, in, c);
-    Biquad lowAtFc, highAtFc, lowAtFb, lowAtFh, highAt200;
-    lowAtFc.designLowPass(k.fc, k.fs);
-    highAtFc.designHighPass(k.fc, k.fs);
-    lowAtFb.designLowPass(k.fb, k.fs);
-    lowAtFh.designLowPass(k.fh, k.fs);
-    highAt200.designHighPass(std::min(200.0, 0.45 * k.fs), k.fs);
-    for (int ch = 0; ch < 2; ++ch) {
-      const ChannelState& s = e.channel(ch);
-      auto same = [](const Biquad& a, const Biquad& b) {
-        return a.b0 == b.b0 && a.b1 == b.b1 && a.b2 == b.b2 && a.a1 == b.a1 && a.a2 == b.a2;
-      };
-      EXPECT_TRUE(same(s.crossoverLow[0], lowAtFc) && same(s.crossoverLow[1], lowAtFc)) << k.fs;
-      EXPECT_TRUE(same(s.crossoverHigh[0], highAtFc) && same(s.crossoverHigh[1], highAtFc)) << k.fs;
-      EXPECT_TRUE(same(s.harmonicBand[0], highAtFc) && same(s.harmonicBand[1], highAtFc)) << k.fs;
-      EXPECT_TRUE(same(s.harmonicBand[2], lowAtFb) && same(s.harmonicBand[3], lowAtFb)) << k.fs;
-      EXPECT_TRUE(same(s.smallSpeaker[0], highAt200) && same(s.smallSpeaker[1], highAt200)) << k.fs;
-      EXPECT_TRUE(same(s.smallSpeaker[2], lowAtFh) && same(s.smallSpeaker[3], lowAtFh)) << k.fs;
-    }
-    EXPECT_EQ(e.toneCoefficient(),
-              static_cast<float>(std::exp(-2.0 * std::numbers::pi * std::sqrt(k.fc * k.fb) / k.fs)));
-  }
+  EXPECT_EQ(e.inspect().subGainTarget, static_cast<float>(std::pow(10.0, -59.9 / 20.0)));
 }
 
 TEST_F(BassEngineTest, ConstantSettingsGiveBitIdenticalOutputAndFeedsForAnyBlockSplit) {
@@ -283,31 +244,42 @@ TEST_F(BassEngineTest, ToneSplitsTheHarmonicsIntoComplementaryParts) {
   EXPECT_LT(dsptest::toneLevel(dark, 550.0, kFs, 12000), dsptest::toneLevel(bright, 550.0, kFs, 12000));
 }
 
+// While the smoothed Amount is 0 the harmonics path is not run: what plays meanwhile
+// leaves no trace in it. Two engines that differ only in what they hear at Amount 0 (then
+// long silence, which settles the always-running filters to exact zeros) give the same
+// bits once Amount rises again.
 TEST_F(BassEngineTest, AmountZeroSkipsTheGeneratorAndFeedsZeros) {
   const Stereo in = dsptest::bassRich(kFs, 4800);
-  Controls c;
-  c.hq = 1.0;
-  BassEngine e;
-  e.prepare(kFs, c);
-  (void)dsptest::render(e, in, c);
-  const ChannelState running = e.channel(0);
-  c.amount = 0.0;
-  while (e.amountSmoother().current != 0.0f)  // glides down over about 170 ms
-    (void)dsptest::render(e, Stereo(in.size()), c);
-  const ChannelState settled = e.channel(0);
-  EXPECT_NE(std::memcmp(&running.generator, &settled.generator, sizeof(HarmonicGenerator)), 0);
-
-  dsptest::RecordingFeed feed;
-  (void)dsptest::render(e, in, c, 512, &feed);
-  const ChannelState& after = e.channel(0);
-  EXPECT_EQ(std::memcmp(&settled.generator, &after.generator, sizeof(HarmonicGenerator)), 0);
-  EXPECT_EQ(std::memcmp(&settled.oversampler, &after.oversampler, sizeof(Oversampler)), 0);
-  EXPECT_EQ(std::memcmp(&settled.harmonicBand, &after.harmonicBand, sizeof(settled.harmonicBand)), 0);
-  EXPECT_EQ(settled.toneState, after.toneState);
-  ASSERT_EQ(feed.harm.size(), in.size());
-  for (float v : feed.harm) ASSERT_EQ(v, 0.0f);
-  ASSERT_EQ(feed.in.size(), in.size());  // the input feed keeps updating
-  for (std::size_t i = 0; i < in.size(); ++i) ASSERT_EQ(feed.in[i], (in.left[i] + in.right[i]) * 0.5f);
+  const Stereo silence(static_cast<std::size_t>(kFs));
+  for (double hq : {0.0, 1.0}) {
+    Controls c;
+    c.hq = hq;
+    Controls off = c;
+    off.amount = 0.0;
+    BassEngine heard, quiet;
+    Stereo after[2];
+    for (BassEngine* e : {&heard, &quiet}) {
+      e->prepare(kFs, c);
+      (void)dsptest::render(*e, in, c);
+      while (e->inspect().amount != 0.0f)  // glides down over about 170 ms
+        (void)dsptest::render(*e, Stereo(480), off);
+      dsptest::RecordingFeed feed;
+      (void)dsptest::render(*e, e == &heard ? in : Stereo(in.size()), off, 512, &feed);
+      ASSERT_EQ(feed.harm.size(), in.size());
+      for (float v : feed.harm) ASSERT_EQ(v, 0.0f);
+      if (e == &heard) {  // the input feed keeps updating
+        ASSERT_EQ(feed.in.size(), in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) ASSERT_EQ(feed.in[i], (in.left[i] + in.right[i]) * 0.5f);
+      }
+      (void)dsptest::render(*e, silence, off);
+      after[e == &heard ? 0 : 1] = dsptest::render(*e, in, c);
+    }
+    EXPECT_TRUE(sameBits(after[0], after[1])) << hq;
+    // The test's premise: the harmonics path does remember what it heard before.
+    BassEngine fresh;
+    fresh.prepare(kFs, c);
+    EXPECT_FALSE(sameBits(dsptest::render(fresh, in, c), after[0])) << hq;
+  }
 }
 
 TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce) {
@@ -533,6 +505,13 @@ TEST_F(BassEngineTest, ResetAfterProcessingIsBitIdenticalToAFreshActivation) {
   }
 }
 
+// The [9/8] Pade approximant of tanh in double, as the engine evaluates it.
+static float padeTanh(float xf) {
+  const double x = xf, y = x * x;
+  return static_cast<float>(x * (34459425.0 + y * (4729725.0 + y * (135135.0 + y * (990.0 + y)))) /
+                            (34459425.0 + y * (16216200.0 + y * (945945.0 + y * (13860.0 + y * 45.0)))));
+}
+
 // The engine against a plain per-sample reading of the same steps: the same bits with
 // the engine's tanh. With the library's tanhf instead (1 or 2 units in the last place
 // apart) the outputs stay within 1e-4: not the tanh's own error (bounded at 1e-6 at the
@@ -563,14 +542,25 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
          c.frequency = 200.0;
          c.mix = 30.0;
        }},
+      // The filters' clamps to 0.45 fs: none at 44.1 kHz (fb 1200 Hz); fb 900 Hz and the
+      // speaker's 900 Hz at 2 kHz; the speaker's low-pass at 7200 Hz at 16 kHz; fc too at
+      // 1 kHz; and the slowest sections at 768 kHz.
+      {"44.1k, 200 Hz", 44100.0, [](Controls& c) { c.frequency = 200.0; }},
+      {"2k, 200 Hz, speaker", 2000.0,
+       [](Controls& c) {
+         c.frequency = 200.0;
+         c.smallSpeaker = 1.0;
+       }},
+      {"16k, speaker", 16000.0, [](Controls& c) { c.smallSpeaker = 1.0; }},
+      {"1k, hq", 1000.0, [](Controls& c) { c.hq = 1.0; }},
+      {"768k, 40 Hz", 768000.0, [](Controls& c) { c.frequency = 40.0; }},
   };
   for (const Setting& k : cases) {
     const Controls c = k.controls();
     const Stereo in = dsptest::bassRich(k.fs, 30000);
     const Stereo out = freshRender(in, c, k.fs, 700);
     for (bool exactTanh : {true, false}) {
-      dsptest::ScalarReference ref(exactTanh ? +[](float x) { return qor::tanhUpTo3(x); }
-                                             : +[](float x) { return std::tanh(x); });
+      dsptest::ScalarReference ref(exactTanh ? &padeTanh : +[](float x) { return std::tanh(x); });
       ref.prepare(k.fs, c);
       Stereo expected(in.size());
       for (std::size_t start = 0; start < in.size(); start += 700) {
@@ -584,10 +574,70 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
         worst = std::max(worst, static_cast<double>(std::fabs(out.left[i] - expected.left[i])));
         worst = std::max(worst, static_cast<double>(std::fabs(out.right[i] - expected.right[i])));
       }
-      if (exactTanh)
+      if (exactTanh) {
         EXPECT_TRUE(sameBits(out, expected)) << k.name << " worst " << worst;
-      else
+      } else if (k.fs < 200000.0) {  // far above, the sections' poles near 1 amplify it more
         EXPECT_LT(worst, 1e-4) << k.name;
+      }
+    }
+  }
+}
+
+// The AVX2 build gives the SSE build's bits on every rate, setting and block split, with
+// the controls changing between blocks. Where the processor has no AVX2 both engines run
+// the SSE build and the comparison says nothing: the test skips then.
+TEST_F(BassEngineTest, Avx2BuildGivesTheSseBuildsBitsOnEveryRateSettingAndBlockSplit) {
+  if (!processorRunsAvx2()) GTEST_SKIP() << "this processor has no AVX2: only the SSE build runs here";
+  ASSERT_STREQ(BassEngine(InstructionSet::avx2).instructionSet(), "avx2");
+  ASSERT_STREQ(BassEngine(InstructionSet::sse).instructionSet(), "sse");
+  const Setting settings[] = {
+      {"defaults", 0, [](Controls&) {}},
+      {"hq", 0, [](Controls& c) { c.hq = 1.0; }},
+      {"hq, speaker, delta, mix 60", 0,
+       [](Controls& c) {
+         c.hq = 1.0;
+         c.smallSpeaker = 1.0;
+         c.delta = 1.0;
+         c.mix = 60.0;
+       }},
+      {"growl, dark, no sub, 40 Hz", 0,
+       [](Controls& c) {
+         c.character = 100.0;
+         c.tone = -100.0;
+         c.sub = -60.0;
+         c.frequency = 40.0;
+       }},
+      {"amount 0, bright, 200 Hz", 0,
+       [](Controls& c) {
+         c.amount = 0.0;
+         c.tone = 100.0;
+         c.frequency = 200.0;
+       }},
+  };
+  for (double fs : {1000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0}) {
+    const Stereo in = dsptest::bassRich(fs, 6000);
+    for (const Setting& setting : settings) {
+      const Controls c = setting.controls();
+      for (std::size_t block : {1u, 31u, 256u, 700u, 16384u}) {
+        Stereo outs[2];
+        dsptest::RecordingFeed feeds[2];
+        for (InstructionSet set : {InstructionSet::sse, InstructionSet::avx2}) {
+          BassEngine e(set);
+          e.prepare(fs, c);
+          // The setting's second half moves the gliding and the instant controls.
+          Controls later = c;
+          later.amount = 100.0 - c.amount;
+          later.frequency = 150.0;
+          later.mix = 30.0;
+          const std::size_t i = set == InstructionSet::avx2 ? 1 : 0;
+          outs[i] = dsptest::render(e, in, c, block, &feeds[i]);
+          Stereo tail = dsptest::render(e, in, later, block, &feeds[i]);
+          outs[i].left.insert(outs[i].left.end(), tail.left.begin(), tail.left.end());
+          outs[i].right.insert(outs[i].right.end(), tail.right.begin(), tail.right.end());
+        }
+        EXPECT_TRUE(sameBits(outs[0], outs[1])) << setting.name << " at " << fs << " in blocks of " << block;
+        EXPECT_TRUE(sameBits(feeds[0].harm, feeds[1].harm)) << setting.name << " at " << fs;
+      }
     }
   }
 }

@@ -2,6 +2,7 @@
 #include "product/dsp/HalfbandStage.h"
 #include "product/dsp/HarmonicGenerator.h"
 #include "product/dsp/Oversampler.h"
+#include "product/dsp/EngineDesign.h"
 #include "product/dsp/Smoother.h"
 #include "product/dsp/Tanh.h"
 
@@ -15,11 +16,16 @@
 #include <numbers>
 
 using namespace qor;
+using Biquad = sse::Biquad<float>;
+using Oversampler = sse::Oversampler<float>;
+using HarmonicGenerator = sse::HarmonicGenerator<float>;
+using sse::Smoother;
+using sse::tanhUpTo3;
 
 namespace {
 
 // Magnitude of a section's transfer function at hz, from its stored float coefficients.
-double magnitude(const Biquad& s, double hz, double fs) {
+double magnitude(const BiquadDesign& s, double hz, double fs) {
   const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * hz / fs);
   const std::complex<double> num = double(s.b0) + double(s.b1) * z + double(s.b2) * z * z;
   const std::complex<double> den = 1.0 + double(s.a1) * z + double(s.a2) * z * z;
@@ -29,9 +35,8 @@ double magnitude(const Biquad& s, double hz, double fs) {
 }  // namespace
 
 TEST(Biquad, ButterworthSectionsHaveMinus3dBAtCornerAndRunInTransposedDirectFormII) {
-  Biquad lp, hp;
-  lp.designLowPass(1000.0, 48000.0);
-  hp.designHighPass(1000.0, 48000.0);
+  const BiquadDesign lp = BiquadDesign::lowPass(1000.0, 48000.0);
+  const BiquadDesign hp = BiquadDesign::highPass(1000.0, 48000.0);
   EXPECT_NEAR(dsptest::dB(magnitude(lp, 1000.0, 48000.0)), -3.0103, 1e-3);
   EXPECT_NEAR(dsptest::dB(magnitude(hp, 1000.0, 48000.0)), -3.0103, 1e-3);
   // Float coefficients leave the DC gain a few millionths off 1.
@@ -58,14 +63,33 @@ TEST(Biquad, ButterworthSectionsHaveMinus3dBAtCornerAndRunInTransposedDirectForm
   EXPECT_EQ(s.z2, 0.125f - 0.375f * 0.5f);
   EXPECT_EQ(s.step(0.0f), 0.25f + 0.375f);
 
-  // A default section passes through.
+  // A default section passes through; a redesign keeps the state.
   Biquad pass;
   EXPECT_EQ(pass.step(0.3f), 0.3f);
+  const float kept = s.z1;
+  s.set(lp);
+  EXPECT_EQ(s.z1, kept);
+
+  // Each lane of a vector of sections runs on its own, with the bits of one section.
+  sse::Biquad<sse::F4> lanes;
+  lanes.setLane(0, lp);
+  lanes.setLane(1, hp);
+  lanes.setLane(3, lp);
+  Biquad low, high;
+  low.set(lp);
+  high.set(hp);
+  for (float x : {1.0f, -0.5f, 0.25f, 0.0f, 0.0f}) {
+    const sse::F4 y = lanes.step(sse::F4{x, x, x, x});
+    EXPECT_EQ(y[0], low.step(x));
+    EXPECT_EQ(y[1], high.step(x));
+    EXPECT_EQ(y[2], x);
+    EXPECT_EQ(y[3], y[0]);
+  }
 }
 
 TEST(Smoother, GlidesWith20msCoefficientAndSnapsWithinOneTenThousandth) {
   Smoother s;
-  s.setTime(20.0, 48000.0);
+  s.coefficient = smootherCoefficient(20.0, 48000.0);
   EXPECT_EQ(s.coefficient, static_cast<float>(1.0 - std::exp(-1000.0 / (48000.0 * 20.0))));
   s.snap(0.0f);
   s.target = 1.0f;
@@ -85,7 +109,7 @@ TEST(Smoother, GlidesWith20msCoefficientAndSnapsWithinOneTenThousandth) {
   for (double fs : {96000.0, 176400.0, 192000.0, 384000.0, 768000.0}) {
     for (float from : {0.0f, 0.5f}) {
       Smoother g;
-      g.setTime(20.0, fs);
+      g.coefficient = smootherCoefficient(20.0, fs);
       g.snap(from);
       g.target = 1.0f;
       long n = 0;
@@ -96,7 +120,7 @@ TEST(Smoother, GlidesWith20msCoefficientAndSnapsWithinOneTenThousandth) {
   }
 }
 
-TEST(HalfbandStage, KaiserDesignIsSymmetricNormalisedWithExactZerosAtEvenDistances) {
+TEST(Halfband, KaiserDesignIsSymmetricNormalisedWithExactZerosAtEvenDistances) {
   auto check = [](const auto& coefficients, double centreTap) {
     const std::size_t n = coefficients.size();
     const std::size_t c = (n - 1) / 2;
@@ -113,30 +137,58 @@ TEST(HalfbandStage, KaiserDesignIsSymmetricNormalisedWithExactZerosAtEvenDistanc
     EXPECT_NEAR(sum, 1.0, 1e-15);
     EXPECT_NEAR(coefficients[c], centreTap, 5e-8);
   };
-  check(HalfbandStage<65>().coefficients(), 0.5000086);
-  check(HalfbandStage<17>().coefficients(), 0.4999355);
+  auto taps = [](std::size_t n) {
+    std::vector<double> c(n);
+    designHalfband(c.data(), n);
+    return c;
+  };
+  check(taps(65), 0.5000086);
+  check(taps(17), 0.4999355);
 }
 
-TEST(HalfbandStage, FirReadsNewestFirstAndOneBackForOffsetOne) {
-  HalfbandStage<17> stage;
-  const auto& c = stage.coefficients();
-  for (int i = 1; i <= 20; ++i) stage.push(static_cast<float>(i));  // newest is 20
-  double sum0 = 0.0, sum1 = 0.0;
-  for (std::size_t k = 0; k < 17; ++k) {
-    sum0 += c[k] * (20.0 - static_cast<double>(k));
-    sum1 += c[k] * (19.0 - static_cast<double>(k));
+// The block FIR forms four sums side by side and the rest one by one: every sum is the
+// plain sum over its taps in their order, whichever way it was formed, on both sample
+// types (one channel, two channels in lanes).
+TEST(Halfband, BlockSumsAreThePlainSumsInTapOrderForAnyLength) {
+  double c[17];
+  designHalfband(c, 17);
+  std::vector<double> seq(64);
+  std::vector<sse::D2> pairs(64);
+  for (std::size_t i = 0; i < seq.size(); ++i) {
+    seq[i] = std::sin(0.7 * static_cast<double>(i)) * (i % 3 == 0 ? 1e-3 : 1.0);
+    pairs[i] = sse::D2{seq[i], -seq[i] * 0.5};
   }
-  EXPECT_EQ(stage.fir(0), static_cast<float>(sum0));
-  EXPECT_EQ(stage.fir(1), static_cast<float>(sum1));
-  stage.clear();
-  EXPECT_EQ(stage.fir(0), 0.0f);
+  const double taps[3] = {c[1], c[8], c[15]};
+  for (std::uint32_t n : {1u, 3u, 4u, 5u, 9u, 40u}) {
+    const double* base[3] = {seq.data() + 20, seq.data() + 17, seq.data() + 9};
+    const sse::D2* pairBase[3] = {pairs.data() + 20, pairs.data() + 17, pairs.data() + 9};
+    std::vector<double> got(n, -1.0), gotPairs(2 * n, -1.0);
+    sse::HalfbandFir<double, 3>::run(taps, base, n, [&](std::uint32_t p, double sum) { got[p] = sum; });
+    sse::HalfbandFir<sse::D2, 3>::run(taps, pairBase, n, [&](std::uint32_t p, sse::D2 sum) {
+      gotPairs[2 * p] = sum[0];
+      gotPairs[2 * p + 1] = sum[1];
+    });
+    for (std::uint32_t p = 0; p < n; ++p) {
+      double plain = 0.0, plainRight = 0.0;
+      for (int t = 0; t < 3; ++t) {
+        plain += taps[t] * base[t][p];
+        plainRight += taps[t] * pairBase[t][p][1];
+      }
+      EXPECT_EQ(got[p], plain) << n << " " << p;
+      EXPECT_EQ(gotPairs[2 * p], plain) << n << " " << p;
+      EXPECT_EQ(gotPairs[2 * p + 1], plainRight) << n << " " << p;
+    }
+  }
 }
 
 TEST(Oversampler, ImpulseComesOut36SamplesLateSymmetricPeak0968SummingToOne) {
   Oversampler os;
-  std::vector<float> out(100);
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = os.process(i == 0 ? 1.0f : 0.0f, [](float r) { return r; });
+  // In blocks of 1, 7 and 92 samples, with the generator replaced by identity.
+  std::vector<float> in(100), out(100);
+  in[0] = 1.0f;
+  for (std::size_t start = 0, n = 1; start < out.size(); start += n, n = start == 1 ? 7 : 92)
+    os.process(in.data() + start, out.data() + start, static_cast<std::uint32_t>(n),
+               [](float*, std::uint32_t) {});
   std::size_t peakAt = 0;
   double sum = 0.0;
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -153,7 +205,7 @@ TEST(Oversampler, ImpulseComesOut36SamplesLateSymmetricPeak0968SummingToOne) {
 TEST(HarmonicGenerator, TimeConstantsFollowTheGeneratorRate) {
   for (double fg : {44100.0, 4 * 48000.0, 768000.0 * 4}) {
     HarmonicGenerator g;
-    g.prepare(fg);
+    g.prepare(GeneratorTimes::at(fg));
     EXPECT_EQ(g.peakDecay, static_cast<float>(std::exp(-1000.0 / (fg * 10.0))));
     EXPECT_EQ(g.dcCoef, static_cast<float>(std::exp(-2.0 * std::numbers::pi * 5.0 / fg)));
   }
@@ -165,7 +217,7 @@ TEST(HarmonicGenerator, ShapesLevelIndependentlyWithRectifierAndSaturationResidu
   // generator at rest holds it as the DC blocker's previous input, so silence gives
   // exact zeros.
   HarmonicGenerator g;
-  g.prepare(48000.0);
+  g.prepare(GeneratorTimes::at(48000.0));
   g.character = 0.2f;
   EXPECT_FLOAT_EQ(g.step(0.0f), -0.006366f * 0.8f);
   g.rest(0.2f);
@@ -175,7 +227,7 @@ TEST(HarmonicGenerator, ShapesLevelIndependentlyWithRectifierAndSaturationResidu
   // One sample of a full-scale peak: u = 1, even = 1 - 0.6366, odd = 2 (1 - 1) = 0.
   for (float character : {0.0f, 0.5f, 1.0f}) {
     HarmonicGenerator h;
-    h.prepare(48000.0);
+    h.prepare(GeneratorTimes::at(48000.0));
     h.character = character;
     const float out = h.step(0.8f);
     const float even = 1.0f - 0.6366f;
@@ -197,7 +249,7 @@ TEST(HarmonicGenerator, FastTanhStaysWithinOneMillionthOfFullScaleOfTheExactForm
 
   // The generator against the same steps with the library's tanh, on a full-scale bass.
   HarmonicGenerator fast;
-  fast.prepare(48000.0);
+  fast.prepare(GeneratorTimes::at(48000.0));
   fast.character = 1.0f;
   float peak = 0.0f, prevShaped = 0.0f, prevOut = 0.0f;
   const dsptest::Stereo in = dsptest::bassRich(48000.0, 48000);
@@ -223,7 +275,7 @@ TEST(HarmonicGenerator, FastTanhStaysWithinOneMillionthOfFullScaleOfTheExactForm
 // their gain. Prints the worst deviation from 0 dB (20 Hz .. min(20 kHz, 0.45 fs)) per
 // rate and Frequency, and holds it at the common rates.
 TEST(Biquad, BandSumErrorPerRate) {
-  auto response = [](const Biquad& s, double hz, double fs) {
+  auto response = [](const BiquadDesign& s, double hz, double fs) {
     const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * hz / fs);
     return (double(s.b0) + double(s.b1) * z + double(s.b2) * z * z) /
            (1.0 + double(s.a1) * z + double(s.a2) * z * z);
@@ -232,9 +284,7 @@ TEST(Biquad, BandSumErrorPerRate) {
     std::string line;
     for (double f : {40.0, 100.0, 200.0}) {
       const double fc = std::min(0.45 * fs, f);
-      Biquad lp, hp;
-      lp.designLowPass(fc, fs);
-      hp.designHighPass(fc, fs);
+      const BiquadDesign lp = BiquadDesign::lowPass(fc, fs), hp = BiquadDesign::highPass(fc, fs);
       double worst = 0.0;
       for (double hz = 20.0; hz <= std::min(20000.0, 0.45 * fs); hz *= 1.01) {
         const auto l = response(lp, hz, fs), h = response(hp, hz, fs);

@@ -1,19 +1,20 @@
 #pragma once
 
 // A plain, one-sample-at-a-time reading of the signal path, written straight down the
-// steps of the harmonics engine, oversampler and output stage with the scalar building
-// blocks. The engine (both channels in SIMD lanes, chunked) must give the same bits.
-// tanh is a parameter so the same reading can run with the library's tanhf.
+// steps of the harmonics engine, the oversampler and the output stage, one channel after
+// the other. It shares no code with the engine: its filters, half-band stages, smoothers
+// and generator are written out here, so the engine (both channels in lanes, chunked, in
+// either instruction set) giving the same bits says something about each of them. tanh
+// is a parameter so the same reading can run with the library's tanhf.
 
-#include "product/dsp/Biquad.h"
+#include "product/dsp/BassEngine.h"
 #include "product/dsp/Controls.h"
-#include "product/dsp/HalfbandStage.h"
-#include "product/dsp/Smoother.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace dsptest {
 
@@ -21,7 +22,12 @@ class ScalarReference {
 public:
   using Tanh = float (*)(float);
 
-  explicit ScalarReference(Tanh tanhFunction) : tanh32(tanhFunction) {}
+  explicit ScalarReference(Tanh tanhFunction) : tanh32(tanhFunction) {
+    for (Channel& ch : channels) {
+      for (auto* stage : {&ch.up1, &ch.down2}) stage->design(65);
+      for (auto* stage : {&ch.up2, &ch.down1}) stage->design(17);
+    }
+  }
 
   void prepare(double fs, const qor::Controls& c) {
     lastFrequency = 0.0;
@@ -32,13 +38,11 @@ public:
       ch.peakDecay = static_cast<float>(std::exp(-1000.0 / (fg * 10.0)));
       ch.dcCoef = static_cast<float>(std::exp(-2.0 * std::numbers::pi * 5.0 / fg));
       const double fl = std::min(0.45 * fs, 200.0), fh = std::min(0.45 * fs, 8000.0);
-      ch.speaker[0].designHighPass(fl, fs);
-      ch.speaker[1].designHighPass(fl, fs);
-      ch.speaker[2].designLowPass(fh, fs);
-      ch.speaker[3].designLowPass(fh, fs);
+      ch.speaker[0] = ch.speaker[1] = Section::highPass(fl, fs);
+      ch.speaker[2] = ch.speaker[3] = Section::lowPass(fh, fs);
     }
-    for (qor::Smoother* s : {&amount, &subGain, &smallSpeaker, &mix, &deltaFactor})
-      s->coefficient = static_cast<float>(1.0 - std::exp(-1000.0 / (fs * 20.0)));
+    for (Glide* g : {&amount, &subGain, &smallSpeaker, &mix, &deltaFactor})
+      g->coefficient = static_cast<float>(1.0 - std::exp(-1000.0 / (fs * 20.0)));
     dryLength = hq ? 36 : 0;
     reset(c);
   }
@@ -46,24 +50,22 @@ public:
   void reset(const qor::Controls& c) {
     for (Channel& ch : channels) {
       for (auto* group : {ch.xLow.data(), ch.xHigh.data()})
-        for (int i = 0; i < 2; ++i) group[i].clear();
+        for (int i = 0; i < 2; ++i) group[i].z1 = group[i].z2 = 0.0f;
       for (auto* group : {ch.band.data(), ch.speaker.data()})
-        for (int i = 0; i < 4; ++i) group[i].clear();
+        for (int i = 0; i < 4; ++i) group[i].z1 = group[i].z2 = 0.0f;
       ch.peak = ch.prevOut = ch.toneState = 0.0f;
       // The DC blocker starts from what silence shapes to, so silence stays exactly 0.
       ch.prevShaped = shape(0.0f, 0.01f, characterOf(c));
-      ch.up1.clear();
-      ch.up2.clear();
-      ch.down1.clear();
-      ch.down2.clear();
+      for (auto* stage : {&ch.up1, &ch.up2, &ch.down1, &ch.down2})
+        stage->past.assign(stage->past.size(), 0.0f);
       ch.sub.fill(0.0f);
       ch.dry.fill(0.0f);
     }
-    amount.snap(static_cast<float>(c.amount / 100.0));
-    subGain.snap(c.sub <= -60.0 ? 0.0f : static_cast<float>(std::pow(10.0, c.sub / 20.0)));
-    smallSpeaker.snap(c.smallSpeaker > 0.5 ? 1.0f : 0.0f);
-    mix.snap(static_cast<float>(c.mix / 100.0));
-    deltaFactor.snap(c.delta > 0.5 ? 0.0f : 1.0f);
+    amount.current = amount.target = static_cast<float>(c.amount / 100.0);
+    subGain.current = subGain.target = subGainOf(c);
+    smallSpeaker.current = smallSpeaker.target = c.smallSpeaker > 0.5 ? 1.0f : 0.0f;
+    mix.current = mix.target = static_cast<float>(c.mix / 100.0);
+    deltaFactor.current = deltaFactor.target = c.delta > 0.5 ? 0.0f : 1.0f;
     subIndex = 0;
     dryPosition = 0;
   }
@@ -73,18 +75,18 @@ public:
     if (f != lastFrequency) {
       lastFrequency = f;
       const double fc = std::min(0.45 * rate, f), fb = std::min(0.45 * rate, 6.0 * f);
+      const Section lowAtFc = Section::lowPass(fc, rate), highAtFc = Section::highPass(fc, rate),
+                    lowAtFb = Section::lowPass(fb, rate);
+      // A redesign keeps the states.
       for (Channel& ch : channels) {
-        for (auto& s : ch.xLow) s.designLowPass(fc, rate);
-        for (auto& s : ch.xHigh) s.designHighPass(fc, rate);
-        ch.band[0].designHighPass(fc, rate);
-        ch.band[1].designHighPass(fc, rate);
-        ch.band[2].designLowPass(fb, rate);
-        ch.band[3].designLowPass(fb, rate);
+        for (Section* s : {&ch.xLow[0], &ch.xLow[1]}) s->take(lowAtFc);
+        for (Section* s : {&ch.xHigh[0], &ch.xHigh[1], &ch.band[0], &ch.band[1]}) s->take(highAtFc);
+        for (Section* s : {&ch.band[2], &ch.band[3]}) s->take(lowAtFb);
       }
       toneCoef = static_cast<float>(std::exp(-2.0 * std::numbers::pi * std::sqrt(fc * fb) / rate));
     }
     amount.target = static_cast<float>(c.amount / 100.0);
-    subGain.target = c.sub <= -60.0 ? 0.0f : static_cast<float>(std::pow(10.0, c.sub / 20.0));
+    subGain.target = subGainOf(c);
     smallSpeaker.target = c.smallSpeaker > 0.5 ? 1.0f : 0.0f;
     mix.target = static_cast<float>(c.mix / 100.0);
     deltaFactor.target = c.delta > 0.5 ? 0.0f : 1.0f;
@@ -125,18 +127,99 @@ public:
   }
 
 private:
+  // Butterworth section, RBJ cookbook, transposed direct form II in float.
+  struct Section {
+    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+    static Section lowPass(double fc, double fs) { return design(fc, fs, false); }
+    static Section highPass(double fc, double fs) { return design(fc, fs, true); }
+    static Section design(double fc, double fs, bool high) {
+      const double w = 2.0 * std::numbers::pi * fc / fs;
+      const double c = std::cos(w), a = std::sin(w) / std::sqrt(2.0), n = 1.0 + a;
+      Section s;
+      s.b0 = s.b2 = static_cast<float>((high ? (1.0 + c) / 2.0 : (1.0 - c) / 2.0) / n);
+      s.b1 = static_cast<float>(high ? -(1.0 + c) / n : (1.0 - c) / n);
+      s.a1 = static_cast<float>(-2.0 * c / n);
+      s.a2 = static_cast<float>((1.0 - a) / n);
+      return s;
+    }
+    void take(const Section& d) {
+      b0 = d.b0;
+      b1 = d.b1;
+      b2 = d.b2;
+      a1 = d.a1;
+      a2 = d.a2;
+    }
+    float step(float x) {
+      const float y = b0 * x + z1;
+      z1 = b1 * x - a1 * y + z2;
+      z2 = b2 * x - a2 * y;
+      return y;
+    }
+  };
+
+  // Kaiser-windowed half-band FIR; past[j] is the sample pushed j pushes ago.
+  struct Halfband {
+    std::vector<double> taps;
+    std::vector<float> past;
+    void design(std::size_t n) {
+      const double c = static_cast<double>(n - 1) / 2.0;
+      auto i0 = [](double x) {
+        double term = 1.0, sum = 1.0;
+        for (int k = 1; k < 32; ++k) {
+          term *= (x / (2.0 * k)) * (x / (2.0 * k));
+          sum += term;
+        }
+        return sum;
+      };
+      taps.assign(n, 0.0);
+      double total = 0.0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const double d = static_cast<double>(i) - c;
+        const long whole = static_cast<long>(d);
+        const double ideal = whole == 0       ? 0.5
+                             : whole % 2 == 0 ? 0.0
+                                              : std::sin(d * std::numbers::pi / 2.0) / (d * std::numbers::pi);
+        taps[i] = ideal * (i0(8.0 * std::sqrt(1.0 - (d / c) * (d / c))) / i0(8.0));
+        total += taps[i];
+      }
+      for (double& h : taps) h /= total;
+      past.assign(n + 1, 0.0f);
+    }
+    void push(float x) {
+      past.pop_back();
+      past.insert(past.begin(), x);
+    }
+    float fir(std::size_t a) const {
+      double sum = 0.0;
+      for (std::size_t k = 0; k < taps.size(); ++k) sum += taps[k] * static_cast<double>(past[a + k]);
+      return static_cast<float>(sum);
+    }
+  };
+
+  struct Glide {
+    float coefficient = 1, current = 0, target = 0;
+    float step() {
+      const float before = current;
+      current += (target - current) * coefficient;
+      if (std::fabs(target - current) < 0.0001f || current == before) current = target;
+      return current;
+    }
+  };
+
   struct Channel {
-    std::array<qor::Biquad, 2> xLow, xHigh;
-    std::array<qor::Biquad, 4> band, speaker;
+    std::array<Section, 2> xLow, xHigh;
+    std::array<Section, 4> band, speaker;
     float dcCoef = 0, prevShaped = 0, prevOut = 0, peak = 0, peakDecay = 0, toneState = 0;
-    qor::HalfbandStage<65> up1, down2;
-    qor::HalfbandStage<17> up2, down1;
+    Halfband up1, up2, down1, down2;
     std::array<float, 64> sub{};
     std::array<float, 37> dry{};
   };
 
   static float characterOf(const qor::Controls& c) {
     return std::clamp(static_cast<float>(c.character / 100.0), 0.0f, 1.0f);
+  }
+  static float subGainOf(const qor::Controls& c) {
+    return c.sub <= -60.0 ? 0.0f : static_cast<float>(std::pow(10.0, c.sub / 20.0));
   }
 
   float shape(float x, float m, float character) const {
@@ -187,7 +270,7 @@ private:
   bool hq = false;
   float toneCoef = 0.0f;
   std::array<Channel, 2> channels;
-  qor::Smoother amount, subGain, smallSpeaker, mix, deltaFactor;
+  Glide amount, subGain, smallSpeaker, mix, deltaFactor;
   std::uint32_t subIndex = 0, dryLength = 0;
   std::uint64_t dryPosition = 0;
 };

@@ -86,7 +86,8 @@ TEST_F(DunloClap, TheNineParameters) {
     EXPECT_EQ(info->id, i);
     EXPECT_STREQ(info->name, names[i]);
     const bool toggle = i == 5 || i == 6 || i == 8;
-    EXPECT_EQ(info->flags, toggle ? 0x21u : 0x20u) << names[i];
+    // Automatable; the toggles stepped, the continuous ones modulatable.
+    EXPECT_EQ(info->flags, toggle ? 0x21u : 0x420u) << names[i];
     EXPECT_EQ(info->min_value, ranges[i][0]);
     EXPECT_EQ(info->max_value, ranges[i][1]);
     EXPECT_EQ(info->default_value, ranges[i][2]);

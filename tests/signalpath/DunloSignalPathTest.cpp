@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "product/Dunlo.h"
+#include "product/dsp/InstructionSet.h"
 #include "tests/dsp/EngineHarness.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -34,7 +36,8 @@ constexpr uint32_t kMaxBlock = 16384;
 struct ParamEvent {
   uint32_t time;
   clap_id id;
-  double value;
+  double value;  // the value, or for a modulation event the offset
+  bool modulation = false;
 };
 
 // One loaded Dunlo instance with stereo buffers.
@@ -75,17 +78,22 @@ public:
       }
       InputEvents in;
       for (const ParamEvent& e : events) {
-        if (e.time >= start && e.time < start + n)
+        if (e.time < start || e.time >= start + n) continue;
+        if (e.modulation)
+          in.paramMod(static_cast<uint32_t>(e.time - start), e.id, e.value);
+        else
           in.paramValue(static_cast<uint32_t>(e.time - start), e.id, e.value);
       }
       OutputEvents outEvents;
       instance->process(buffers, n, in, outEvents);
+      sentToHost += outEvents.size();
       std::memcpy(out.left.data() + start, buffers.output(0, 0), n * sizeof(float));
       std::memcpy(out.right.data() + start, buffers.output(0, 1), n * sizeof(float));
     }
     return out;
   }
 
+  size_t sentToHost = 0;  // events the plug-in sent back in process calls
   kit::host::Host host;
   std::unique_ptr<kit::host::Module> module;
   std::unique_ptr<kit::host::PluginInstance> instance;
@@ -288,4 +296,100 @@ TEST(DunloSignalPath, NonFiniteInputIsReadAsSilenceAndLeavesNoTrace) {
     EXPECT_TRUE(
         sameBits(newest(a.object().harmonicsHistory, 9600), newest(b.object().harmonicsHistory, 9600)));
   }
+}
+
+// The host's modulation of a continuous parameter is an offset in plain units added to
+// the value and clamped to its range, applied at its frame like a value event: offsets
+// that reach the values a value event would set give the same bits, frame for frame, also
+// when the sum leaves the range.
+TEST(DunloSignalPath, ModulationIsSampleAccurateLikeValueEventsAtTheSameFrames) {
+  const Stereo in = dsptest::bassRich(48000.0, 6000);
+  struct Case {
+    const char* name;
+    clap_id id;
+    double min, max;
+    double base, first, second;  // value, then the modulated values at frames 700 and 2900
+  };
+  const Case cases[] = {
+      {"frequency", qor::frequency, 40.0, 200.0, 100.0, 160.0, 40.0},
+      {"amount", qor::amount, 0.0, 100.0, 80.0, 100.0, 10.0},
+      {"character", qor::character, 0.0, 100.0, 20.0, 90.0, 0.0},
+      {"sub", qor::sub, -60.0, 0.0, -10.0, -60.0, 0.0},
+      {"tone", qor::tone, -100.0, 100.0, 0.0, -100.0, 55.0},
+      {"mix", qor::mix, 0.0, 100.0, 100.0, 40.0, 100.0},
+  };
+  for (const Case& c : cases) {
+    // A value at an end of the range is reached by an offset far beyond it (clamped).
+    auto offset = [&](double target) {
+      return target == c.min ? -1000.0 : target == c.max ? 1000.0 : target - c.base;
+    };
+    for (double hq : {0.0, 1.0}) {
+      Dunlo valued, modulated;
+      for (Dunlo* d : {&valued, &modulated}) {
+        d->set({{c.id, c.base}, {qor::hq, hq}});
+        ASSERT_TRUE(d->activate(48000.0));
+      }
+      const Stereo byValue = valued.run(in, 512, {{700, c.id, c.first}, {2900, c.id, c.second}});
+      const Stereo byModulation =
+          modulated.run(in, 512, {{700, c.id, offset(c.first), true}, {2900, c.id, offset(c.second), true}});
+      EXPECT_TRUE(sameBits(byValue, byModulation)) << c.name << " hq " << hq;
+      // The value itself is untouched, and nothing is sent back to the host.
+      EXPECT_EQ(modulated.instance->paramValue(c.id), c.base) << c.name;
+      EXPECT_EQ(modulated.sentToHost, 0u) << c.name;
+    }
+  }
+}
+
+// The switches are not modulatable, a modulation aimed at one note is not this effect's,
+// an offset holds through a reset until the host sends another, and a deactivation ends it.
+TEST(DunloSignalPath, ModulationIgnoresSwitchesAndNotesHoldsThroughResetAndEndsWithTheActivation) {
+  const Stereo in = dsptest::bassRich(48000.0, 4096);
+  Dunlo plain;
+  ASSERT_TRUE(plain.activate(48000.0));
+  const Stereo ref = plain.run(in);
+
+  Dunlo switches;
+  ASSERT_TRUE(switches.activate(48000.0));
+  EXPECT_TRUE(sameBits(
+      switches.run(in, 512,
+                   {{0, qor::delta, 1.0, true}, {0, qor::smallSpeaker, 1.0, true}, {0, qor::hq, 1.0, true}}),
+      ref));
+
+  Dunlo perNote;
+  ASSERT_TRUE(perNote.activate(48000.0));
+  {
+    InputEvents events;
+    clap_event_param_mod_t e{};
+    e.header = {sizeof e, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_MOD, 0};
+    e.param_id = qor::amount;
+    e.note_id = 7;
+    e.port_index = e.channel = e.key = -1;
+    e.amount = 40.0;
+    events.add(e);
+    OutputEvents out;
+    perNote.instance->flush(events, out);
+  }
+  EXPECT_TRUE(sameBits(perNote.run(in), ref));
+
+  Dunlo louder;  // Amount 90 by value, for comparison
+  louder.set({{qor::amount, 90.0}});
+  ASSERT_TRUE(louder.activate(48000.0));
+  const Stereo at90 = louder.run(in);
+
+  Dunlo held;
+  ASSERT_TRUE(held.activate(48000.0));
+  (void)held.run(in, 512, {{0, qor::amount, 40.0, true}});
+  held.instance->plugin()->reset(held.instance->plugin());
+  EXPECT_TRUE(sameBits(held.run(in), at90)) << "the offset holds through a reset";
+  ASSERT_TRUE(held.activate(48000.0));
+  EXPECT_TRUE(sameBits(held.run(in), ref)) << "a deactivation ends the offset";
+}
+
+// The module runs the AVX2 build where the processor has it, and the SSE build when
+// KIT_SIMD=sse masks AVX2 off (ctest runs this whole program once more that way).
+TEST(DunloSignalPath, TheModuleRunsTheBuildTheProcessorAndKitSimdChoose) {
+  Dunlo dunlo;
+  const char* forced = std::getenv("KIT_SIMD");
+  const bool sse = (forced != nullptr && std::string(forced) == "sse") || !qor::processorRunsAvx2();
+  EXPECT_STREQ(dunlo.object().instructionSet(), sse ? "sse" : "avx2");
 }

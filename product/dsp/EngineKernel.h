@@ -1,0 +1,287 @@
+#pragma once
+
+// The signal path proper, both channels side by side in the lanes of one vector, written
+// once and compiled once per instruction set (namespace qor::QOR_SIMD, see Lanes.h).
+// BassEngine (BassEngine.h) picks one build at load and reaches it through its table.
+
+#include "product/dsp/Biquad.h"
+#include "product/dsp/EngineDesign.h"
+#include "product/dsp/EngineTable.h"
+#include "product/dsp/FeedSink.h"
+#include "product/dsp/HarmonicGenerator.h"
+#include "product/dsp/Oversampler.h"
+#include "product/dsp/SkewedChain.h"
+#include "product/dsp/Smoother.h"
+
+namespace qor::QOR_SIMD {
+
+// Lanes that are not finite or beyond the engine's input limit read as 0 (NaN fails both
+// comparisons).
+inline F4 usableOrZero(F4 x) { return ((x >= -kInputLimit) & (x <= kInputLimit)) ? x : F4{}; }
+
+class StereoEngine {
+public:
+  static constexpr std::uint32_t chunkFrames = kChunkFrames;
+  static constexpr std::uint32_t hqLatency = Oversampler<F4>::latency;
+  static_assert(hqLatency == kHqLatency && Oversampler<F4>::maxBlock >= chunkFrames);
+
+  void prepare(double sampleRate, const Controls& controls) {
+    lastFrequency = 0.0;
+    rate = sampleRate;
+    hqActive = controls.hq > 0.5;
+    const RateDesign d = RateDesign::of(rate, hqActive);
+    generator.prepare(d.generator);
+    smallSpeaker.set(0, d.speakerHigh);
+    smallSpeaker.set(1, d.speakerHigh);
+    smallSpeaker.set(2, d.speakerLow);
+    smallSpeaker.set(3, d.speakerLow);
+    amount.coefficient = subGain.coefficient = speakerFade.coefficient = d.smoothing;
+    mix.coefficient = deltaFactor.coefficient = d.smoothing;
+    dryDelaySize = dryDelayCapacity;
+    dryDelayLength = hqActive ? hqLatency : 0;
+    reset(controls);
+  }
+
+  void reset(const Controls& controls) {
+    const Targets t = Targets::of(controls);
+    crossover.clear();
+    generator.rest(t.character);
+    oversampler.clear();
+    harmonicBand.clear();
+    smallSpeaker.clear();
+    toneState = F4{};
+    amount.snap(t.amount);
+    subGain.snap(t.subGain);
+    speakerFade.snap(t.smallSpeaker);
+    mix.snap(t.mix);
+    deltaFactor.snap(t.deltaFactor);
+    for (auto& line : dryDelay)
+      for (float& v : line) v = 0.0f;
+    for (auto& line : subDelay)
+      for (float& v : line) v = 0.0f;
+    dryDelayPosition = 0;
+    subDelayIndex = 0;
+    settleCountdown = chunkFrames;
+  }
+
+  void process(const float* const in[2], float* const out[2], std::uint32_t frames, const Controls& controls,
+               FeedSink* feed) {
+    // The input feed goes first, before out (which may alias in) is written.
+    if (feed != nullptr) {
+      float mono[chunkFrames];
+      for (std::uint32_t start = 0; start < frames; start += chunkFrames) {
+        const std::uint32_t n = frames - start < chunkFrames ? frames - start : chunkFrames;
+        for (std::uint32_t i = 0; i < n; ++i) {
+          const F4 x = usableOrZero(pair(in[0][start + i], in[1][start + i]));
+          mono[i] = (x[0] + x[1]) * 0.5f;
+        }
+        feed->input(mono, n);
+      }
+    }
+
+    designForFrequency(controls.frequency);
+    const Targets t = Targets::of(controls);
+    amount.target = t.amount;
+    subGain.target = t.subGain;
+    speakerFade.target = t.smallSpeaker;
+    mix.target = t.mix;
+    deltaFactor.target = t.deltaFactor;
+    generator.character = F4{} + t.character;
+
+    float harmonicsFeed[chunkFrames];
+    for (std::uint32_t start = 0; start < frames; start += chunkFrames) {
+      const std::uint32_t n = frames - start < chunkFrames ? frames - start : chunkFrames;
+      const float* const chunkIn[2] = {in[0] + start, in[1] + start};
+      float* const chunkOut[2] = {out[0] + start, out[1] + start};
+      processChunk(chunkIn, chunkOut, n, t.tone, harmonicsFeed);
+      if (feed != nullptr) feed->harmonics(harmonicsFeed, n);
+    }
+  }
+
+  EngineInspection inspect() const { return {rate, hqActive, amount.current, subGain.target}; }
+
+private:
+  void designForFrequency(double f) {
+    if (f == lastFrequency) return;
+    lastFrequency = f;
+    const FrequencyDesign d = FrequencyDesign::of(f, rate);
+    for (std::size_t k = 0; k < 2; ++k) {
+      crossover.setLane(k, 0, d.lowAtFc);
+      crossover.setLane(k, 1, d.lowAtFc);
+      crossover.setLane(k, 2, d.highAtFc);
+      crossover.setLane(k, 3, d.highAtFc);
+    }
+    harmonicBand.set(0, d.highAtFc);
+    harmonicBand.set(1, d.highAtFc);
+    harmonicBand.set(2, d.lowAtFb);
+    harmonicBand.set(3, d.lowAtFb);
+    toneCoef = d.toneCoef;
+  }
+
+  // The chunk runs stage by stage (controls, crossover, harmonics, output), each over all
+  // its frames, so a stage's frames overlap in the processor instead of waiting on the
+  // whole chain of the frame before. Every value is computed exactly as frame by frame:
+  // the stages only exchange per-frame values.
+  void processChunk(const float* const in[2], float* const out[2], std::uint32_t frames, float tone,
+                    float* harmonicsFeed) {
+    // Tiny states are zeroed after one frame in every 256 since the reset; a chunk holds
+    // at most one such frame.
+    const std::uint32_t settleFrame = settleCountdown <= frames ? settleCountdown - 1 : chunkFrames;
+    settleCountdown =
+        settleCountdown <= frames ? settleCountdown - frames + chunkFrames : settleCountdown - frames;
+
+    // 1. The five smoothed controls of every frame, in their order.
+    float A[chunkFrames], sub[chunkFrames], S[chunkFrames], M[chunkFrames], K[chunkFrames];
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      A[i] = amount.step();
+      sub[i] = subGain.step();
+      S[i] = speakerFade.step();
+      M[i] = mix.step();
+      K[i] = deltaFactor.step();
+    }
+
+    // 2. Crossover: one pass of x in lanes 0, 1 and again in 2, 3 gives the low band in
+    // lanes 0, 1 and the high band in lanes 2, 3.
+    F4 bands[chunkFrames];
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      const F4 x = usableOrZero(pair(in[0][i], in[1][i]));
+      bands[i] = __builtin_shufflevector(x, x, 0, 1, 0, 1);
+    }
+    crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
+
+    // 3. Harmonics: skipped entirely, states untouched, in frames whose Amount is 0. The
+    // frames that run are gathered, and each stage runs over all of them in turn.
+    F4 h[chunkFrames];
+    std::uint32_t active[chunkFrames];
+    F4 s[chunkFrames];
+    std::uint32_t count = 0;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      h[i] = F4{};
+      if (A[i] > 0.0f) {
+        s[count] = lowBand(bands[i]);
+        active[count++] = i;
+      }
+    }
+    // The generator's state is settled after the settle frame (after its four samples in
+    // HQ), if that frame runs.
+    std::uint32_t settleAt = count;
+    for (std::uint32_t j = 0; j < count; ++j)
+      if (active[j] == settleFrame) settleAt = j;
+    HarmonicGenerator<F4> g = generator;  // in registers: the samples might alias the member
+    if (hqActive) {
+      oversampler.process(s, s, count, [&](F4* samples, std::uint32_t n) {
+        g.run(samples, 4 * n, settleAt < count ? 4 * settleAt + 3 : 4 * n, kSettleFloor);
+      });
+    } else {
+      g.run(s, count, settleAt, kSettleFloor);
+    }
+    generator = g;
+    const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
+    const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
+    harmonicBand.run(s, s, count, settleAt, kSettleFloor);
+    for (std::uint32_t j = 0; j < count; ++j) {
+      const std::uint32_t i = active[j];
+      const F4 lowPart = toneState = s[j] + (toneState - s[j]) * toneCoef;
+      const F4 highPart = s[j] - lowPart;
+      h[i] = (highPart * highWeight + lowPart * lowWeight) * A[i] * 1.5f;
+      if (i == settleFrame) toneState = whereBelow(toneState, kSettleFloor);
+    }
+
+    // 4. Sub path, Mix / Delta and Small Speaker, and the harmonics feed.
+    const std::uint32_t subLead = hqActive ? hqLatency : 0;
+    const std::uint32_t drySize = dryDelaySize;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      harmonicsFeed[i] = (h[i][0] + h[i][1]) * 0.5f;
+      const F4 low = lowBand(bands[i]);
+      const F4 high = highBand(bands[i]);
+
+      // The sub path is delayed like the harmonics in HQ.
+      const F4 subPath = low * sub[i] + high;
+      const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
+      const std::uint32_t subRead = subDelayIndex % subDelaySlots;
+      subDelay[0][subWrite] = subPath[0];
+      subDelay[1][subWrite] = subPath[1];
+      F4 y = h[i] + pair(subDelay[0][subRead], subDelay[1][subRead]);
+      subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
+
+      // Mix and Delta against the dry band sum, delayed like the processed path:
+      // position = (position + 1) mod L; read at (L + position - length) mod L.
+      dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
+      const std::uint32_t dryWrite = dryDelayPosition;
+      const std::uint32_t dryRead = dryDelayPosition >= dryDelayLength
+                                        ? dryDelayPosition - dryDelayLength
+                                        : dryDelayPosition + drySize - dryDelayLength;
+      const F4 dry = low + high;
+      dryDelay[0][dryWrite] = dry[0];
+      dryDelay[1][dryWrite] = dry[1];
+      if (M[i] != 1.0f || K[i] != 1.0f) {
+        const F4 r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
+        y = (y - r) * M[i] + K[i] * r;
+      }
+
+      h[i] = y;
+    }
+
+    // Small Speaker: always running, faded in by S. The band sums are done with: the
+    // filtered signal goes there.
+    F4* const speaker = bands;
+    smallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      const F4 o = h[i] + (speaker[i] - h[i]) * S[i];
+      out[0][i] = o[0];
+      out[1][i] = o[1];
+    }
+  }
+
+  static F4 lowBand(F4 bands) { return __builtin_shufflevector(bands, F4{}, 0, 1, 4, 4); }
+  static F4 highBand(F4 bands) { return __builtin_shufflevector(bands, F4{}, 2, 3, 4, 4); }
+
+  // Every 256 frames the recursive states that have decayed below kSettleFloor are
+  // zeroed. Under flush-to-zero a decaying section does not always reach zero: once one
+  // state word flushes and the other does not, the recursion can bounce around 1e-38 for
+  // ever. Far below anything audible (-600 dBFS), this lets silence settle to exact
+  // zeros. The harmonics path is left alone while it is skipped (Amount 0), so it resumes
+  // where it stopped.
+  static constexpr float kSettleFloor = 1e-30f;
+
+  double rate = 48000.0;
+  double lastFrequency = 0.0;  // Hz the filters were last designed for; 0: none
+  bool hqActive = false;
+  float toneCoef = 0.0f;
+  // The channel states, kept in their lanes: lanes 0 and 1 are left and right, except
+  // the crossover's 2 and 3 (its high-pass sections); unused lanes stay zero.
+  SkewedChain<WideF, 4, 2> crossover;     // Linkwitz-Riley low-pass (L, R), high-pass (L, R) at fc
+  HarmonicGenerator<F4> generator;        //
+  Oversampler<F4> oversampler;            // used only while HQ is latched
+  SkewedChain<WideF, 2, 4> harmonicBand;  // two high-pass at fc, two low-pass at fb
+  SkewedChain<WideF, 2, 4> smallSpeaker;  // two high-pass at 200 Hz, two low-pass at 8 kHz
+  F4 toneState{};                         // one-pole tone split
+  Smoother amount, subGain, speakerFade, mix, deltaFactor;
+  static constexpr std::uint32_t subDelaySlots = 64;
+  float subDelay[2][subDelaySlots]{};
+  std::uint32_t subDelayIndex = 0;
+  static constexpr std::uint32_t dryDelayCapacity = hqLatency + 1;
+  float dryDelay[2][dryDelayCapacity]{};
+  std::uint32_t dryDelaySize = 1;    // L: 1 before prepare, 37 after
+  std::uint32_t dryDelayLength = 0;  // 36 while HQ is latched, else 0
+  std::uint32_t dryDelayPosition = 0;
+  std::uint32_t settleCountdown = chunkFrames;  // frames until tiny states are next zeroed
+};
+
+// The table through which BassEngine reaches this build (defined by the one translation
+// unit of each build, which includes this header).
+const EngineTable& engineTable() {
+  static const EngineTable table = {
+      QOR_SIMD_NAME,
+      [] { return static_cast<void*>(new StereoEngine); },
+      [](void* e) { delete static_cast<StereoEngine*>(e); },
+      [](void* e, double rate, const Controls& c) { static_cast<StereoEngine*>(e)->prepare(rate, c); },
+      [](void* e, const Controls& c) { static_cast<StereoEngine*>(e)->reset(c); },
+      [](void* e, const float* const in[2], float* const out[2], std::uint32_t frames, const Controls& c,
+         FeedSink* feed) { static_cast<StereoEngine*>(e)->process(in, out, frames, c, feed); },
+      [](const void* e) { return static_cast<const StereoEngine*>(e)->inspect(); },
+  };
+  return table;
+}
+
+}  // namespace qor::QOR_SIMD

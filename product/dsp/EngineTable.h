@@ -1,0 +1,45 @@
+#pragma once
+
+#include "product/dsp/Controls.h"
+#include "product/dsp/FeedSink.h"
+
+#include <cstdint>
+
+namespace qor {
+
+inline constexpr std::uint32_t kChunkFrames = 256;  // feed and stack-buffer granularity
+inline constexpr std::uint32_t kHqLatency = 36;     // samples the 4x oversampler adds
+// Input samples beyond this magnitude (about +600 dBFS, far outside any audio) are read
+// as 0, like non-finite ones: near the float limit one such sample would overflow the
+// filter states and leave the output non-finite until a reset.
+inline constexpr float kInputLimit = 1e30f;
+
+// What tests and displays may read of an engine.
+struct EngineInspection {
+  double sampleRate;
+  bool hq;
+  float amount;         // smoothed Amount of the last frame
+  float subGainTarget;  // the gain Sub glides to
+};
+
+// One build of the signal path (one instruction set), as plain functions over an engine
+// it creates. Each build fills one table in its own translation unit.
+struct EngineTable {
+  const char* instructionSet;  // "sse" or "avx2"
+  void* (*create)();
+  void (*destroy)(void* engine);
+  void (*prepare)(void* engine, double sampleRate, const Controls& controls);
+  void (*reset)(void* engine, const Controls& controls);
+  void (*process)(void* engine, const float* const in[2], float* const out[2], std::uint32_t frames,
+                  const Controls& controls, FeedSink* feed);
+  EngineInspection (*inspect)(const void* engine);
+};
+
+namespace sse {
+const EngineTable& engineTable();
+}
+namespace avx2 {
+const EngineTable& engineTable();
+}
+
+}  // namespace qor

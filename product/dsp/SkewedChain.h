@@ -1,0 +1,114 @@
+#pragma once
+
+#include "product/dsp/Biquad.h"
+
+namespace qor::QOR_SIMD {
+
+// N second-order sections in series over a block of frames, with the sections side by
+// side in the lanes of P: lane group k (G lanes: a stereo pair, or the crossover's four
+// lanes) is section k, which at step t works on frame t - k, so one step of P runs every
+// section at once. A step's outputs move up one group to be the next sections' inputs of
+// the next step. Each section still sees its own inputs in time order and keeps its own
+// state, so every value is the one the sections give one after the other; the first and
+// last steps of a block, where some sections have no frame, leave those sections'
+// states alone. Where N sections do not fit in P, the chain runs as several such
+// pipelines, one after the other over the block.
+template <class P, std::size_t G, std::size_t N>
+class SkewedChain {
+public:
+  static constexpr std::size_t lanes = sizeof(P) / sizeof(float);
+  static constexpr std::size_t perPipe = lanes / G < N ? lanes / G : N;  // sections in one P
+  static constexpr std::size_t pipes = N / perPipe;
+  static_assert(pipes * perPipe == N && perPipe * G == lanes);
+
+  // Section k of the chain takes d on every lane of its group, or on one lane of it.
+  void set(std::size_t k, const BiquadDesign& d) {
+    for (std::size_t j = 0; j < G; ++j) setLane(k, j, d);
+  }
+  void setLane(std::size_t k, std::size_t j, const BiquadDesign& d) {
+    pipe[k / perPipe].setLane((k % perPipe) * G + j, d);
+  }
+  void clear() {
+    for (Biquad<P>& p : pipe) p.clear();
+  }
+
+  // n frames from in through the chain into out (which may be in); lanes 0 .. G - 1 of
+  // each carry the signal. After frame settleFrame (none when n or more), every
+  // section's lanes whose states are both below floor are zeroed.
+  void run(const F4* in, F4* out, std::uint32_t n, std::uint32_t settleFrame, float floor) {
+    for (std::size_t p = 0; p < pipes; ++p) runPipe(pipe[p], p == 0 ? in : out, out, n, settleFrame, floor);
+  }
+
+private:
+  static void runPipe(Biquad<P>& s, const F4* in, F4* out, std::uint32_t n, std::uint32_t settleFrame,
+                      float floor) {
+    constexpr std::uint32_t lag = perPipe - 1;  // steps from a frame's input to its output
+    Biquad<P> q = s;                            // in registers: out might alias the states
+    P y{};
+    for (std::uint32_t t = 0; t < n + lag; ++t) {
+      const P x = feed(y, t < n ? in[t] : F4{});
+      if (t >= lag && t < n) {
+        y = q.step(x);
+      } else {  // filling or draining: only the sections that have a frame move
+        const P z1 = q.z1, z2 = q.z2;
+        y = q.step(x);
+        const auto moving = working(t, n);
+        q.z1 = moving ? q.z1 : z1;
+        q.z2 = moving ? q.z2 : z2;
+      }
+      if (settleFrame < n && t >= settleFrame && t - settleFrame <= lag)
+        settleSection(q, t - settleFrame, floor);
+      if (t >= lag) out[t - lag] = last(y);
+    }
+    s = q;
+  }
+
+  // The lanes of the sections k with a frame at step t: 0 <= t - k < n.
+  static auto working(std::uint32_t t, std::uint32_t n) {
+    P index{};
+    for (std::size_t i = 0; i < lanes; ++i) index[i] = static_cast<float>(i / G);
+    const float t0 = static_cast<float>(t);
+    return (index <= t0) & (index > t0 - static_cast<float>(n));
+  }
+
+  static void settleSection(Biquad<P>& q, std::size_t k, float floor) {
+    P index{};
+    for (std::size_t i = 0; i < lanes; ++i) index[i] = static_cast<float>(i / G);
+    const auto tiny = (index == static_cast<float>(k)) & (absolute(q.z1) < floor) & (absolute(q.z2) < floor);
+    q.z1 = tiny ? P{} : q.z1;
+    q.z2 = tiny ? P{} : q.z2;
+  }
+
+  // The next step's inputs: x for the first section, each section's output for the next.
+  static P feed(P y, F4 x) {
+    if constexpr (lanes == 8 && G == 2) {
+      return __builtin_shufflevector(y, __builtin_shufflevector(x, x, 0, 1, 2, 3, 0, 1, 2, 3), 8, 9, 0, 1, 2,
+                                     3, 4, 5);
+    } else if constexpr (lanes == 8 && G == 4) {
+      return __builtin_shufflevector(y, __builtin_shufflevector(x, x, 0, 1, 2, 3, 0, 1, 2, 3), 8, 9, 10, 11,
+                                     0, 1, 2, 3);
+    } else if constexpr (lanes == 4 && G == 2) {
+      return __builtin_shufflevector(y, x, 4, 5, 0, 1);
+    } else {
+      static_assert(lanes == 4 && G == 4);
+      return x;
+    }
+  }
+
+  // The last section's outputs, in lanes 0 .. G - 1.
+  static F4 last(P y) {
+    if constexpr (lanes == 8 && G == 2) {
+      return __builtin_shufflevector(y, P{}, 6, 7, 8, 8);
+    } else if constexpr (lanes == 8 && G == 4) {
+      return __builtin_shufflevector(y, y, 4, 5, 6, 7);
+    } else if constexpr (lanes == 4 && G == 2) {
+      return __builtin_shufflevector(y, P{}, 2, 3, 4, 4);
+    } else {
+      return y;
+    }
+  }
+
+  Biquad<P> pipe[pipes];
+};
+
+}  // namespace qor::QOR_SIMD
