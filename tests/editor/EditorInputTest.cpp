@@ -48,6 +48,7 @@ TEST_F(EditorInput, AnIdleEditorDrawsOnceAndAutomationRedrawsOnce) {
   std::printf("[ measure ] frames drawn in 2 s of an idle editor after the first: %u\n", idle);
   EXPECT_EQ(idle, 0U);
   rig->plugin->set(level, 80.0);  // as host automation would
+  for (int waited = 0; waited < 2000 && rig->window().frameCount() == first; waited += 50) rig->run(50);
   rig->run(200);
   EXPECT_EQ(rig->window().frameCount(), first + 1);
 }

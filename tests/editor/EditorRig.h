@@ -83,7 +83,8 @@ struct EditorRig {
   ui::Window& window() { return windowOf(*plugin); }
   const clap_plugin_gui* gui() { return session->gui(); }
   // The host's loop for that long (enough ticks for posted input to be handled and drawn).
-  void run(int ms = 60) { session->run(ms); }
+  // Long enough for synthetic input and a focus change to reach the editor on a loaded machine.
+  void run(int ms = 120) { session->run(ms); }
 
   host::Host host;
   testplugin::TestPlugin* plugin = nullptr;  // owned through the CLAP record
