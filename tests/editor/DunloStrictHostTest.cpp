@@ -7,6 +7,7 @@
 
 #include <clap/clap.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -125,9 +126,22 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
     steps.push_back({"zoom from " + std::to_string(zoom),
                      [=, this] { input->click(int(840 * zoom), int(24 * zoom)); }, Effect::zoomStep});
 
-  std::vector<SentEvent> sent;
   uint32_t expectedWidth = 880;
   const uint32_t zoomWidths[] = {1320, 1760, 660, 880};
+  // A restart the plug-in asks for (HQ changes the latency) happens at the host's next
+  // loop step, as hosts do it: audio stops, deactivate, activate, audio goes on.
+  std::vector<SentEvent> sent;
+  std::atomic<bool> restartAsked{false};
+  host.onRequestRestart = [&] { restartAsked = true; };
+  size_t restarts = 0;
+  const auto restartWhenAsked = [&] {
+    if (!restartAsked.exchange(false)) return;
+    const std::vector<SentEvent> played = stopPlaying();
+    sent.insert(sent.end(), played.begin(), played.end());
+    instance->deactivate();
+    play();
+    ++restarts;
+  };
   for (const bool playing : {false, true}) {
     SCOPED_TRACE(playing ? "audio on its own thread" : "inactive, flushed on request");
     session->flushOnRequest = !playing;  // an active plug-in is flushed by its audio thread
@@ -138,6 +152,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
       const std::string stateBefore = state();
       s.act();
       session->run(420);  // past the double-click time: the next click is a click of its own
+      if (playing) restartWhenAsked();
       const double after = value(s.id);
       switch (s.effect) {
       case Effect::none: break;
@@ -162,6 +177,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
     }
   }
 
+  EXPECT_GE(restarts, 1U) << "HQ switched while active";
   const std::map<clap_id, std::string> events = eventsByParam(sent);
   EXPECT_EQ(events.size(), 9U) << "every parameter was set in the editor";
   for (const auto& [id, seq] : events) EXPECT_TRUE(balanced(seq)) << "parameter " << id << ": " << seq;

@@ -33,22 +33,12 @@ constexpr int toggleX = 116, toggleY = 128;
 constexpr int resetY = toggleY + 5 + 13;
 constexpr int firstHostItemY = toggleY + 5 + 26 + 9 + 13;
 
-class MenuEditor : public ::testing::Test {
+class MenuEditor : public OpenEditor {
 protected:
-  void SetUp() override {
-    KIT_NEED_DISPLAY();
-    rig = std::make_unique<EditorRig>();
-    ASSERT_TRUE(rig->open());
-    ASSERT_TRUE(rig->input->available());
-    rig->parent->takeFocus();
-    rig->run(150);
-  }
-  ui::View& view() { return rig->window().view(); }
   void rightClickToggle() {
     rig->input->click(toggleX, toggleY, 3);
     rig->run();
   }
-  std::unique_ptr<EditorRig> rig;
 };
 
 TEST_F(MenuEditor, RightClickOpensTheMenuAndResetIsOneStepUnderEveryHostOffer) {
@@ -251,7 +241,7 @@ TEST_F(DunloPresets, StarsFromTwoInstancesAreBothKept) {
   auto otherParent = host::ParentWindow::open(880, 600, 0, 900);
   ASSERT_TRUE(otherParent);
   auto otherSession = std::make_unique<host::EditorSession>(otherHost, other->plugin());
-  otherSession->onStep = [&] { otherParent->pump(); };
+  followParent(*otherSession, otherParent);
   host::SyntheticInput otherInput(*otherParent);
   ASSERT_TRUE(otherSession->open(otherParent->handle()));
   otherSession->run(300);
