@@ -46,7 +46,11 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
   ASSERT_TRUE(input->available());
   std::vector<std::string> violations;
   host.onStrictViolation = [&](const std::string& v) { violations.push_back(v); };
-  const double defaults[] = {100.0, 50.0, 20.0, 0.0, 0.0, 0.0, 0.0, 100.0, 0.0};  // by id
+  const auto defaultOf = [this](clap_id id) {
+    for (uint32_t i = 0; i < instance->paramCount(); ++i)
+      if (instance->paramInfo(i)->id == id) return instance->paramInfo(i)->default_value;
+    return -1.0;
+  };
   const auto state = [this] { return instance->saveState().value_or(""); };
   const auto drag = [this](int x0, int y0, int x1, int y1) {
     input->move(x0, y0);
@@ -126,7 +130,6 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
     steps.push_back({"zoom from " + std::to_string(zoom),
                      [=, this] { input->click(int(840 * zoom), int(24 * zoom)); }, Effect::zoomStep});
 
-  uint32_t expectedWidth = 880;
   const uint32_t zoomWidths[] = {1320, 1760, 660, 880};
   // A restart the plug-in asks for (HQ changes the latency) happens at the host's next
   // loop step, as hosts do it: audio stops, deactivate, activate, audio goes on.
@@ -157,13 +160,10 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
       switch (s.effect) {
       case Effect::none: break;
       case Effect::changes: EXPECT_NE(after, before) << s.what; break;
-      case Effect::toDefault: EXPECT_DOUBLE_EQ(after, defaults[s.id]) << s.what; break;
+      case Effect::toDefault: EXPECT_DOUBLE_EQ(after, defaultOf(s.id)) << s.what; break;
       case Effect::toggles: EXPECT_DOUBLE_EQ(after, 1.0 - before) << s.what; break;
       case Effect::stateChanges: EXPECT_NE(state(), stateBefore) << s.what; break;
-      case Effect::zoomStep:
-        expectedWidth = zoomWidths[zoomStep++];
-        EXPECT_EQ(size().first, expectedWidth) << s.what;
-        break;
+      case Effect::zoomStep: EXPECT_EQ(size().first, zoomWidths[zoomStep++]) << s.what; break;
       }
       EXPECT_EQ(violations, std::vector<std::string>{}) << "after " << s.what;
       violations.clear();
