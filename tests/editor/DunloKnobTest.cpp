@@ -22,28 +22,6 @@ constexpr int dialY = 485 + 24;
 constexpr int boxY = 485 + 52 + 10;
 constexpr int amountX = 24 + 53, characterX = 138 + 53, toneX = 252 + 53, mixX = 504 + 52;
 
-// Per parameter, in order: 'B', 'E' and 'v' for each event the plug-in sent.
-std::map<clap_id, std::string> eventsByParam(const std::vector<SentEvent>& sent) {
-  std::map<clap_id, std::string> out;
-  for (const SentEvent& e : sent)
-    out[e.id] += e.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? 'B'
-                 : e.type == CLAP_EVENT_PARAM_GESTURE_END ? 'E'
-                                                          : 'v';
-  return out;
-}
-
-// Begins and ends alternate, starting with a begin, and every value lies inside a gesture.
-bool balanced(const std::string& events) {
-  bool open = false;
-  for (char c : events) {
-    if (c == 'B' && open) return false;
-    if (c == 'E' && !open) return false;
-    if (c == 'v' && !open) return false;
-    if (c != 'v') open = c == 'B';
-  }
-  return !open;
-}
-
 using DunloKnobs = DunloModule;
 
 TEST_F(DunloKnobs, DragFineDragWheelAndDoubleClickResetWhileAudioPlays) {

@@ -2,6 +2,7 @@
 // The built Dunlo.clap loaded through clap_entry with its editor embedded in a real
 // 880 x 600 parent window under X, XTest input, and playback: audio processed on a
 // thread of its own while the test drives the editor, keeping what the plug-in sends.
+// Presets live in a fresh folder of the test's own.
 #include <gtest/gtest.h>
 
 #include <clap/clap.h>
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "tests/editor/EditorRig.h"
+#include "tests/state/TempFolder.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/EditorSession.h"
 #include "tools/host/Events.h"
@@ -33,11 +37,44 @@ struct SentEvent {
   clap_id id;
 };
 
+// Per parameter, in order: 'B', 'E' and 'v' for each event the plug-in sent.
+inline std::map<clap_id, std::string> eventsByParam(const std::vector<SentEvent>& sent) {
+  std::map<clap_id, std::string> out;
+  for (const SentEvent& e : sent)
+    out[e.id] += e.type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? 'B'
+                 : e.type == CLAP_EVENT_PARAM_GESTURE_END ? 'E'
+                                                          : 'v';
+  return out;
+}
+
+// Begins and ends alternate, starting with a begin, and every value lies inside a gesture.
+inline bool balanced(const std::string& events) {
+  bool open = false;
+  for (char c : events) {
+    if (c == 'B' && open) return false;
+    if (c == 'E' && !open) return false;
+    if (c == 'v' && !open) return false;
+    if (c != 'v') open = c == 'B';
+  }
+  return !open;
+}
+
+// What the plug-in sent in one output list, appended to sent.
+inline void collectSent(const host::OutputEvents& out, std::vector<SentEvent>& sent) {
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (const auto* v = out.as<clap_event_param_value>(i, CLAP_EVENT_PARAM_VALUE))
+      sent.push_back({CLAP_EVENT_PARAM_VALUE, v->param_id});
+    else if (const auto* g = out.as<clap_event_param_gesture>(i))
+      sent.push_back({g->header.type, g->param_id});
+  }
+}
+
 // Processes 256-frame blocks of a 55 Hz tone with its harmonics (at 48 kHz) on its own
-// thread, as a host does during playback, until stopped.
+// thread, as a host does during playback, until stopped. The host hears of every event
+// the plug-in sends (strict rescans compare against them).
 class Playback {
 public:
-  explicit Playback(const clap_plugin* plugin) : plugin_(plugin) {
+  explicit Playback(host::PluginInstance& instance) : instance_(instance), plugin_(instance.plugin()) {
     thread_ = std::thread([this] { play(); });
     while (blocks_.load() == 0) std::this_thread::yield();
   }
@@ -64,20 +101,15 @@ private:
       });
       t += frames;
       out.clear();
-      const clap_process_t record = buffers.process(frames, in.list(), out.list());
-      plugin_->process(plugin_, &record);
-      for (size_t i = 0; i < out.size(); ++i) {
-        if (const auto* v = out.as<clap_event_param_value>(i, CLAP_EVENT_PARAM_VALUE))
-          sent.push_back({CLAP_EVENT_PARAM_VALUE, v->param_id});
-        else if (const auto* g = out.as<clap_event_param_gesture>(i))
-          sent.push_back({g->header.type, g->param_id});
-      }
+      instance_.process(buffers.process(frames, in.list(), out.list()));
+      collectSent(out, sent);
       blocks_.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     plugin_->stop_processing(plugin_);
   }
 
+  host::PluginInstance& instance_;
   const clap_plugin* plugin_;
   std::atomic<bool> running_{true};
   std::atomic<uint64_t> blocks_{0};
@@ -88,6 +120,7 @@ class DunloModule : public ::testing::Test {
 protected:
   void SetUp() override {
     KIT_NEED_DISPLAY();
+    ::setenv("KIT_PRESETS", presets.path().c_str(), 1);
     std::string error;
     module = host::Module::load(KIT_DUNLO_CLAP, error);
     ASSERT_TRUE(module) << error;
@@ -96,8 +129,7 @@ protected:
     parent = host::ParentWindow::open(880, 600);
     ASSERT_TRUE(parent);
     session = std::make_unique<host::EditorSession>(host, instance->plugin());
-    session->onStep = [this] { parent->pump(); };
-    session->onAcceptedResize = [this](uint32_t w, uint32_t h) { parent->resize(w, h); };
+    followParent(*session, parent);
     input = std::make_unique<host::SyntheticInput>(*parent);
     ASSERT_TRUE(session->open(parent->handle()));
     pinGlDriverLibraries();
@@ -108,6 +140,7 @@ protected:
     if (playback) playback->stop();
     session.reset();
     instance.reset();
+    ::unsetenv("KIT_PRESETS");
     EXPECT_EQ(host::ParentWindow::unexpectedXErrors(), 0) << "an X error escaped the editor";
   }
   std::pair<uint32_t, uint32_t> size() {
@@ -119,7 +152,7 @@ protected:
   // Activates the instance and starts playback on its own thread.
   void play() {
     ASSERT_TRUE(instance->activate(48000.0, 1, 256));
-    playback = std::make_unique<Playback>(instance->plugin());
+    playback = std::make_unique<Playback>(*instance);
   }
   // Stops playback and returns what the plug-in sent meanwhile.
   std::vector<SentEvent> stopPlaying() {
@@ -127,6 +160,7 @@ protected:
     return std::move(playback->sent);
   }
 
+  test::TempFolder presets;
   host::Host host;
   std::unique_ptr<host::Module> module;
   std::unique_ptr<host::PluginInstance> instance;

@@ -20,24 +20,14 @@ using testplugin::modeToggleRect;
 int cx(ui::Rect r) { return static_cast<int>(r.x + r.w / 2); }
 int cy(ui::Rect r) { return static_cast<int>(r.y + r.h / 2); }
 
-class EditorInput : public ::testing::Test {
+class EditorInput : public OpenEditor {
 protected:
-  void SetUp() override {
-    KIT_NEED_DISPLAY();
-    rig = std::make_unique<EditorRig>();
-    ASSERT_TRUE(rig->open());
-    ASSERT_TRUE(rig->input->available());
-    rig->parent->takeFocus();
-    rig->run(150);
-  }
   void doubleClick(int x, int y) {
     rig->input->click(x, y);
     rig->input->click(x, y);
     rig->run();
   }
   std::pair<int, int> gestures() { return drainGestures(*rig->plugin); }
-  ui::View& view() { return rig->window().view(); }
-  std::unique_ptr<EditorRig> rig;
 };
 
 TEST_F(EditorInput, AnIdleEditorDrawsOnceAndAutomationRedrawsOnce) {

@@ -55,17 +55,23 @@ inline std::pair<int, int> drainGestures(Plugin& plugin) {
   return {begins, ends};
 }
 
+// A host's loop that serves its parent window while there is one (a test may close it
+// first): pumps it between steps and resizes it to every size the host accepts.
+inline void followParent(host::EditorSession& session, const std::unique_ptr<host::ParentWindow>& parent) {
+  session.onStep = [&parent] {
+    if (parent) parent->pump();
+  };
+  session.onAcceptedResize = [&parent](uint32_t w, uint32_t h) {
+    if (parent) parent->resize(w, h);
+  };
+}
+
 struct EditorRig {
   explicit EditorRig(int parentDepth = 0, int x = 0) {
     plugin = newTestPlugin(host.clapHost());
     parent = host::ParentWindow::open(400, 300, parentDepth, x);
     session = std::make_unique<host::EditorSession>(host, plugin->clapPlugin());
-    session->onStep = [this] {
-      if (parent) parent->pump();
-    };
-    session->onAcceptedResize = [this](uint32_t w, uint32_t h) {
-      if (parent) parent->resize(w, h);
-    };
+    followParent(*session, parent);
     if (parent) input = std::make_unique<host::SyntheticInput>(*parent);
   }
   ~EditorRig() {
@@ -91,6 +97,21 @@ struct EditorRig {
   std::unique_ptr<host::ParentWindow> parent;
   std::unique_ptr<host::EditorSession> session;
   std::unique_ptr<host::SyntheticInput> input;
+};
+
+// Tests that start from the rig's editor open, focused and drawn.
+class OpenEditor : public ::testing::Test {
+protected:
+  void SetUp() override {
+    KIT_NEED_DISPLAY();
+    rig = std::make_unique<EditorRig>();
+    ASSERT_TRUE(rig->open());
+    ASSERT_TRUE(rig->input->available());
+    rig->parent->takeFocus();
+    rig->run(150);
+  }
+  ui::View& view() { return rig->window().view(); }
+  std::unique_ptr<EditorRig> rig;
 };
 
 }  // namespace kit::editortest

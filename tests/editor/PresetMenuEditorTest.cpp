@@ -14,6 +14,7 @@
 #include "product/Dunlo.h"
 #include "product/DunloParams.h"
 #include "tests/PngFile.h"
+#include "tests/editor/DunloModuleRig.h"
 #include "tests/editor/EditorRig.h"
 #include "tests/state/TempFolder.h"
 #include "tools/host/Module.h"
@@ -32,22 +33,12 @@ constexpr int toggleX = 116, toggleY = 128;
 constexpr int resetY = toggleY + 5 + 13;
 constexpr int firstHostItemY = toggleY + 5 + 26 + 9 + 13;
 
-class MenuEditor : public ::testing::Test {
+class MenuEditor : public OpenEditor {
 protected:
-  void SetUp() override {
-    KIT_NEED_DISPLAY();
-    rig = std::make_unique<EditorRig>();
-    ASSERT_TRUE(rig->open());
-    ASSERT_TRUE(rig->input->available());
-    rig->parent->takeFocus();
-    rig->run(150);
-  }
-  ui::View& view() { return rig->window().view(); }
   void rightClickToggle() {
     rig->input->click(toggleX, toggleY, 3);
     rig->run();
   }
-  std::unique_ptr<EditorRig> rig;
 };
 
 TEST_F(MenuEditor, RightClickOpensTheMenuAndResetIsOneStepUnderEveryHostOffer) {
@@ -144,48 +135,21 @@ TEST(DunloMenu, ResetEntriesReadTheDefaultsAsTheirValueTexts) {
 using test::loadPng;
 using test::Png;
 
-class DunloPresets : public ::testing::Test {
+class DunloPresets : public DunloModule {
 protected:
-  void SetUp() override {
-    KIT_NEED_DISPLAY();
-    ::setenv("KIT_PRESETS", temp.path().c_str(), 1);
-    std::string error;
-    module = host::Module::load(KIT_DUNLO_CLAP, error);
-    ASSERT_TRUE(module) << error;
-    instance = host::PluginInstance::create(*module, host.clapHost(), error);
-    ASSERT_TRUE(instance) << error;
-    parent = host::ParentWindow::open(880, 600);
-    ASSERT_TRUE(parent);
-    session = std::make_unique<host::EditorSession>(host, instance->plugin());
-    session->onStep = [this] { parent->pump(); };
-    input = std::make_unique<host::SyntheticInput>(*parent);
-    ASSERT_TRUE(session->open(parent->handle()));
-    pinGlDriverLibraries();
-    parent->takeFocus();
-    session->run(300);
-  }
   void TearDown() override {
-    session.reset();
-    instance.reset();
-    for (const char* name : {"KIT_PRESETS", "KIT_SHOT_MENU", "KIT_SHOT_BROWSER"}) ::unsetenv(name);
+    DunloModule::TearDown();
+    for (const char* name : {"KIT_SHOT_MENU", "KIT_SHOT_BROWSER"}) ::unsetenv(name);
   }
   std::string presetName() {
     const std::string state = instance->saveState().value_or("");
     const size_t at = state.find("text.kit.preset=");
     return at == std::string::npos ? "" : state.substr(at + 16, state.find('\n', at) - at - 16);
   }
-
-  test::TempFolder temp;
-  host::Host host;
-  std::unique_ptr<host::Module> module;
-  std::unique_ptr<host::PluginInstance> instance;
-  std::unique_ptr<host::ParentWindow> parent;
-  std::unique_ptr<host::EditorSession> session;
-  std::unique_ptr<host::SyntheticInput> input;
 };
 
 TEST_F(DunloPresets, TheMenuIsPhotographedWithItsEdgesAndTheSubmenuOpensBesideIt) {
-  const std::filesystem::path shot = temp.path() / "menu.png";
+  const std::filesystem::path shot = presets.path() / "menu.png";
   ::setenv("KIT_SHOT_MENU", shot.c_str(), 1);
   host.onPopulate = [](const clap_context_menu_target_t*, const clap_context_menu_builder_t* b) {
     const clap_context_menu_entry_t automate{"Automate", true, 0};
@@ -219,7 +183,7 @@ TEST_F(DunloPresets, TheMenuIsPhotographedWithItsEdgesAndTheSubmenuOpensBesideIt
 }
 
 TEST_F(DunloPresets, TheBarStepsAndTheBrowserIsPhotographedWithItsRowsAndStars) {
-  test::writeFile(temp.path() / "audio.oskel.dunlo" / "favourites.list", "808 Growl\n");
+  test::writeFile(presets.path() / "audio.oskel.dunlo" / "favourites.list", "808 Growl\n");
   // The bar at 880: "<" at 232, the name field 268 to 428, ">" at 436.
   input->click(436 + 14, 24);
   session->run(100);
@@ -228,7 +192,7 @@ TEST_F(DunloPresets, TheBarStepsAndTheBrowserIsPhotographedWithItsRowsAndStars) 
   session->run(100);
   EXPECT_EQ(presetName(), "Club And Phone") << "wrapped back to the last";
 
-  const std::filesystem::path shot = temp.path() / "browser.png";
+  const std::filesystem::path shot = presets.path() / "browser.png";
   ::setenv("KIT_SHOT_BROWSER", shot.c_str(), 1);
   input->click(268 + 80, 24);
   session->run(100);
@@ -264,6 +228,49 @@ TEST_F(DunloPresets, TheBarStepsAndTheBrowserIsPhotographedWithItsRowsAndStars) 
   input->click(268 + 80, 24);  // the name closes it again
   session->run(100);
   EXPECT_EQ(parent->pixel(8, 300), (host::Pixel{18, 17, 16})) << "closed: the background again";
+}
+
+// Two instances (two tracks) on one preset folder, each starring a preset in its own
+// browser: both stars stay in "favourites.list", and a browser opened again shows the
+// other instance's star too.
+TEST_F(DunloPresets, StarsFromTwoInstancesAreBothKept) {
+  host::Host otherHost;
+  std::string error;
+  auto other = host::PluginInstance::create(*module, otherHost.clapHost(), error);
+  ASSERT_TRUE(other) << error;
+  auto otherParent = host::ParentWindow::open(880, 600, 0, 900);
+  ASSERT_TRUE(otherParent);
+  auto otherSession = std::make_unique<host::EditorSession>(otherHost, other->plugin());
+  followParent(*otherSession, otherParent);
+  host::SyntheticInput otherInput(*otherParent);
+  ASSERT_TRUE(otherSession->open(otherParent->handle()));
+  otherSession->run(300);
+
+  // Rows of the open browser start at y 144, 24 high: "808" (a header), "808 Phone",
+  // "808 Growl"; the star sits 12 px into the first column at x 32.
+  constexpr int starX = 32 + 12, phoneY = 144 + 36, growlY = 144 + 60, nameX = 268 + 80, barY = 24;
+  const host::Pixel emptyStar{0x7A, 0x73, 0x6B};
+  input->click(nameX, barY);
+  session->run(150);
+  otherInput.click(nameX, barY);
+  otherSession->run(150);
+  input->click(starX, phoneY);
+  session->run(150);
+  otherInput.click(starX, growlY);
+  otherSession->run(150);
+
+  const std::string list = test::fileText(presets.path() / "audio.oskel.dunlo" / "favourites.list");
+  EXPECT_NE(list.find("808 Phone\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("808 Growl\n"), std::string::npos) << list;
+  input->click(nameX, barY);  // closed, and open again
+  session->run(450);
+  input->click(nameX, barY);
+  session->run(150);
+  input->move(600, 580);
+  session->run(100);
+  EXPECT_NE(parent->pixel(starX, phoneY), emptyStar) << "its own star";
+  EXPECT_NE(parent->pixel(starX, growlY), emptyStar) << "the other instance's star";
+  otherSession.reset();
 }
 
 }  // namespace

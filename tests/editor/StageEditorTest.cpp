@@ -51,8 +51,7 @@ protected:
     parent = host::ParentWindow::open(880, 600);
     ASSERT_TRUE(parent);
     session = std::make_unique<host::EditorSession>(host, plugin);
-    session->onStep = [this] { parent->pump(); };
-    session->onAcceptedResize = [this](uint32_t w, uint32_t h) { parent->resize(w, h); };
+    followParent(*session, parent);
     input = std::make_unique<host::SyntheticInput>(*parent);
     ASSERT_TRUE(session->open(parent->handle()));
     pinGlDriverLibraries();

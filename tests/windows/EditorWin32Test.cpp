@@ -14,14 +14,12 @@
 #include "tools/testplugin/Probe.h"
 #include "tools/testplugin/TestPlugin.h"
 #include "tools/testplugin/TestPluginEditor.h"
+#include "tests/PngFile.h"
 #include "tests/windows/ClipboardData.h"
 #include "tests/windows/DropData.h"
 
 #include <windows.h>
 #include <shlobj.h>
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 #include <gtest/gtest.h>
 
@@ -76,25 +74,8 @@ struct FileWell : kit::ui::Widget {
   std::vector<std::string> dropped;
 };
 
-struct Image {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgba;
-  uint32_t rgb(int x, int y) const {
-    const unsigned char* p =
-        &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-  }
-};
-
-Image loadPng(const fs::path& path) {
-  Image image;
-  int channels = 0;
-  if (unsigned char* data = stbi_load(path.string().c_str(), &image.w, &image.h, &channels, 4)) {
-    image.rgba.assign(data, data + static_cast<size_t>(image.w) * static_cast<size_t>(image.h) * 4);
-    stbi_image_free(data);
-  }
-  return image;
-}
+using Image = kit::test::Png;
+using kit::test::loadPng;
 
 // The in-process test plug-in with its editor in the host's window.
 struct Rig {
