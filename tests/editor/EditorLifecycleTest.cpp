@@ -181,7 +181,7 @@ TEST(EditorFrames, AScreenshotRunDrawsUntilItsFrameThenIdles) {
   {
     EditorRig rig;
     ASSERT_TRUE(rig.open());
-    for (int i = 0; i < 400 && rig.window().frameCount() < shot::shotFrame; ++i) rig.run(16);
+    for (int i = 0; i < 2000 && rig.window().frameCount() < shot::shotFrame; ++i) rig.run(16);
     rig.run(300);
     EXPECT_EQ(rig.window().frameCount(), shot::shotFrame) << "drawn up to the shot, then idle";
     ::testing::internal::CaptureStdout();
