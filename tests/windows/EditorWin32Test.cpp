@@ -327,7 +327,7 @@ TEST(EditorWin32, ClosingTheEditorDuringTheFileDialogClosesTheDialogFirst) {
   ASSERT_TRUE(rig.open());
   rig.run();
   bool answered = false;
-  rig.plugin->window->view().fileRequest =
+  rig.window().view().fileRequest =
       kit::ui::FileRequest{"Presets", "*.txt", [&](const fs::path&) { answered = true; }, nullptr};
   closingRig = &rig;
   neededCancel = false;
