@@ -1,4 +1,5 @@
 #include "product/dsp/BassEngine.h"
+#include "product/dsp/SmallSpeaker.h"
 #include "product/dsp/StereoLanes.h"
 
 #include <algorithm>
@@ -48,14 +49,9 @@ void BassEngine::prepare(double sampleRate, const Controls& controls) {
   rate = sampleRate;
   hqActive = controls.hq > 0.5;
   const double fg = hqActive ? 4.0 * rate : rate;
-  const double fl = std::min(0.45 * rate, 200.0);
-  const double fh = std::min(0.45 * rate, 8000.0);
   for (ChannelState& ch : channels) {
     ch.generator.prepare(fg);
-    ch.smallSpeaker[0].designHighPass(fl, rate);
-    ch.smallSpeaker[1].designHighPass(fl, rate);
-    ch.smallSpeaker[2].designLowPass(fh, rate);
-    ch.smallSpeaker[3].designLowPass(fh, rate);
+    designSmallSpeaker(ch.smallSpeaker, rate);
   }
   for (Smoother* s : {&amount, &subGain, &smallSpeaker, &mix, &deltaFactor}) s->setTime(kSmoothingMs, rate);
   dryDelaySize = dryDelayCapacity;

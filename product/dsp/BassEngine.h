@@ -5,6 +5,7 @@
 #include "product/dsp/FeedSink.h"
 #include "product/dsp/HarmonicGenerator.h"
 #include "product/dsp/Oversampler.h"
+#include "product/dsp/SmallSpeaker.h"
 #include "product/dsp/Smoother.h"
 
 #include <array>
@@ -21,8 +22,8 @@ struct ChannelState {
   HarmonicGenerator generator;
   Oversampler oversampler;             // used only while HQ is latched
   std::array<Biquad, 4> harmonicBand;  // two high-pass at fc, two low-pass at fb
-  std::array<Biquad, 4> smallSpeaker;  // two high-pass at 200 Hz, two low-pass at 8 kHz
-  float toneState = 0.0f;              // one-pole tone split
+  SmallSpeakerSections smallSpeaker;
+  float toneState = 0.0f;  // one-pole tone split
 
   // Clears every state; the generator rests where silence leaves it at this character.
   void clear(float character);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include "product/dsp/SmallSpeaker.h"
 #include "tests/ToolRun.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <complex>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -108,6 +110,29 @@ double bass(int channel, int i, int rate) {
 double loud(int, int i, int rate) {
   return 0.99 * std::sin(2 * std::numbers::pi * 60 * static_cast<double>(i) / rate);
 }
+
+// The magnitude in dB of the Small Speaker filter at f Hz, from its own sections.
+double smallSpeakerResponse(double f, double rate) {
+  qor::SmallSpeakerSections sections;
+  qor::designSmallSpeaker(sections, rate);
+  const std::complex<double> z = std::polar(1.0, -2 * std::numbers::pi * f / rate);  // z^-1
+  std::complex<double> h = 1.0;
+  for (const qor::Biquad& b : sections)
+    h *= (double{b.b0} + double{b.b1} * z + double{b.b2} * z * z) /
+         (1.0 + double{b.a1} * z + double{b.a2} * z * z);
+  return 20 * std::log10(std::abs(h));
+}
+
+// The two figures of "phone band A dB -> B dB, +C dB" in a summary line.
+std::pair<double, double> phoneBand(const std::string& line) {
+  double in = NAN, out = NAN;
+  const size_t at = line.find("phone band ");
+  if (at != std::string::npos) std::sscanf(line.c_str() + at, "phone band %lf dB -> %lf dB", &in, &out);
+  return {in, out};
+}
+
+double toneHertz = 100.0;
+double tone(int, int i, int rate) { return 0.5 * std::sin(2 * std::numbers::pi * toneHertz * i / rate); }
 
 size_t lineCount(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
 
@@ -314,4 +339,27 @@ TEST_F(RenderTest, ShowsAProgressBarOnlyOnATerminal) {
   EXPECT_NE(seen.find("samples clipped"), std::string::npos);
   // Without a terminal (every other test) standard error stays empty.
   EXPECT_EQ(run({in.string(), (dir / "quiet.wav").string()}).err, "");
+}
+
+TEST_F(RenderTest, PhoneBandReadsLevelsThroughTheSmallSpeakerFilter) {
+  // Amount 0 leaves the magnitude of every frequency unchanged (an all-pass of the bands),
+  // so both figures are the tone's RMS level plus the filter's response at its frequency.
+  for (const double hertz : {70.0, 1500.0}) {
+    toneHertz = hertz;
+    const fs::path in = writeFile("tone.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, 96000, tone);
+    const ToolRun r = run({in.string(), (dir / "out.wav").string(), "--set", "amount=0"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const double expected = 20 * std::log10(0.5 / std::sqrt(2.0)) + smallSpeakerResponse(hertz, 48000);
+    const auto [phoneIn, phoneOut] = phoneBand(r.out);
+    // The filter's start from rest costs a little of the first cycles at 70 Hz.
+    EXPECT_NEAR(phoneIn, expected, 0.3) << hertz << " Hz: " << r.out;
+    EXPECT_NEAR(phoneOut, phoneIn, 0.05) << hertz << " Hz: " << r.out;
+    EXPECT_NE(r.out.find(", +0.0 dB"), std::string::npos) << r.out;
+  }
+  // With Amount, the harmonics of a tone below the phone's corner come through: louder.
+  toneHertz = 55.0;
+  const fs::path in = writeFile("bass.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, 96000, tone);
+  const ToolRun r = run({in.string(), (dir / "out.wav").string(), "--set", "amount=80"});
+  const auto [phoneIn, phoneOut] = phoneBand(r.out);
+  EXPECT_GT(phoneOut, phoneIn + 6.0) << r.out;
 }

@@ -17,6 +17,7 @@
 #include "tools/dunlo/Command.h"
 #include "tools/dunlo/DemoBassLine.h"
 #include "tools/dunlo/LoadedPlugin.h"
+#include "tools/dunlo/PhoneBand.h"
 #include "tools/dunlo/PluginPath.h"
 #include "tools/dunlo/StateOptions.h"
 #include "tools/host/AudioBuffers.h"
@@ -58,6 +59,7 @@ struct Summary {
   float peakIn = 0, peakOut = 0;
   double energyIn = 0, energyOut = 0;
   int64_t clipped = 0;
+  double phoneIn = 0, phoneOut = 0;  // dB RMS through the Small Speaker filter
 };
 
 void onInterrupt(int signal) {
@@ -206,10 +208,12 @@ Summary render(const fs::path& in, const fs::path& out, const Settings& settings
   Summary summary;
   summary.seconds = static_cast<double>(total) / source.sampleRate;
   Progress progress(total);
+  PhoneBand phoneIn(source.sampleRate, channels), phoneOut(source.sampleRate, channels);
   int64_t processed = 0, written = 0;
   while (written < total) {
     int64_t got = processed < total ? reader->read(inBlock.data(), block) : 0;
     if (got < 0) got = 0;
+    phoneIn.add(inBlock.data(), got);
     float *left = buffers.input(0, 0), *right = buffers.input(0, 1);
     for (uint32_t i = 0; i < block; ++i) {
       const bool have = i < got;
@@ -243,6 +247,7 @@ Summary render(const fs::path& in, const fs::path& out, const Settings& settings
         outBlock[static_cast<size_t>(count) * channels + c] = v;
       }
     }
+    phoneOut.add(outBlock.data(), count);
     if (count > 0 && !writer->write(outBlock.data(), count))
       throw Failure{"cannot write " + out.string() + " (disk full?)"};
     written += count;
@@ -252,7 +257,29 @@ Summary render(const fs::path& in, const fs::path& out, const Settings& settings
   plugin.stopProcessing();
   plugin.deactivate();
   if (!writer->commit(error)) throw Failure{error};
+  summary.phoneIn = phoneIn.rmsDb();
+  summary.phoneOut = phoneOut.rmsDb();
   return summary;
+}
+
+std::string decibels(double db) {
+  if (!std::isfinite(db)) return "-inf dB";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f dB", db);
+  return text;
+}
+
+// "phone band -38.1 dB -> -36.4 dB, +1.7 dB": how much louder the bass reads on a small
+// speaker, the figure Amount is turned for.
+std::string phoneBandText(double in, double out) {
+  std::string text = "phone band " + decibels(in) + " -> " + decibels(out);
+  if (std::isfinite(in) && std::isfinite(out)) {
+    char change[32];
+    const double gain = std::round((out - in) * 10.0) / 10.0;
+    std::snprintf(change, sizeof change, ", %+.1f dB", gain == 0.0 ? 0.0 : gain);  // never "-0.0"
+    text += change;
+  }
+  return text;
 }
 
 void printSummary(const fs::path& out, const Summary& s) {
@@ -263,9 +290,10 @@ void printSummary(const fs::path& out, const Summary& s) {
                   10.0 * std::log10(std::max(s.energyOut, 1e-300) / s.energyIn));
     energy = text;
   }
-  std::printf("%s: %.2f s, peak in %s, peak out %s, energy added %s, %lld samples clipped\n",
+  std::printf("%s: %.2f s, peak in %s, peak out %s, energy added %s, %lld samples clipped, %s\n",
               out.string().c_str(), s.seconds, dbfs(s.peakIn).c_str(), dbfs(s.peakOut).c_str(),
-              energy.c_str(), static_cast<long long>(s.clipped));
+              energy.c_str(), static_cast<long long>(s.clipped),
+              phoneBandText(s.phoneIn, s.phoneOut).c_str());
 }
 
 fs::path dryPathFor(const fs::path& out) {
