@@ -363,3 +363,96 @@ TEST_F(RenderTest, PhoneBandReadsLevelsThroughTheSmallSpeakerFilter) {
   const auto [phoneIn, phoneOut] = phoneBand(r.out);
   EXPECT_GT(phoneOut, phoneIn + 6.0) << r.out;
 }
+
+// Several inputs: one instance per job, the outputs as if each file had been rendered alone.
+TEST_F(RenderTest, ABatchEqualsSingleRendersAndReportsEachFileAndATotal) {
+  struct Input {
+    const char* name;
+    int channels, rate, frames;
+  };
+  const Input inputs[] = {{"a.wav", 2, 48000, 30000},
+                          {"b.flac", 1, 44100, 7000},
+                          {"c.wav", 2, 96000, 50000},
+                          {"d.aiff", 1, 22050, 1},
+                          {"e.wav", 2, 48000, 12345}};
+  std::vector<std::string> args;
+  for (const Input& in : inputs) {
+    const int format = std::string(in.name).ends_with(".flac")   ? SF_FORMAT_FLAC | SF_FORMAT_PCM_24
+                       : std::string(in.name).ends_with(".aiff") ? SF_FORMAT_AIFF | SF_FORMAT_PCM_16
+                                                                 : SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    args.push_back(writeFile(in.name, format, in.channels, in.rate, in.frames, bass).string());
+    const ToolRun alone =
+        run({args.back(), (dir / (std::string("alone-") + in.name)).string(), "--set=hq=on"});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  }
+  for (const char* extra : {"--jobs=3", "--out-dir"}) args.push_back(extra);
+  args.push_back((dir / "out").string());
+  args.push_back("--set=hq=on");
+  const ToolRun r = run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(lineCount(r.out), std::size(inputs) + 1) << r.out;
+  EXPECT_NE(r.out.find("5 files: 5 rendered, 0 failed"), std::string::npos) << r.out;
+  for (const Input& in : inputs) {
+    EXPECT_NE(r.out.find((dir / "out" / in.name).string() + ": "), std::string::npos) << r.out;
+    EXPECT_EQ(slurp(dir / "out" / in.name), slurp(dir / (std::string("alone-") + in.name))) << in.name;
+  }
+}
+
+TEST_F(RenderTest, ABatchRefusesSharedNamesAndGoesOnPastFilesThatFail) {
+  fs::create_directories(dir / "x");
+  fs::create_directories(dir / "y");
+  const fs::path one = writeFile("x/take.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 4800, bass);
+  const fs::path two = writeFile("y/take.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 4800, bass);
+  const ToolRun clash = run({one.string(), two.string(), "--out-dir", (dir / "clash").string()});
+  EXPECT_EQ(clash.exitCode, 1);
+  EXPECT_EQ(lineCount(clash.err), 1u) << clash.err;
+  EXPECT_NE(clash.err.find("would both be written to"), std::string::npos) << clash.err;
+  EXPECT_FALSE(fs::exists(dir / "clash"));  // nothing was rendered, no folder made
+
+  std::ofstream(dir / "text.wav") << "not audio";
+  const fs::path wide = writeFile("wide.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 48000, 4800, bass);
+  const ToolRun r = run({one.string(), (dir / "text.wav").string(), (dir / "missing.wav").string(),
+                         wide.string(), "--out-dir", (dir / "out").string(), "--jobs", "2"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(lineCount(r.err), 3u) << r.err;
+  for (const char* problem : {"cannot read", "no such file", "3 channels"})
+    EXPECT_NE(r.err.find(problem), std::string::npos) << problem << ": " << r.err;
+  EXPECT_NE(r.out.find("4 files: 1 rendered, 3 failed"), std::string::npos) << r.out;
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(dir / "out")) written.push_back(entry.path().filename());
+  EXPECT_EQ(written, std::vector<std::string>{"take.wav"});
+  EXPECT_EQ(run({one.string(), "--out-dir", (dir / "out").string(), "--jobs", "0"}).exitCode, 1);
+}
+
+TEST_F(RenderTest, AnInterruptedBatchLeavesNoPartialFiles) {
+  std::vector<std::string> inputs;
+  for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"})
+    inputs.push_back(writeFile(name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 48000 * 60, bass).string());
+  const fs::path out = dir / "out";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    execl(KIT_DUNLO, "dunlo", "render", inputs[0].c_str(), inputs[1].c_str(), inputs[2].c_str(),
+          inputs[3].c_str(), "--out-dir", out.c_str(), "--jobs", "3", "--block", "1", "--plugin",
+          KIT_DUNLO_CLAP, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto parts = [&] {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(out, ec))
+      n += entry.path().filename().string().find(".part") != std::string::npos;
+    return n;
+  };
+  for (int i = 0; i < 300 && parts() < 3; ++i) usleep(20000);
+  EXPECT_EQ(parts(), 3u);  // three jobs at once
+  kill(child, SIGINT);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  EXPECT_TRUE(fs::is_empty(out));
+}

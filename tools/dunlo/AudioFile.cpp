@@ -13,7 +13,7 @@ namespace kit::dunlo {
 namespace {
 
 // The temporary files being written, so an interrupt can remove them.
-constexpr int kMaxPending = 4;
+constexpr int kMaxPending = 256;  // more than the jobs of a batch can have open
 std::atomic<const char*> pending[kMaxPending];
 
 void track(const std::string& path, bool add) {

@@ -20,6 +20,8 @@ std::span<const OptionSpec> optionTable() {
       {"demo", nullptr, "render a built-in bass line; its dry version is written beside OUT"},
       {"state", "file", "load this state text first, as a host restores a project"},
       {"preset", "name|file", "then load a factory or user preset by name, or a preset file"},
+      {"out-dir", "folder", "render every IN into this folder under its own name"},
+      {"jobs", "count", "files rendered at once, each with its own plug-in (default: the cores)"},
   };
   return table;
 }

@@ -6,11 +6,17 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/dunlo/AudioFile.h"
@@ -39,6 +45,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kDefaultBlock = 512;
 constexpr uint32_t kMaxBlock = 16384;
+constexpr unsigned kMaxJobs = 64;
 
 // A failed render: one line for standard error.
 struct Failure {
@@ -50,6 +57,7 @@ struct Settings {
   std::string pluginId;
   std::vector<std::string> sets;  // "key=value"
   uint32_t block = kDefaultBlock;
+  unsigned jobs = 1;  // files at once
   bool floatOutput = false;
   ParsedOptions options;  // --state and --preset, loaded before --set
 };
@@ -124,6 +132,7 @@ void applySettings(host::PluginInstance& plugin, const std::vector<std::string>&
   plugin.flush(events, out);
 }
 
+// One bar for the whole batch on a terminal, redrawn by the main thread only.
 class Progress {
 public:
   explicit Progress(int64_t total) : total_(total), shown_(isatty(fileno(stderr)) != 0) {}
@@ -137,9 +146,12 @@ public:
                  percent);
     std::fflush(stderr);
   }
-  ~Progress() {
+  // Clears the bar before a line is printed; the next update draws it again.
+  void clear() {
     if (shown_ && last_ >= 0) std::fprintf(stderr, "\r\033[K");
+    last_ = -1;
   }
+  ~Progress() { clear(); }
 
 private:
   int64_t total_;
@@ -147,71 +159,89 @@ private:
   int last_ = -1;
 };
 
-std::unique_ptr<LoadedPlugin> loadPlugin(const Settings& settings) {
-  auto loaded = std::make_unique<LoadedPlugin>();
-  loaded->path = settings.pluginPath.string();
-  std::string error;
-  loaded->module = host::Module::load(loaded->path, error);
-  if (!loaded->module) throw Failure{"cannot load the plug-in " + loaded->path + ": " + error};
-  loaded->host = std::make_unique<host::Host>();
-  loaded->instance =
-      host::PluginInstance::create(*loaded->module, loaded->host->clapHost(), error, settings.pluginId);
-  if (!loaded->instance) throw Failure{"cannot create the plug-in: " + error};
-  return loaded;
-}
-
 bool sameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   return fs::exists(b, ec) && fs::equivalent(a, b, ec);
 }
 
-// Renders in to out; returns what the summary line reports.
-Summary render(const fs::path& in, const fs::path& out, const Settings& settings) {
+// One file of a render. The main thread opens the files, creates the plug-in
+// instance, gives it its state and activates it, as a host does; a job thread then
+// only processes; the main thread deactivates and destroys the instance again.
+struct Job {
+  fs::path in, out;
+  std::unique_ptr<AudioReader> reader;
+  std::unique_ptr<AudioWriter> writer;
+  std::unique_ptr<host::Host> host;
+  std::unique_ptr<host::PluginInstance> plugin;
+  bool clips = false;
+  int64_t latency = 0;
+  int64_t frames = 0;               // the input's length as far as it could be read before the render
+  std::atomic<int64_t> written{0};  // frames, for the progress bar
+  Summary summary;
+  std::string failure;  // empty while all is well
+  std::thread thread;
+
+  Job(fs::path from, fs::path to) : in(std::move(from)), out(std::move(to)) {
+    std::string ignored;
+    if (const auto probe = AudioReader::open(in, ignored)) frames = probe->frames();
+  }
+};
+
+void prepare(Job& job, const host::Module& module, const Settings& settings) {
   std::string error;
-  auto reader = AudioReader::open(in, error);
-  if (!reader) throw Failure{error};
-  const AudioFormat source = reader->format();
+  job.reader = AudioReader::open(job.in, error);
+  if (!job.reader) throw Failure{error};
+  const AudioFormat source = job.reader->format();
   if (source.channels < 1 || source.channels > 2)
-    throw Failure{in.string() + " has " + std::to_string(source.channels) +
+    throw Failure{job.in.string() + " has " + std::to_string(source.channels) +
                   " channels; only mono and stereo can be rendered"};
-  if (sameFile(in, out)) throw Failure{"OUT is the input file: " + out.string()};
+  if (sameFile(job.in, job.out)) throw Failure{"OUT is the input file: " + job.out.string()};
   std::error_code ec;
-  if (fs::is_directory(out, ec)) throw Failure{"OUT is a folder: " + out.string()};
+  if (fs::is_directory(job.out, ec)) throw Failure{"OUT is a folder: " + job.out.string()};
 
   AudioFormat target = source;
-  const int container = containerForExtension(out).value_or(source.format & SF_FORMAT_TYPEMASK);
+  const int container = containerForExtension(job.out).value_or(source.format & SF_FORMAT_TYPEMASK);
   const int sampleFormat = settings.floatOutput ? SF_FORMAT_FLOAT : source.format & SF_FORMAT_SUBMASK;
   target.format = container | sampleFormat;
-  const bool clips = isIntegerFormat(target.format);
+  job.clips = isIntegerFormat(target.format);
 
-  auto loaded = loadPlugin(settings);
-  host::PluginInstance& plugin = *loaded->instance;
+  job.host = std::make_unique<host::Host>();
+  job.plugin = host::PluginInstance::create(module, job.host->clapHost(), error, settings.pluginId);
+  if (!job.plugin) throw Failure{"cannot create the plug-in: " + error};
+  host::PluginInstance& plugin = *job.plugin;
   if (std::string stateError; !applyStateOptions(plugin, settings.options, stateError))
     throw Failure{stateError};
   applySettings(plugin, settings.sets);
   if (!plugin.activate(source.sampleRate, 1, settings.block))
     throw Failure{"the plug-in refused to run at " + std::to_string(source.sampleRate) + " Hz"};
-  plugin.startProcessing();
-  const int64_t latency = plugin.latencySamples().value_or(0);
+  job.latency = plugin.latencySamples().value_or(0);
 
-  auto writer = AudioWriter::create(out, target, error);
-  if (!writer) throw Failure{error};
+  job.writer = AudioWriter::create(job.out, target, error);
+  if (!job.writer) throw Failure{error};
+}
 
+// On a job thread: the whole file through the activated instance. The output is
+// aligned with the input: the latency is cut from the front and the end is flushed
+// with silence.
+void process(Job& job, uint32_t block) {
+  AudioReader& reader = *job.reader;
+  host::PluginInstance& plugin = *job.plugin;
+  const AudioFormat source = reader.format();
   const int channels = source.channels;
-  const int64_t total = reader->frames();
-  const uint32_t block = settings.block;
+  const int64_t total = reader.frames();
+  const int64_t latency = job.latency;
   host::AudioBuffers buffers = host::AudioBuffers::stereo(block);
   host::InputEvents noEvents;
   host::OutputEvents outEvents;
   std::vector<float> inBlock(static_cast<size_t>(block) * channels);
   std::vector<float> outBlock(static_cast<size_t>(block) * channels);
-  Summary summary;
+  Summary& summary = job.summary;
   summary.seconds = static_cast<double>(total) / source.sampleRate;
-  Progress progress(total);
   PhoneBand phoneIn(source.sampleRate, channels), phoneOut(source.sampleRate, channels);
+  plugin.startProcessing();
   int64_t processed = 0, written = 0;
   while (written < total) {
-    int64_t got = processed < total ? reader->read(inBlock.data(), block) : 0;
+    int64_t got = processed < total ? reader.read(inBlock.data(), block) : 0;
     if (got < 0) got = 0;
     phoneIn.add(inBlock.data(), got);
     float *left = buffers.input(0, 0), *right = buffers.input(0, 1);
@@ -240,7 +270,7 @@ Summary render(const fs::path& in, const fs::path& out, const Settings& settings
         float v = frame[c];
         summary.peakOut = std::max(summary.peakOut, std::fabs(v));
         summary.energyOut += static_cast<double>(v) * static_cast<double>(v);
-        if (clips && std::fabs(v) > 1.0f) {
+        if (job.clips && std::fabs(v) > 1.0f) {
           ++summary.clipped;
           v = std::clamp(v, -1.0f, 1.0f);
         }
@@ -248,18 +278,55 @@ Summary render(const fs::path& in, const fs::path& out, const Settings& settings
       }
     }
     phoneOut.add(outBlock.data(), count);
-    if (count > 0 && !writer->write(outBlock.data(), count))
-      throw Failure{"cannot write " + out.string() + " (disk full?)"};
+    if (count > 0 && !job.writer->write(outBlock.data(), count))
+      throw Failure{"cannot write " + job.out.string() + " (disk full?)"};
     written += count;
     processed += block;
-    progress.update(written);
+    job.written.store(written, std::memory_order_relaxed);
   }
   plugin.stopProcessing();
-  plugin.deactivate();
-  if (!writer->commit(error)) throw Failure{error};
+  std::string error;
+  if (!job.writer->commit(error)) throw Failure{error};
   summary.phoneIn = phoneIn.rmsDb();
   summary.phoneOut = phoneOut.rmsDb();
-  return summary;
+}
+
+// Back on the main thread: the instance is deactivated and destroyed, and a file that
+// failed leaves no temporary file behind.
+void finish(Job& job) {
+  if (job.thread.joinable()) job.thread.join();
+  if (job.plugin) job.plugin->deactivate();
+  job.plugin.reset();
+  job.host.reset();
+  job.writer.reset();
+  job.reader.reset();
+}
+
+std::unique_ptr<host::Module> loadModule(const Settings& settings) {
+  std::string error;
+  auto module = host::Module::load(settings.pluginPath.string(), error);
+  if (!module) throw Failure{"cannot load the plug-in " + settings.pluginPath.string() + ": " + error};
+  return module;
+}
+
+fs::path dryPathFor(const fs::path& out) {
+  return out.parent_path() / (out.stem().string() + "-dry" + out.extension().string());
+}
+
+void writeDemo(const fs::path& dry, bool floatSamples) {
+  const auto container = containerForExtension(dry);
+  if (!container)
+    throw Failure{"--demo: OUT needs an extension that names the file type (.wav, .flac, .aiff)"};
+  const DemoBassLine demo = makeDemoBassLine();
+  AudioFormat format{*container | (floatSamples ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24), DemoBassLine::channels,
+                     DemoBassLine::sampleRate};
+  std::string error;
+  auto writer = AudioWriter::create(dry, format, error);
+  if (!writer) throw Failure{error};
+  if (!writer->write(demo.interleaved.data(),
+                     static_cast<int64_t>(demo.interleaved.size() / DemoBassLine::channels)))
+    throw Failure{"cannot write " + dry.string()};
+  if (!writer->commit(error)) throw Failure{error};
 }
 
 std::string decibels(double db) {
@@ -296,26 +363,6 @@ void printSummary(const fs::path& out, const Summary& s) {
               phoneBandText(s.phoneIn, s.phoneOut).c_str());
 }
 
-fs::path dryPathFor(const fs::path& out) {
-  return out.parent_path() / (out.stem().string() + "-dry" + out.extension().string());
-}
-
-void writeDemo(const fs::path& dry, bool floatSamples) {
-  const auto container = containerForExtension(dry);
-  if (!container)
-    throw Failure{"--demo: OUT needs an extension that names the file type (.wav, .flac, .aiff)"};
-  const DemoBassLine demo = makeDemoBassLine();
-  AudioFormat format{*container | (floatSamples ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24), DemoBassLine::channels,
-                     DemoBassLine::sampleRate};
-  std::string error;
-  auto writer = AudioWriter::create(dry, format, error);
-  if (!writer) throw Failure{error};
-  if (!writer->write(demo.interleaved.data(),
-                     static_cast<int64_t>(demo.interleaved.size() / DemoBassLine::channels)))
-    throw Failure{"cannot write " + dry.string()};
-  if (!writer->commit(error)) throw Failure{error};
-}
-
 Settings readSettings(const ParsedOptions& options) {
   Settings settings;
   settings.pluginPath = options.value("plugin").value_or(defaultPluginPath().string());
@@ -331,7 +378,98 @@ Settings readSettings(const ParsedOptions& options) {
   } else if (!error.empty()) {
     throw Failure{error};
   }
+  if (const auto jobs = options.number("jobs", error)) {
+    if (*jobs < 1 || *jobs > kMaxJobs || *jobs != std::floor(*jobs))
+      throw Failure{"--jobs must be a whole number from 1 to " + std::to_string(kMaxJobs)};
+    settings.jobs = static_cast<unsigned>(*jobs);
+  } else if (!error.empty()) {
+    throw Failure{error};
+  } else {
+    settings.jobs = std::clamp(std::thread::hardware_concurrency(), 1U, kMaxJobs);
+  }
   return settings;
+}
+
+// Renders every job, settings.jobs at a time; prints one summary line per file as it
+// ends (a failure as one line on standard error) and returns how many failed.
+size_t renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings) {
+  const auto module = loadModule(settings);
+  int64_t total = 0;
+  for (auto& job : jobs) total += job->frames;
+  Progress progress(total);
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::vector<Job*> done;
+  size_t next = 0, running = 0, failed = 0;
+  int64_t settled = 0;  // frames of the files that ended
+  const auto report = [&](Job& job) {
+    finish(job);
+    settled += job.frames;
+    progress.clear();
+    if (job.failure.empty()) {
+      printSummary(job.out, job.summary);
+      std::fflush(stdout);
+    } else {
+      std::fprintf(stderr, "dunlo render: %s\n", job.failure.c_str());
+      ++failed;
+    }
+  };
+  while (next < jobs.size() || running > 0) {
+    while (running < settings.jobs && next < jobs.size()) {
+      Job& job = *jobs[next++];
+      try {
+        prepare(job, *module, settings);
+      } catch (const Failure& failure) {
+        job.failure = failure.message;
+        report(job);
+        continue;
+      }
+      ++running;
+      job.thread = std::thread([&, block = settings.block, j = &job] {
+        try {
+          process(*j, block);
+        } catch (const Failure& failure) {
+          j->failure = failure.message;
+        }
+        const std::lock_guard lock(mutex);
+        done.push_back(j);
+        ended.notify_one();
+      });
+    }
+    std::vector<Job*> now;
+    {
+      std::unique_lock lock(mutex);
+      if (running > 0) ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return !done.empty(); });
+      now.swap(done);
+    }
+    for (Job* job : now) {
+      --running;
+      report(*job);
+    }
+    int64_t frames = settled;
+    for (size_t i = 0; i < next; ++i)
+      if (jobs[i]->thread.joinable()) frames += jobs[i]->written.load(std::memory_order_relaxed);
+    progress.update(frames);
+  }
+  return failed;
+}
+
+// IN... --out-dir DIR: each input into DIR under its own name. Two inputs of the same
+// name would overwrite each other's output: refused before anything is rendered.
+std::vector<std::unique_ptr<Job>> batchJobs(const std::vector<std::string>& inputs, const fs::path& folder) {
+  std::map<fs::path, fs::path> taken;  // output name -> the input that has it
+  std::vector<std::unique_ptr<Job>> jobs;
+  for (const std::string& input : inputs) {
+    const fs::path in = input, name = in.filename();
+    if (const auto [at, fresh] = taken.emplace(name, in); !fresh)
+      throw Failure{at->second.string() + " and " + in.string() + " would both be written to " +
+                    (folder / name).string()};
+    jobs.push_back(std::make_unique<Job>(in, folder / name));
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) throw Failure{"--out-dir: cannot make the folder " + folder.string()};
+  return jobs;
 }
 
 }  // namespace
@@ -342,25 +480,39 @@ int runRender(const ParsedOptions& options) {
   try {
     const Settings settings = readSettings(options);
     const bool demo = options.has("demo");
-    const size_t wanted = demo ? 1 : 2;
-    if (options.positional.size() != wanted) {
+    const auto outDir = options.value("out-dir");
+    const size_t given = options.positional.size();
+    if (demo ? given != 1 || outDir : outDir ? given < 1 : given != 2) {
       std::fprintf(stderr, "dunlo render: %s\n",
-                   demo ? "usage: dunlo render --demo OUT" : "usage: dunlo render IN OUT");
+                   demo     ? "usage: dunlo render --demo OUT"
+                   : outDir ? "usage: dunlo render IN... --out-dir DIR"
+                            : "usage: dunlo render IN OUT (or IN... --out-dir DIR)");
       return 2;
     }
+    std::vector<std::unique_ptr<Job>> jobs;
     if (demo) {
       const fs::path out = options.positional[0];
       const fs::path dry = dryPathFor(out);
       writeDemo(dry, settings.floatOutput);
-      const Summary summary = render(dry, out, settings);
-      std::printf("dry:      %s\nrendered: %s\n", fs::absolute(dry).string().c_str(),
-                  fs::absolute(out).string().c_str());
-      printSummary(out, summary);
-      return 0;
+      jobs.push_back(std::make_unique<Job>(dry, out));
+    } else if (outDir) {
+      jobs = batchJobs(options.positional, *outDir);
+    } else {
+      jobs.push_back(std::make_unique<Job>(options.positional[0], options.positional[1]));
     }
-    const fs::path out = options.positional[1];
-    printSummary(out, render(options.positional[0], out, settings));
-    return 0;
+    const auto started = std::chrono::steady_clock::now();
+    const size_t failed = renderAll(jobs, settings);
+    if (demo && failed == 0)
+      std::printf("dry:      %s\nrendered: %s\n", fs::absolute(jobs[0]->in).string().c_str(),
+                  fs::absolute(jobs[0]->out).string().c_str());
+    if (outDir) {
+      double seconds = 0;
+      for (const auto& job : jobs) seconds += job->summary.seconds;
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      std::printf("%zu files: %zu rendered, %zu failed; %.1f s of audio in %.1f s\n", jobs.size(),
+                  jobs.size() - failed, failed, seconds, took.count());
+    }
+    return failed > 0 ? 1 : 0;
   } catch (const Failure& failure) {
     std::fprintf(stderr, "dunlo render: %s\n", failure.message.c_str());
     return 1;
