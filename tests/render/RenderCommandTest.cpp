@@ -3,7 +3,9 @@
 #include <sndfile.h>
 
 #include "product/dsp/SmallSpeaker.h"
+#include "tests/PngFile.h"
 #include "tests/ToolRun.h"
+#include "tools/dunlo/SpectrumPicture.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -17,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,8 +54,9 @@ protected:
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  ToolRun run(const std::vector<std::string>& args) const {
-    std::string command = quote(KIT_DUNLO) + " render";
+  // env: words before the command, e.g. "env -u DISPLAY".
+  ToolRun run(const std::vector<std::string>& args, const std::string& env = "") const {
+    std::string command = env + " " + quote(KIT_DUNLO) + " render";
     bool hasPlugin = false;
     for (const auto& a : args) {
       command += ' ';
@@ -455,4 +460,166 @@ TEST_F(RenderTest, AnInterruptedBatchLeavesNoPartialFiles) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
   EXPECT_TRUE(fs::is_empty(out));
+}
+
+#ifdef KIT_DUNLO_PICTURES
+constexpr bool picturesBuilt = true;
+#else
+constexpr bool picturesBuilt = false;
+#endif
+
+// Pictures, made as on a machine without a display and under a decimal-comma locale.
+const std::string headless = [] {
+  std::string env = "env -u DISPLAY LC_ALL=de_DE.UTF-8";
+#ifdef KIT_TEST_LOCALE_PATH
+  env += " LOCPATH=" + kit::test::shellQuoted(KIT_TEST_LOCALE_PATH);
+#endif
+  return env;
+}();
+
+// Where the picture puts a frequency and a level, from its stage's rectangle: 20 Hz to
+// 20 kHz logarithmic, 0 dB at the top to -84 dB at the bottom.
+struct Axes {
+  kit::dunlo::PictureLayout l;
+  float x(double hertz) const {
+    return l.stage.x + l.stage.w * static_cast<float>(std::log(hertz / 20) / std::log(1000.0));
+  }
+  float y(double db) const { return l.stage.y + l.stage.h * static_cast<float>(-db / 84); }
+  double level(float y) const { return -84.0 * static_cast<double>((y - l.stage.y) / l.stage.h); }
+};
+
+uint32_t brightness(uint32_t rgb) { return std::max({rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF}); }
+
+TEST_F(RenderTest, APngShowsTheSpectraAtTheToneTheGridAndTheFrequencyLine) {
+  if (!picturesBuilt) GTEST_SKIP() << "dunlo built without the editor draws no pictures";
+  toneHertz = 1500.0;  // clear of the 1 kHz grid line
+  const fs::path in = writeFile("tone.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, 96000, tone);
+  const ToolRun r = run({in.string(), (dir / "out.wav").string(), "--set", "frequency=120 Hz", "--plot",
+                         (dir / "tone.png").string(), "--plot-size", "1200x600"},
+                        headless);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const kit::test::Png png = kit::test::loadPng(dir / "tone.png");
+  ASSERT_EQ(png.w, 1200);
+  ASSERT_EQ(png.h, 600);
+  EXPECT_TRUE(png.opaque());
+  const Axes axes{kit::dunlo::pictureLayout(1200, 600)};
+  const auto at = [&](double hertz, double db) {
+    return png.rgb(static_cast<int>(axes.x(hertz) * axes.l.scale),
+                   static_cast<int>(axes.y(db) * axes.l.scale));
+  };
+  // A 0.5 sine reads about -6 dB: filled below, dark above; nothing far from it.
+  EXPECT_GT(brightness(at(1500, -20)), 60u) << std::hex << at(1500, -20);
+  EXPECT_LT(brightness(at(1500, -1)), 12u) << std::hex << at(1500, -1);
+  EXPECT_LT(brightness(at(4000, -40)), 20u) << std::hex << at(4000, -40);
+  // The grid lines are faint greys at 100 Hz, 1 kHz and 10 kHz, black between them.
+  for (const double hertz : {100.0, 10000.0}) {
+    uint32_t line = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+      line = std::max(line, brightness(png.rgb(static_cast<int>(axes.x(hertz) * axes.l.scale) + dx,
+                                               static_cast<int>(axes.y(-3) * axes.l.scale))));
+    EXPECT_GT(line, 12u) << hertz;
+    EXPECT_LT(line, 60u) << hertz;
+  }
+  EXPECT_LT(brightness(at(3000, -3)), 10u);
+  // The Frequency line in the accent at 120 Hz, not at the default 100 Hz.
+  const auto brightestNear = [&](double hertz) {
+    const int x = static_cast<int>((std::round(axes.x(hertz)) + 0.5F) * axes.l.scale);
+    uint32_t best = 0;
+    for (int dx = -2; dx <= 2; ++dx) {
+      const uint32_t c = png.rgb(x + dx, static_cast<int>(axes.y(-3) * axes.l.scale));
+      if (brightness(c) > brightness(best)) best = c;
+    }
+    return best;
+  };
+  const uint32_t accent = brightestNear(120);
+  EXPECT_GT(accent >> 16, 140u) << std::hex << accent;
+  EXPECT_GT(accent >> 16, (accent & 0xFF) + 40) << std::hex << accent;  // warm, not grey
+  const uint32_t grid = brightestNear(100);  // no Frequency line at the default: the grid's faint grey
+  EXPECT_LT(brightness(grid), 60u) << std::hex << grid;
+  EXPECT_LT((grid >> 16) - (grid & 0xFF), 12u) << std::hex << grid;
+  EXPECT_EQ(r.out.find("picture"), std::string::npos);  // only --demo names it
+}
+
+TEST_F(RenderTest, AnSvgHasTheCurvesGridAndLinesAsPathsWithPointsForDecimals) {
+  if (!picturesBuilt) GTEST_SKIP() << "dunlo built without the editor draws no pictures";
+  toneHertz = 1000.0;
+  const fs::path in = writeFile("tone.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 44100, 88200, tone);
+  const ToolRun r = run(
+      {in.string(), (dir / "out.wav").string(), "--set", "amount=60", "--plot", (dir / "tone.SVG").string()},
+      headless + " __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent");  // SVG needs no GL
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string svg = slurp(dir / "tone.SVG");
+  EXPECT_NE(svg.find("width=\"1600\" height=\"900\""), std::string::npos);
+  EXPECT_NE(svg.find("settings: amount=60 %"), std::string::npos);
+  EXPECT_NE(svg.find("font-family=\"'JetBrains Mono', 'IBM Plex Sans', monospace\""), std::string::npos);
+  const Axes axes{kit::dunlo::pictureLayout(1600, 900)};
+  std::vector<std::vector<std::pair<float, float>>> strokes;  // of each stroked path, by colour below
+  std::vector<std::string> colours;
+  const std::regex path(
+      "<path d=\"([^\"]*)\" fill=\"none\" stroke=\"(#[0-9a-f]{6})\" stroke-opacity=\"(0.45|0.80|1.00)\"");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it) {
+    const std::string d = (*it)[1];
+    EXPECT_EQ(d.find(','), std::string::npos) << d.substr(0, 80);
+    std::vector<std::pair<float, float>> points;
+    std::istringstream words(d);
+    std::string command;
+    float x = 0, y = 0;
+    while (words >> command >> x >> y) points.emplace_back(x, y);
+    strokes.push_back(points);
+    colours.push_back((*it)[2]);
+  }
+  // The output's curve (the bright text colour, 256 points): about -6 dB at the tone.
+  const auto output = std::find(colours.begin(), colours.end(), "#ece7e1");
+  ASSERT_NE(output, colours.end());
+  const auto& curve = strokes[static_cast<size_t>(output - colours.begin())];
+  ASSERT_EQ(curve.size(), 256u);
+  const auto nearest = [&](double hertz) {
+    return *std::min_element(curve.begin(), curve.end(), [&](auto a, auto b) {
+      return std::fabs(a.first - axes.x(hertz)) < std::fabs(b.first - axes.x(hertz));
+    });
+  };
+  EXPECT_NEAR(axes.level(nearest(1000).second), -6.5, 1.5);
+  EXPECT_LT(axes.level(nearest(5000).second), -70);
+  // Vertical lines: the grid at 100, 1k and 10k, the Frequency line and the "Phone" mark.
+  std::vector<float> verticals;
+  for (const auto& points : strokes)
+    if (points.size() == 2 && points[0].first == points[1].first) verticals.push_back(points[0].first);
+  for (const double hertz : {100.0, 1000.0, 10000.0, 200.0})
+    EXPECT_TRUE(std::any_of(verticals.begin(), verticals.end(), [&](float x) {
+      return std::fabs(x - axes.x(hertz)) < 1.0F;
+    })) << hertz;
+}
+
+TEST_F(RenderTest, WithoutGlTheAudioIsWrittenAndThePngFailsWithOneLineAndStatus3) {
+  if (!picturesBuilt) GTEST_SKIP() << "dunlo built without the editor draws no pictures";
+  const fs::path in = writeFile("in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 4800, bass);
+  // No EGL vendor library at all: as on a machine without any GL driver.
+  const ToolRun r = run({in.string(), (dir / "out.wav").string(), "--plot", (dir / "in.png").string()},
+                        "env -u DISPLAY __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent");
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+  EXPECT_NE(r.err.find("cannot draw " + (dir / "in.png").string()), std::string::npos) << r.err;
+  EXPECT_EQ(readAudio(dir / "out.wav").info.frames, 4800);
+  EXPECT_FALSE(fs::exists(dir / "in.png"));
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+}
+
+TEST_F(RenderTest, DemoWritesItsPictureBesideTheWavsAndABatchOnePerFile) {
+  if (!picturesBuilt) GTEST_SKIP() << "dunlo built without the editor draws no pictures";
+  const ToolRun demo = run({"--demo", (dir / "demo.wav").string()}, headless);
+  ASSERT_EQ(demo.exitCode, 0) << demo.err;
+  EXPECT_NE(demo.out.find("picture:  " + (dir / "demo.png").string()), std::string::npos) << demo.out;
+  EXPECT_EQ(kit::test::loadPng(dir / "demo.png").w, 1600);
+
+  const fs::path a = writeFile("a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 4800, bass);
+  const fs::path b = writeFile("b.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 44100, 4800, bass);
+  const ToolRun batch = run({a.string(), b.string(), "--out-dir", (dir / "out").string(), "--plot",
+                             (dir / "pictures").string(), "--plot-size=640x360"},
+                            headless);
+  ASSERT_EQ(batch.exitCode, 0) << batch.err;
+  for (const char* name : {"a.png", "b.png"})
+    EXPECT_EQ(kit::test::loadPng(dir / "pictures" / name).w, 640) << name;
+  EXPECT_NE(run({a.string(), (dir / "x.wav").string(), "--plot", (dir / "x.jpg").string()}).exitCode, 0);
+  EXPECT_NE(run({a.string(), (dir / "x.wav").string(), "--plot-size", "12x9"}).exitCode, 0);
 }

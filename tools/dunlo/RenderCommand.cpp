@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "tools/dunlo/AudioFile.h"
+#include "tools/dunlo/AverageSpectrum.h"
 #include "tools/dunlo/Command.h"
 #include "tools/dunlo/DemoBassLine.h"
 #include "tools/dunlo/LoadedPlugin.h"
 #include "tools/dunlo/PhoneBand.h"
 #include "tools/dunlo/PluginPath.h"
+#include "tools/dunlo/SpectrumPicture.h"
 #include "tools/dunlo/StateOptions.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -59,6 +61,8 @@ struct Settings {
   uint32_t block = kDefaultBlock;
   unsigned jobs = 1;  // files at once
   bool floatOutput = false;
+  std::optional<fs::path> plot;  // a picture (IN OUT) or a folder of them (--out-dir)
+  int plotWidth = 1600, plotHeight = 900;
   ParsedOptions options;  // --state and --preset, loaded before --set
 };
 
@@ -180,12 +184,41 @@ struct Job {
   Summary summary;
   std::string failure;  // empty while all is well
   std::thread thread;
+  // With a picture: the three spectra, the Frequency and the settings that differ.
+  fs::path picture;
+  std::unique_ptr<AverageSpectrum> inputSpectrum, outputSpectrum, addedSpectrum;
+  // The same settings at Amount 0: what the output would be without the harmonics, the
+  // all-pass sum of the bands. Output less this is what was added; output less the input
+  // would count the crossover's phase turn as harmonics too.
+  std::unique_ptr<host::Host> referenceHost;
+  std::unique_ptr<host::PluginInstance> reference;
+  double frequency = 0;
+  std::string frequencyText, settingsText;
 
   Job(fs::path from, fs::path to) : in(std::move(from)), out(std::move(to)) {
     std::string ignored;
     if (const auto probe = AudioReader::open(in, ignored)) frames = probe->frames();
   }
 };
+
+// The Frequency line's place and the "key=value" texts of the parameters away from
+// their defaults, as the plug-in writes them.
+void describeSettings(Job& job, const host::PluginInstance& plugin) {
+  const std::vector<std::string> keys = parameterKeys(plugin);
+  for (uint32_t i = 0; i < keys.size(); ++i) {
+    const auto info = plugin.paramInfo(i);
+    const auto value = info ? plugin.paramValue(info->id) : std::nullopt;
+    if (!value) continue;
+    const std::string text = plugin.valueText(info->id, *value).value_or("");
+    if (keys[i] == "frequency") {
+      job.frequency = *value;
+      job.frequencyText = text;
+    }
+    if (*value == info->default_value) continue;
+    if (!job.settingsText.empty()) job.settingsText += ", ";
+    job.settingsText += keys[i] + "=" + text;
+  }
+}
 
 void prepare(Job& job, const host::Module& module, const Settings& settings) {
   std::string error;
@@ -215,6 +248,25 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   if (!plugin.activate(source.sampleRate, 1, settings.block))
     throw Failure{"the plug-in refused to run at " + std::to_string(source.sampleRate) + " Hz"};
   job.latency = plugin.latencySamples().value_or(0);
+  if (!job.picture.empty()) {
+    describeSettings(job, plugin);
+    for (auto* spectrum : {&job.inputSpectrum, &job.outputSpectrum, &job.addedSpectrum})
+      *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate);
+    const std::vector<std::string> keys = parameterKeys(plugin);
+    if (std::find(keys.begin(), keys.end(), "amount") != keys.end()) {
+      job.referenceHost = std::make_unique<host::Host>();
+      job.reference =
+          host::PluginInstance::create(module, job.referenceHost->clapHost(), error, settings.pluginId);
+      if (!job.reference) throw Failure{"cannot create the plug-in: " + error};
+      std::vector<std::string> sets = settings.sets;
+      sets.emplace_back("amount=0");
+      if (std::string stateError; !applyStateOptions(*job.reference, settings.options, stateError))
+        throw Failure{stateError};
+      applySettings(*job.reference, sets);
+      if (!job.reference->activate(source.sampleRate, 1, settings.block))
+        throw Failure{"the plug-in refused to run at " + std::to_string(source.sampleRate) + " Hz"};
+    }
+  }
 
   job.writer = AudioWriter::create(job.out, target, error);
   if (!job.writer) throw Failure{error};
@@ -238,12 +290,24 @@ void process(Job& job, uint32_t block) {
   Summary& summary = job.summary;
   summary.seconds = static_cast<double>(total) / source.sampleRate;
   PhoneBand phoneIn(source.sampleRate, channels), phoneOut(source.sampleRate, channels);
+  const bool measures = job.inputSpectrum != nullptr;
+  std::vector<float> monoIn(block), monoOut(block), added(block);
+  host::AudioBuffers referenceBuffers = host::AudioBuffers::stereo(block);
+  host::PluginInstance* reference = job.reference.get();
   plugin.startProcessing();
+  if (reference) reference->startProcessing();
   int64_t processed = 0, written = 0;
   while (written < total) {
     int64_t got = processed < total ? reader.read(inBlock.data(), block) : 0;
     if (got < 0) got = 0;
     phoneIn.add(inBlock.data(), got);
+    if (measures) {
+      for (int64_t i = 0; i < got; ++i) {
+        const float* f = &inBlock[static_cast<size_t>(i) * channels];
+        monoIn[static_cast<size_t>(i)] = channels == 1 ? f[0] : (f[0] + f[1]) * 0.5f;
+      }
+      job.inputSpectrum->add(monoIn.data(), got);
+    }
     float *left = buffers.input(0, 0), *right = buffers.input(0, 1);
     for (uint32_t i = 0; i < block; ++i) {
       const bool have = i < got;
@@ -259,6 +323,11 @@ void process(Job& job, uint32_t block) {
     }
     outEvents.clear();
     plugin.process(buffers, block, noEvents, outEvents);
+    if (reference) {
+      for (int c = 0; c < 2; ++c) std::copy_n(buffers.input(0, c), block, referenceBuffers.input(0, c));
+      outEvents.clear();
+      reference->process(referenceBuffers, block, noEvents, outEvents);
+    }
     // Output frame processed + i belongs to input frame processed + i - latency.
     const int64_t first = std::max<int64_t>(0, latency - processed);
     int64_t count = 0;
@@ -278,6 +347,20 @@ void process(Job& job, uint32_t block) {
       }
     }
     phoneOut.add(outBlock.data(), count);
+    if (measures) {
+      // The harmonics added: the output less the reference's, both as written (mono).
+      for (int64_t i = 0; i < count; ++i) {
+        const float* f = &outBlock[static_cast<size_t>(i) * channels];
+        const float out = channels == 1 ? f[0] : (f[0] + f[1]) * 0.5f;
+        const auto at = static_cast<size_t>(first + i);
+        const float without =
+            reference ? (referenceBuffers.output(0, 0)[at] + referenceBuffers.output(0, 1)[at]) * 0.5f : out;
+        monoOut[static_cast<size_t>(i)] = out;
+        added[static_cast<size_t>(i)] = out - without;
+      }
+      job.outputSpectrum->add(monoOut.data(), count);
+      job.addedSpectrum->add(added.data(), count);
+    }
     if (count > 0 && !job.writer->write(outBlock.data(), count))
       throw Failure{"cannot write " + job.out.string() + " (disk full?)"};
     written += count;
@@ -285,6 +368,7 @@ void process(Job& job, uint32_t block) {
     job.written.store(written, std::memory_order_relaxed);
   }
   plugin.stopProcessing();
+  if (reference) reference->stopProcessing();
   std::string error;
   if (!job.writer->commit(error)) throw Failure{error};
   summary.phoneIn = phoneIn.rmsDb();
@@ -295,9 +379,12 @@ void process(Job& job, uint32_t block) {
 // failed leaves no temporary file behind.
 void finish(Job& job) {
   if (job.thread.joinable()) job.thread.join();
-  if (job.plugin) job.plugin->deactivate();
-  job.plugin.reset();
+  for (auto* instance : {&job.plugin, &job.reference}) {
+    if (*instance) (*instance)->deactivate();
+    instance->reset();
+  }
   job.host.reset();
+  job.referenceHost.reset();
   job.writer.reset();
   job.reader.reset();
 }
@@ -369,6 +456,15 @@ Settings readSettings(const ParsedOptions& options) {
   settings.pluginId = options.value("plugin-id").value_or("");
   settings.sets = options.all("set");
   settings.floatOutput = options.has("float");
+  if (const auto plot = options.value("plot")) settings.plot = *plot;
+  if (const auto size = options.value("plot-size")) {
+    int w = 0, h = 0;
+    char end = 0;
+    if (std::sscanf(size->c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+      throw Failure{"--plot-size must be WxH, each 64 to 8192 pixels, e.g. 1600x900; got " + *size};
+    settings.plotWidth = w;
+    settings.plotHeight = h;
+  }
   settings.options = options;
   std::string error;
   if (const auto block = options.number("block", error)) {
@@ -390,9 +486,35 @@ Settings readSettings(const ParsedOptions& options) {
   return settings;
 }
 
+std::string lowerExtension(const fs::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// After a file rendered, on the main thread (a PNG makes its GL context here).
+PictureStatus writePicture(const Job& job, const Settings& settings, std::string& error) {
+  SpectrumPicture picture;
+  picture.width = settings.plotWidth;
+  picture.height = settings.plotHeight;
+  picture.title = job.in.filename().string() + " through Dunlo";
+  picture.input = job.inputSpectrum->points();
+  picture.output = job.outputSpectrum->points();
+  picture.harmonics = job.addedSpectrum->points();
+  picture.frequency = job.frequency;
+  picture.frequencyText = job.frequencyText;
+  picture.settings = job.settingsText;
+  return writeSpectrumPicture(picture, job.picture, error);
+}
+
+struct Outcome {
+  size_t failed = 0;     // files not rendered, or their picture not written
+  size_t withoutGl = 0;  // rendered, but no PNG for want of GL
+};
+
 // Renders every job, settings.jobs at a time; prints one summary line per file as it
 // ends (a failure as one line on standard error) and returns how many failed.
-size_t renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings) {
+Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings) {
   const auto module = loadModule(settings);
   int64_t total = 0;
   for (auto& job : jobs) total += job->frames;
@@ -400,19 +522,26 @@ size_t renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settin
   std::mutex mutex;
   std::condition_variable ended;
   std::vector<Job*> done;
-  size_t next = 0, running = 0, failed = 0;
+  size_t next = 0, running = 0;
+  Outcome outcome;
   int64_t settled = 0;  // frames of the files that ended
   const auto report = [&](Job& job) {
     finish(job);
     settled += job.frames;
     progress.clear();
-    if (job.failure.empty()) {
-      printSummary(job.out, job.summary);
-      std::fflush(stdout);
-    } else {
+    if (!job.failure.empty()) {
       std::fprintf(stderr, "dunlo render: %s\n", job.failure.c_str());
-      ++failed;
+      ++outcome.failed;
+      return;
     }
+    printSummary(job.out, job.summary);
+    std::fflush(stdout);
+    if (job.picture.empty()) return;
+    std::string error;
+    const PictureStatus status = writePicture(job, settings, error);
+    if (status == PictureStatus::written) return;
+    std::fprintf(stderr, "dunlo render: %s\n", error.c_str());
+    ++(status == PictureStatus::noGl ? outcome.withoutGl : outcome.failed);
   };
   while (next < jobs.size() || running > 0) {
     while (running < settings.jobs && next < jobs.size()) {
@@ -451,7 +580,32 @@ size_t renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settin
       if (jobs[i]->thread.joinable()) frames += jobs[i]->written.load(std::memory_order_relaxed);
     progress.update(frames);
   }
-  return failed;
+  return outcome;
+}
+
+// Where each job's picture goes: --plot itself for one file, one PNG per output in the
+// --plot folder for a batch, and beside OUT for --demo (unless --plot names another).
+void assignPictures(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings, bool demo,
+                    bool batch) {
+  if (demo && (settings.plot || picturesBuilt())) {
+    jobs[0]->picture = settings.plot.value_or(fs::path(jobs[0]->out).replace_extension(".png"));
+  } else if (!settings.plot) {
+    return;
+  } else if (batch) {
+    std::error_code ec;
+    fs::create_directories(*settings.plot, ec);
+    if (!fs::is_directory(*settings.plot, ec))
+      throw Failure{"--plot: with --out-dir it names a folder, and " + settings.plot->string() +
+                    " cannot be one"};
+    for (auto& job : jobs)
+      job->picture = *settings.plot / fs::path(job->out.filename()).replace_extension(".png");
+    return;
+  } else {
+    jobs[0]->picture = *settings.plot;
+  }
+  const std::string ext = lowerExtension(jobs[0]->picture);
+  if (ext != ".png" && ext != ".svg")
+    throw Failure{"--plot: the picture's name must end in .png or .svg: " + jobs[0]->picture.string()};
 }
 
 // IN... --out-dir DIR: each input into DIR under its own name. Two inputs of the same
@@ -500,19 +654,26 @@ int runRender(const ParsedOptions& options) {
     } else {
       jobs.push_back(std::make_unique<Job>(options.positional[0], options.positional[1]));
     }
+    assignPictures(jobs, settings, demo, outDir.has_value());
     const auto started = std::chrono::steady_clock::now();
-    const size_t failed = renderAll(jobs, settings);
-    if (demo && failed == 0)
+    const Outcome outcome = renderAll(jobs, settings);
+    const size_t rendered = static_cast<size_t>(
+        std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return job->failure.empty(); }));
+    if (demo && rendered == 1) {
       std::printf("dry:      %s\nrendered: %s\n", fs::absolute(jobs[0]->in).string().c_str(),
                   fs::absolute(jobs[0]->out).string().c_str());
+      if (outcome.failed + outcome.withoutGl == 0)
+        std::printf("picture:  %s\n", fs::absolute(jobs[0]->picture).string().c_str());
+    }
     if (outDir) {
       double seconds = 0;
       for (const auto& job : jobs) seconds += job->summary.seconds;
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-      std::printf("%zu files: %zu rendered, %zu failed; %.1f s of audio in %.1f s\n", jobs.size(),
-                  jobs.size() - failed, failed, seconds, took.count());
+      std::printf("%zu files: %zu rendered, %zu failed; %.1f s of audio in %.1f s\n", jobs.size(), rendered,
+                  jobs.size() - rendered, seconds, took.count());
     }
-    return failed > 0 ? 1 : 0;
+    // 3: the audio is there but a PNG could not be drawn for want of GL.
+    return outcome.failed > 0 ? 1 : outcome.withoutGl > 0 ? 3 : 0;
   } catch (const Failure& failure) {
     std::fprintf(stderr, "dunlo render: %s\n", failure.message.c_str());
     return 1;
