@@ -662,7 +662,7 @@ int runRender(const ParsedOptions& options) {
     if (demo && rendered == 1) {
       std::printf("dry:      %s\nrendered: %s\n", fs::absolute(jobs[0]->in).string().c_str(),
                   fs::absolute(jobs[0]->out).string().c_str());
-      if (outcome.failed + outcome.withoutGl == 0)
+      if (!jobs[0]->picture.empty() && outcome.failed + outcome.withoutGl == 0)
         std::printf("picture:  %s\n", fs::absolute(jobs[0]->picture).string().c_str());
     }
     if (outDir) {
