@@ -10,75 +10,76 @@ SvgDocument::SvgDocument(int width, int height, float viewWidth, float viewHeigh
   out_ += "\" height=\"";
   out_ += std::to_string(height);
   out_ += "\" viewBox=\"0 0 ";
-  number(viewWidth);
+  appendDecimal(out_, viewWidth, 2);
   out_ += ' ';
-  number(viewHeight);
+  appendDecimal(out_, viewHeight, 2);
   out_ += "\">\n";
 }
 
-void SvgDocument::number(double v) { appendDecimal(out_, v, 2); }
+void SvgDocument::number(const char* name, double v) {
+  out_ += ' ';
+  out_ += name;
+  out_ += "=\"";
+  appendDecimal(out_, v, 2);
+  out_ += '"';
+}
 
-void SvgDocument::colour(uint32_t rgb) {
+void SvgDocument::colour(const char* name, uint32_t rgb) {
   static const char digits[] = "0123456789abcdef";
-  out_ += '#';
+  out_ += ' ';
+  out_ += name;
+  out_ += "=\"#";
   for (int shift = 20; shift >= 0; shift -= 4) out_ += digits[(rgb >> shift) & 0xFU];
+  out_ += '"';
+}
+
+void SvgDocument::path(std::string_view d) {
+  out_ += "<path d=\"";
+  out_ += d;
+  out_ += '"';
 }
 
 void SvgDocument::rect(Rect r, float radius, uint32_t rgb, float opacity) {
-  out_ += "<rect x=\"";
-  number(r.x);
-  out_ += "\" y=\"";
-  number(r.y);
-  out_ += "\" width=\"";
-  number(r.w);
-  out_ += "\" height=\"";
-  number(r.h);
-  out_ += "\" rx=\"";
-  number(radius);
-  out_ += "\" fill=\"";
-  colour(rgb);
-  out_ += "\" fill-opacity=\"";
-  number(opacity);
-  out_ += "\"/>\n";
+  out_ += "<rect";
+  number("x", r.x);
+  number("y", r.y);
+  number("width", r.w);
+  number("height", r.h);
+  number("rx", radius);
+  colour("fill", rgb);
+  number("fill-opacity", opacity);
+  out_ += "/>\n";
 }
 
 void SvgDocument::fill(std::string_view d, uint32_t rgb, float opacity) {
-  out_ += "<path d=\"";
-  out_ += d;
-  out_ += "\" fill=\"";
-  colour(rgb);
-  out_ += "\" fill-opacity=\"";
-  number(opacity);
-  out_ += "\"/>\n";
+  path(d);
+  colour("fill", rgb);
+  number("fill-opacity", opacity);
+  out_ += "/>\n";
 }
 
 void SvgDocument::stroke(std::string_view d, uint32_t rgb, float opacity, float width) {
-  out_ += "<path d=\"";
-  out_ += d;
-  out_ += "\" fill=\"none\" stroke=\"";
-  colour(rgb);
-  out_ += "\" stroke-opacity=\"";
-  number(opacity);
-  out_ += "\" stroke-width=\"";
-  number(width);
-  out_ += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+  path(d);
+  out_ += " fill=\"none\"";
+  colour("stroke", rgb);
+  number("stroke-opacity", opacity);
+  number("stroke-width", width);
+  out_ += " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
 }
 
 void SvgDocument::text(Point p, std::string_view text, const SvgFont& font, uint32_t rgb,
                        std::string_view anchor) {
-  out_ += "<text x=\"";
-  number(p.x);
-  out_ += "\" y=\"";
-  number(p.y);
-  out_ += "\" font-family=\"";
+  out_ += "<text";
+  number("x", p.x);
+  number("y", p.y);
+  out_ += " font-family=\"";
   out_ += font.family;
   out_ += "\" font-weight=\"";
   out_ += std::to_string(font.weight);
-  out_ += "\" font-size=\"";
-  number(font.size);
-  out_ += "\" fill=\"";
-  colour(rgb);
-  out_ += "\" text-anchor=\"";
+  out_ += '"';
+  number("font-size", font.size);
+  colour("fill", rgb);
+  out_ += " text-anchor=\"";
   out_ += anchor;
   out_ += "\" dominant-baseline=\"central\">";
   for (const char c : text) {

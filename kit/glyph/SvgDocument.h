@@ -32,8 +32,10 @@ public:
   std::string finish();
 
 private:
-  void number(double v);
-  void colour(uint32_t rgb);
+  // Attributes: name="value", with a space before.
+  void number(const char* name, double v);
+  void colour(const char* name, uint32_t rgb);
+  void path(std::string_view d);  // opens a <path> element
   std::string out_;
 };
 

@@ -139,6 +139,25 @@ std::pair<double, double> phoneBand(const std::string& line) {
 double toneHertz = 100.0;
 double tone(int, int i, int rate) { return 0.5 * std::sin(2 * std::numbers::pi * toneHertz * i / rate); }
 
+// Starts dunlo render args with the built plug-in and its output discarded, in a child
+// process of its own (for the tests that interrupt it).
+pid_t startRender(std::vector<std::string> args) {
+  args.insert(args.begin(), {"dunlo", "render"});
+  for (const char* a : {"--plugin", KIT_DUNLO_CLAP}) args.emplace_back(a);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(KIT_DUNLO, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
 size_t lineCount(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
 
 }  // namespace
@@ -300,16 +319,8 @@ TEST_F(RenderTest, AnInterruptedRenderLeavesNoHalfFileAndTheOldOutIntact) {
   const fs::path in = writeFile("long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 48000 * 120, bass);
   const fs::path out = dir / "out.wav";
   std::ofstream(out) << "old";
-  const pid_t child = fork();
+  const pid_t child = startRender({in.string(), out.string(), "--block", "1", "--set", "hq=on"});
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    execl(KIT_DUNLO, "dunlo", "render", in.c_str(), out.c_str(), "--block", "1", "--set", "hq=on", "--plugin",
-          KIT_DUNLO_CLAP, static_cast<char*>(nullptr));
-    _exit(127);
-  }
   // Wait until the temporary file exists, then interrupt.
   bool started = false;
   for (int i = 0; i < 200 && !started; ++i) {
@@ -435,17 +446,11 @@ TEST_F(RenderTest, AnInterruptedBatchLeavesNoPartialFiles) {
   for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"})
     inputs.push_back(writeFile(name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 48000 * 60, bass).string());
   const fs::path out = dir / "out";
-  const pid_t child = fork();
+  std::vector<std::string> args = inputs;
+  for (const char* a : {"--jobs", "3", "--block", "1", "--out-dir"}) args.emplace_back(a);
+  args.push_back(out.string());
+  const pid_t child = startRender(args);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    execl(KIT_DUNLO, "dunlo", "render", inputs[0].c_str(), inputs[1].c_str(), inputs[2].c_str(),
-          inputs[3].c_str(), "--out-dir", out.c_str(), "--jobs", "3", "--block", "1", "--plugin",
-          KIT_DUNLO_CLAP, static_cast<char*>(nullptr));
-    _exit(127);
-  }
   const auto parts = [&] {
     size_t n = 0;
     std::error_code ec;
