@@ -220,6 +220,21 @@ void describeSettings(Job& job, const host::PluginInstance& plugin) {
   }
 }
 
+// A new instance given --state, --preset and the sets, activated at rate, as a host
+// does on its main thread.
+std::unique_ptr<host::PluginInstance> activatedInstance(const host::Module& module, host::Host& host,
+                                                        const Settings& settings,
+                                                        const std::vector<std::string>& sets, int rate) {
+  std::string error;
+  auto plugin = host::PluginInstance::create(module, host.clapHost(), error, settings.pluginId);
+  if (!plugin) throw Failure{"cannot create the plug-in: " + error};
+  if (!applyStateOptions(*plugin, settings.options, error)) throw Failure{error};
+  applySettings(*plugin, sets);
+  if (!plugin->activate(rate, 1, settings.block))
+    throw Failure{"the plug-in refused to run at " + std::to_string(rate) + " Hz"};
+  return plugin;
+}
+
 void prepare(Job& job, const host::Module& module, const Settings& settings) {
   std::string error;
   job.reader = AudioReader::open(job.in, error);
@@ -239,14 +254,8 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   job.clips = isIntegerFormat(target.format);
 
   job.host = std::make_unique<host::Host>();
-  job.plugin = host::PluginInstance::create(module, job.host->clapHost(), error, settings.pluginId);
-  if (!job.plugin) throw Failure{"cannot create the plug-in: " + error};
+  job.plugin = activatedInstance(module, *job.host, settings, settings.sets, source.sampleRate);
   host::PluginInstance& plugin = *job.plugin;
-  if (std::string stateError; !applyStateOptions(plugin, settings.options, stateError))
-    throw Failure{stateError};
-  applySettings(plugin, settings.sets);
-  if (!plugin.activate(source.sampleRate, 1, settings.block))
-    throw Failure{"the plug-in refused to run at " + std::to_string(source.sampleRate) + " Hz"};
   job.latency = plugin.latencySamples().value_or(0);
   if (!job.picture.empty()) {
     describeSettings(job, plugin);
@@ -255,16 +264,9 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
     const std::vector<std::string> keys = parameterKeys(plugin);
     if (std::find(keys.begin(), keys.end(), "amount") != keys.end()) {
       job.referenceHost = std::make_unique<host::Host>();
-      job.reference =
-          host::PluginInstance::create(module, job.referenceHost->clapHost(), error, settings.pluginId);
-      if (!job.reference) throw Failure{"cannot create the plug-in: " + error};
       std::vector<std::string> sets = settings.sets;
       sets.emplace_back("amount=0");
-      if (std::string stateError; !applyStateOptions(*job.reference, settings.options, stateError))
-        throw Failure{stateError};
-      applySettings(*job.reference, sets);
-      if (!job.reference->activate(source.sampleRate, 1, settings.block))
-        throw Failure{"the plug-in refused to run at " + std::to_string(source.sampleRate) + " Hz"};
+      job.reference = activatedInstance(module, *job.referenceHost, settings, sets, source.sampleRate);
     }
   }
 
@@ -294,6 +296,14 @@ void process(Job& job, uint32_t block) {
   std::vector<float> monoIn(block), monoOut(block), added(block);
   host::AudioBuffers referenceBuffers = host::AudioBuffers::stereo(block);
   host::PluginInstance* reference = job.reference.get();
+  // Processing starts and stops on this thread, also when a write fails.
+  struct Processing {
+    host::PluginInstance* instances[2];
+    ~Processing() {
+      for (auto* p : instances)
+        if (p) p->stopProcessing();
+    }
+  } processing{{&plugin, reference}};
   plugin.startProcessing();
   if (reference) reference->startProcessing();
   int64_t processed = 0, written = 0;
@@ -367,8 +377,6 @@ void process(Job& job, uint32_t block) {
     processed += block;
     job.written.store(written, std::memory_order_relaxed);
   }
-  plugin.stopProcessing();
-  if (reference) reference->stopProcessing();
   std::string error;
   if (!job.writer->commit(error)) throw Failure{error};
   summary.phoneIn = phoneIn.rmsDb();
