@@ -1,7 +1,8 @@
 // dunlo render IN OUT: processes an audio file through the plug-in exactly as a host
 // would (loaded through clap_entry, activated at the file's rate, fed in blocks), and
 // writes the result aligned with the input: the latency is cut from the front and the
-// end is flushed with silence. dunlo render --demo OUT renders a built-in bass line.
+// end is flushed with silence. IN... --out-dir DIR renders a batch, --jobs files at
+// once; --plot draws the spectra; dunlo render --demo OUT renders a built-in bass line.
 #include <clap/clap.h>
 #include <sndfile.h>
 
@@ -567,6 +568,8 @@ Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& setti
           process(*j, block);
         } catch (const Failure& failure) {
           j->failure = failure.message;
+        } catch (const std::exception& e) {  // e.g. out of memory: this file fails, the rest go on
+          j->failure = j->in.string() + ": " + e.what();
         }
         const std::lock_guard lock(mutex);
         done.push_back(j);
