@@ -25,7 +25,13 @@ void AverageSpectrum::add(const float* samples, int64_t count) {
   }
 }
 
-std::vector<float> AverageSpectrum::points() const {
+std::vector<float> AverageSpectrum::points() {
+  if (frames_ == 0 && !frame_.empty()) {
+    frame_.resize(SpectrumAnalyser::frameSize, 0.0f);
+    analyser_.analyse(frame_, power_);
+    sum_ = power_;
+    frames_ = 1;
+  }
   std::vector<float> spectrum(SpectrumAnalyser::bins, SpectrumAnalyser::spectrumFloor);
   if (frames_ > 0) {
     for (size_t k = 0; k < spectrum.size(); ++k)

@@ -15,8 +15,9 @@ class AverageSpectrum {
 public:
   explicit AverageSpectrum(double sampleRate);
   void add(const float* samples, int64_t count);
-  // The levels (dB) of the axis points; the floor before a frame was complete.
-  std::vector<float> points() const;
+  // The levels (dB) of the axis points. A signal shorter than a frame is measured
+  // padded with silence.
+  std::vector<float> points();
 
 private:
   double sampleRate_;

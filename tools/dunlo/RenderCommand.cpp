@@ -502,7 +502,7 @@ std::string lowerExtension(const fs::path& path) {
 }
 
 // After a file rendered, on the main thread (a PNG makes its GL context here).
-PictureStatus writePicture(const Job& job, const Settings& settings, std::string& error) {
+PictureStatus writePicture(Job& job, const Settings& settings, std::string& error) {
   SpectrumPicture picture;
   picture.width = settings.plotWidth;
   picture.height = settings.plotHeight;
