@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "kit/plugin/SignalHistory.h"
 #include "kit/ui/Draw.h"
@@ -43,6 +42,7 @@ void SpectrumTrace::fall(float d, bool fresh) {
   for (size_t i = 0; i < pointCount; ++i)
     points_[i] = std::max(points_[i] - d, fresh ? levels_[i] : levelFloor);
 }
+
 void SpectrumTrace::warmUp() {
   // Replays about half a second of history at a 60 Hz pace so the display does not
   // start empty: frames ending back, back - hop, ..., hop samples before the newest.

@@ -5,8 +5,6 @@
 // the points fall by 36 dB per second after peaks. Drawn as a filled area under a
 // glowing line; the backdrop look is quieter and adds the 100 / 1k / 10k grid.
 // All buffers are allocated at construction; update allocates nothing.
-#include <array>
-#include <complex>
 #include <cstdint>
 #include <functional>
 #include <span>
