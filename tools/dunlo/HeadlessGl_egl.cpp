@@ -58,7 +58,9 @@ public:
     if (display_ == EGL_NO_DISPLAY) return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
+    // The display stays initialized for the next picture of a batch (EGL hands out the
+    // same one): eglTerminate would unload Mesa's driver, whose still-reachable globals
+    // the leak checker then reports as leaks of an unknown module.
     ui::setGlLookup(nullptr);
   }
 
