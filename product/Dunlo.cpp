@@ -8,8 +8,6 @@ namespace {
 constexpr const char* features[] = {CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_DISTORTION,
                                     CLAP_PLUGIN_FEATURE_STEREO, nullptr};
 
-constexpr kit::Theme theme{"dunlo", 0xEDB793, 0xFEC7A3, 0x2F2017, 0xEDB793, 0x131110};
-
 using kit::glyph::Op;
 // A loudspeaker with two sound waves, in the unit square.
 constexpr kit::glyph::Command icon[] = {
@@ -46,7 +44,7 @@ const clap_plugin_descriptor Dunlo::descriptor = {
 };
 
 Dunlo::Dunlo(const clap_host* hostRecord) : kit::Plugin(hostRecord, &descriptor, dunloParams()) {
-  kit::Plugin::theme = &qor::theme;
+  kit::Plugin::theme = &qor::dunloTheme;
   kit::Plugin::icon = qor::icon;
   kind = kit::PluginKind::effect;
 }

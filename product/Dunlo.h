@@ -8,6 +8,9 @@
 
 namespace qor {
 
+// The editor's colours (and those of the pictures dunlo render draws).
+inline constexpr kit::Theme dunloTheme{"dunlo", 0xEDB793, 0xFEC7A3, 0x2F2017, 0xEDB793, 0x131110};
+
 // The editor's factory and the capture tool, for the entry (DunloEditor.cpp); nothing
 // in a build without the editor (DunloView.cpp).
 void installEditor();

@@ -21,7 +21,10 @@ mv "$HOME/.vst3/Dunlo.vst3.tmp" "$HOME/.vst3/Dunlo.vst3"
 rm -rf "$HOME/.vst3/Dunlo.vst3.old"
 echo "Installed $HOME/.vst3/Dunlo.vst3" >&2
 # Render the built-in demo bass line through the installed plug-in, into the music folder
-# (else the build folder); dunlo prints where the dry and the processed file are.
+# (else the build folder); dunlo prints where the dry and the processed file are and the
+# picture of their spectra beside them (status 3: the audio is there, but this machine has
+# no GL for the picture).
 demo_dir="${XDG_MUSIC_DIR:-$HOME/Music}/Dunlo"
 mkdir -p "$demo_dir" 2>/dev/null || { demo_dir="$PWD/build/release/demo"; mkdir -p "$demo_dir"; }
-build/release/tools/dunlo/dunlo render --demo "$demo_dir/dunlo-demo.wav" --plugin "$HOME/.clap/Dunlo.clap"
+build/release/tools/dunlo/dunlo render --demo "$demo_dir/dunlo-demo.wav" --plugin "$HOME/.clap/Dunlo.clap" ||
+  [ $? -eq 3 ]

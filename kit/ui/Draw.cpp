@@ -124,17 +124,19 @@ void drawMakerMark(NVGcontext* vg, Point p, float size) {
   nvgFill(vg);
 }
 
+std::array<GlowLayer, 2> glowLayers(float glow) {
+  return {GlowLayer{8.0F * glow + 1.0F, 0.07F * glow}, GlowLayer{3.0F * glow + 1.0F, 0.2F * glow}};
+}
+
 void glowStroke(NVGcontext* vg, NVGcolor c, float width, float glow) {
   if (glow > 0.0F) {
-    NVGcolor faint = c;
-    nvgStrokeWidth(vg, (8.0F * glow + 1.0F) * width);
-    faint.a = 0.07F * glow;
-    nvgStrokeColor(vg, faint);
-    nvgStroke(vg);
-    nvgStrokeWidth(vg, (3.0F * glow + 1.0F) * width);
-    faint.a = 0.2F * glow;
-    nvgStrokeColor(vg, faint);
-    nvgStroke(vg);
+    for (const GlowLayer& layer : glowLayers(glow)) {
+      NVGcolor faint = c;
+      faint.a = layer.alpha;
+      nvgStrokeWidth(vg, layer.widthScale * width);
+      nvgStrokeColor(vg, faint);
+      nvgStroke(vg);
+    }
   }
   nvgStrokeWidth(vg, width);
   nvgStrokeColor(vg, c);

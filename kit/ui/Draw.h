@@ -7,6 +7,7 @@
 
 #include <nanovg.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +48,13 @@ void drawMakerMark(NVGcontext* vg, Point p, float size);
 // Strokes the current path with the path's caps and joins; glow > 0 adds two wide,
 // faint strokes under it.
 void glowStroke(NVGcontext* vg, NVGcolor colour, float width, float glow);
+// The faint strokes of glowStroke, widest first: width as a multiple of the line's, and
+// alpha (both for glow > 0).
+struct GlowLayer {
+  float widthScale;
+  float alpha;
+};
+std::array<GlowLayer, 2> glowLayers(float glow);
 // The glyph stroked in box with round caps and joins, 8 % of the box's width wide,
 // with a glow (glowStroke). NanoVG's state is left as it was.
 void drawIcon(NVGcontext* vg, Rect box, glyph::Glyph glyph, NVGcolor colour, float glow);

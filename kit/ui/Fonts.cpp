@@ -5,6 +5,7 @@
 #include <nanovg.h>
 
 #include <cstddef>
+#include <string_view>
 
 namespace kit::ui::fonts {
 namespace {
@@ -35,6 +36,17 @@ void loadFonts(NVGcontext* vg) {
                                     static_cast<int>(face.size), 0);
     if (id >= 0 && face.fallback) nvgAddFallbackFont(vg, face.name, face.fallback);
   }
+}
+
+FaceName faceName(const char* face) {
+  const std::string_view f = face ? face : "";
+  const char* const sans = "'Space Grotesk', 'IBM Plex Sans', sans-serif";
+  const char* const monospace = "'JetBrains Mono', 'IBM Plex Sans', monospace";
+  if (f == mono) return {monospace, 400};
+  if (f == monoMedium) return {monospace, 500};
+  if (f == textMedium) return {sans, 500};
+  if (f == textBold) return {sans, 700};
+  return {sans, 400};
 }
 
 }  // namespace kit::ui::fonts

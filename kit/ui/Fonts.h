@@ -14,6 +14,14 @@ inline constexpr const char* monoMedium = "mono-medium";            // JetBrains
 inline constexpr const char* fallbackRegular = "fallback-regular";  // IBM Plex Sans Regular
 inline constexpr const char* fallbackMedium = "fallback-medium";    // IBM Plex Sans Medium
 
+// A main face as documents name it that do not embed the fonts: a CSS font-family list
+// (the face's family, the fallback's, a generic family) and the weight.
+struct FaceName {
+  const char* family;
+  int weight;
+};
+FaceName faceName(const char* face);
+
 // Registers the seven faces from the plug-in's constant data (NanoVG never frees or
 // copies it) and their fallbacks, once per NanoVG context. A face NanoVG rejects
 // stays unresolved and draws nothing; nothing is reported.

@@ -49,30 +49,36 @@ std::string FrequencyLines::labelText(size_t index) const {
   return line.label.empty() ? value : line.label + " " + value;
 }
 
-void FrequencyLines::draw(NVGcontext* vg) {
+float frequencyLinePixelX(float x) { return std::round(x) + 0.5F; }
+
+void drawFrequencyLine(NVGcontext* vg, Rect bounds, float x, NVGcolor c, bool mark, bool highlighted,
+                       std::string_view label) {
   const float top = bounds.y;
-  const float bottom = bounds.y + bounds.h;
+  const float xr = frequencyLinePixelX(x);  // a crisp 1 px line on the pixel grid
+  nvgBeginPath(vg);
+  nvgMoveTo(vg, xr, top);
+  nvgLineTo(vg, xr, bounds.y + bounds.h);
+  nvgStrokeWidth(vg, highlighted ? 2.0F : 1.0F);
+  nvgStrokeColor(vg, c);
+  nvgStroke(vg);
+  if (!mark) {
+    nvgBeginPath(vg);
+    nvgRect(vg, xr - 3.0F, top, 6.0F, 6.0F);
+    nvgFillColor(vg, c);
+    nvgFill(vg);
+  }
+  if (!label.empty())
+    drawText(vg, xr + 4.0F, top + 10.0F, label, "mono", frequencyLineLabelSize, c,
+             NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
+}
+
+void FrequencyLines::draw(NVGcontext* vg) {
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (!isVisible(i)) continue;
     const LineSpec& line = lines_[i];
-    const float xr = std::round(lineX(i)) + 0.5F;  // a crisp 1 px line on the pixel grid
     const NVGcolor c =
         isMark(i) ? colour(palette::dimText) : (line.colour ? line.colour() : colour(currentTheme().accent));
-    nvgBeginPath(vg);
-    nvgMoveTo(vg, xr, top);
-    nvgLineTo(vg, xr, bottom);
-    nvgStrokeWidth(vg, highlighted(i) ? 2.0F : 1.0F);
-    nvgStrokeColor(vg, c);
-    nvgStroke(vg);
-    if (!isMark(i)) {
-      nvgBeginPath(vg);
-      nvgRect(vg, xr - 3.0F, top, 6.0F, 6.0F);
-      nvgFillColor(vg, c);
-      nvgFill(vg);
-    }
-    const std::string label = labelText(i);
-    if (!label.empty())
-      drawText(vg, xr + 4.0F, top + 10.0F, label, "mono", 9.0F, c, NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
+    drawFrequencyLine(vg, bounds, lineX(i), c, isMark(i), highlighted(i), labelText(i));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nanovg.h>
@@ -63,5 +64,14 @@ private:
   int32_t dragged_ = -1;
   Point hoverPoint_;
 };
+
+// One line as FrequencyLines draws it over bounds at x: 1 px on the pixel grid (2 px
+// highlighted), a 6 px tab at the top for a parameter's line (none for a mark), and the
+// label beside the top.
+void drawFrequencyLine(NVGcontext* vg, Rect bounds, float x, NVGcolor colour, bool mark, bool highlighted,
+                       std::string_view label);
+// The x a line at x is drawn at: the centre of its pixel column.
+float frequencyLinePixelX(float x);
+inline constexpr float frequencyLineLabelSize = 9.0F;  // "mono"
 
 }  // namespace kit::ui

@@ -5,8 +5,6 @@
 // the points fall by 36 dB per second after peaks. Drawn as a filled area under a
 // glowing line; the backdrop look is quieter and adds the 100 / 1k / 10k grid.
 // All buffers are allocated at construction; update allocates nothing.
-#include <array>
-#include <complex>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -14,6 +12,7 @@
 
 #include <nanovg.h>
 
+#include "kit/ui/SpectrumAnalyser.h"
 #include "kit/ui/Trace.h"
 
 namespace kit {
@@ -25,9 +24,9 @@ namespace kit::ui {
 class SpectrumTrace : public Trace {
 public:
   enum class Look : int { backdrop = 0, front = 1 };
-  static constexpr std::size_t frameSize = 2048;
-  static constexpr std::size_t bins = frameSize / 2;
-  static constexpr std::size_t pointCount = 256;
+  static constexpr std::size_t frameSize = SpectrumAnalyser::frameSize;
+  static constexpr std::size_t bins = SpectrumAnalyser::bins;
+  static constexpr std::size_t pointCount = SpectrumAnalyser::pointCount;
   static constexpr float fallPerSecond = 36.0F;  // dB
   static constexpr float warmUpFall = 0.6F;      // dB per replayed analysis (36 dB/s at 60 Hz)
 
@@ -54,16 +53,44 @@ private:
   const SignalHistory& history_;
   Look look_;
   std::function<NVGcolor()> colour_;
-  std::vector<std::complex<float>> fft_;        // frameSize
-  std::vector<float> window_;                   // frameSize, periodic Hann
-  std::vector<std::complex<float>> twiddles_;   // bins
-  std::vector<float> frame_;                    // frameSize samples, oldest first
-  std::vector<float> spectrum_;                 // bins, dB
-  std::vector<float> points_;                   // pointCount, dB
-  std::array<double, pointCount + 1> edges_{};  // band edges in Hz: point i covers edges i..i+1
+  SpectrumAnalyser analyser_;
+  std::vector<float> frame_;     // frameSize samples, oldest first
+  std::vector<double> power_;    // bins
+  std::vector<float> spectrum_;  // bins, dB
+  std::vector<float> levels_;    // pointCount, dB, of the last analysis
+  std::vector<float> points_;    // pointCount, dB
   uint64_t lastSeen_ = 0;
   bool started_ = false;
   uint64_t analyses_ = 0;
 };
+
+// The numbers of a look, shared by everything that draws a spectrum.
+struct SpectrumStyle {
+  float fillAlpha;  // of the area under the curve
+  float lineAlpha;
+  float lineWidth;  // px
+  float glowScale;  // times the stage's glow
+};
+SpectrumStyle spectrumStyle(SpectrumTrace::Look look);
+
+// The x of axis point i (of pointCount) in r: the centre of its band.
+float spectrumPointX(Rect r, std::size_t i);
+
+// A spectrum as the traces draw it: points (pointCount levels in dB) as a filled area
+// under a glowing line, in colour and the look's style.
+void drawSpectrum(NVGcontext* vg, Rect r, std::span<const float> points, NVGcolor colour,
+                  SpectrumTrace::Look look, float glow);
+
+// The grid of the backdrop look: a line with a label at 100 Hz, 1 kHz and 10 kHz.
+struct SpectrumGridLine {
+  double hertz;
+  const char* label;
+};
+inline constexpr SpectrumGridLine spectrumGridLines[] = {{100.0, "100"}, {1000.0, "1k"}, {10000.0, "10k"}};
+inline constexpr uint32_t spectrumGridColour = 0x2F2B28;  // rgb(47, 43, 40)
+inline constexpr float spectrumGridAlpha = 0.45F;
+inline constexpr uint32_t spectrumGridLabel = 0x7A736B;  // rgb(122, 115, 107)
+inline constexpr float spectrumGridLabelSize = 9.0F;     // "mono"
+void drawSpectrumGrid(NVGcontext* vg, Rect r);
 
 }  // namespace kit::ui

@@ -44,6 +44,12 @@ using DunloStrictHost = DunloModule;
 
 TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
   ASSERT_TRUE(input->available());
+  // A loaded machine may take a while for the first frame (shaders, fonts): the steps
+  // start once the editor shows, its stage black and its Bass card lit.
+  for (int waited = 0; waited < 10000; waited += 50) {
+    if (parent->pixel(400, 200) == host::Pixel{} && !(parent->pixel(200, 440) == host::Pixel{})) break;
+    session->run(50);
+  }
   std::vector<std::string> violations;
   host.onStrictViolation = [&](const std::string& v) { violations.push_back(v); };
   const auto defaultOf = [this](clap_id id) {

@@ -3,8 +3,10 @@
 
 #include "kit/glyph/Glyph.h"
 #include "kit/glyph/NanoVgPen.h"
+#include "kit/glyph/SvgDocument.h"
 #include "kit/glyph/SvgPen.h"
 #include "kit/ui/Draw.h"
+#include "tests/DecimalCommaLocale.h"
 
 #include <iterator>
 #include <sstream>
@@ -35,6 +37,29 @@ private:
   }
 };
 }  // namespace
+
+TEST(SvgDocument, WritesPointDecimalsUnderACommaLocaleAndEscapesText) {
+  const kittest::DecimalCommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no decimal-comma locale";
+  SvgDocument doc(1600, 900, 800.0F, 450.0F);
+  doc.rect({16.0F, 36.5F, 768.0F, 382.0F}, 4.0F, 0x050505);
+  doc.fill("M 1.50 2.00 L 3.25 4.00", 0xEDB793, 0.28F);
+  doc.stroke("M 1.50 2.00 L 3.25 4.00", 0x9B948B, 0.8F, 1.25F);
+  doc.text({20.0F, 30.0F}, "a<b & \"c\"", {"'JetBrains Mono', monospace", 500, 9.5F}, 0xECE7E1, "end");
+  EXPECT_EQ(doc.finish(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1600\" height=\"900\" viewBox=\"0 0 800.00 "
+            "450.00\">\n"
+            "<rect x=\"16.00\" y=\"36.50\" width=\"768.00\" height=\"382.00\" rx=\"4.00\" fill=\"#050505\" "
+            "fill-opacity=\"1.00\"/>\n"
+            "<path d=\"M 1.50 2.00 L 3.25 4.00\" fill=\"#edb793\" fill-opacity=\"0.28\"/>\n"
+            "<path d=\"M 1.50 2.00 L 3.25 4.00\" fill=\"none\" stroke=\"#9b948b\" stroke-opacity=\"0.80\" "
+            "stroke-width=\"1.25\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n"
+            "<text x=\"20.00\" y=\"30.00\" font-family=\"'JetBrains Mono', monospace\" font-weight=\"500\" "
+            "font-size=\"9.50\" fill=\"#ece7e1\" text-anchor=\"end\" dominant-baseline=\"central\">"
+            "a&lt;b &amp; &quot;c&quot;</text>\n"
+            "</svg>\n");
+}
 
 TEST(SvgPen, TheIconGivesExactlyItsPathData) {
   SvgPen pen;

@@ -13,7 +13,7 @@ namespace kit::dunlo {
 namespace {
 
 // The temporary files being written, so an interrupt can remove them.
-constexpr int kMaxPending = 4;
+constexpr int kMaxPending = 256;  // more than the jobs of a batch can have open
 std::atomic<const char*> pending[kMaxPending];
 
 void track(const std::string& path, bool add) {
@@ -71,6 +71,31 @@ int64_t AudioReader::read(float* interleaved, int64_t frames) {
   return sf_readf_float(file_, interleaved, frames);
 }
 
+TemporaryFile::TemporaryFile(const std::filesystem::path& target) : target_(target) {
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  temporary_ = folder / temporaryName(target);
+  track(temporary_.native(), true);
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (committed_) return;
+  std::error_code ec;
+  std::filesystem::remove(temporary_, ec);
+  track(temporary_.native(), false);
+}
+
+bool TemporaryFile::commit(std::string& error) {
+  std::error_code ec;
+  std::filesystem::rename(temporary_, target_, ec);
+  if (ec) {
+    error = "cannot write " + target_.string() + ": " + ec.message();
+    return false;
+  }
+  track(temporary_.native(), false);
+  committed_ = true;
+  return true;
+}
+
 std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path& target,
                                                  const AudioFormat& format, std::string& error) {
   SF_INFO info{};
@@ -83,15 +108,11 @@ std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path& ta
     return nullptr;
   }
   std::unique_ptr<AudioWriter> writer(new AudioWriter);
-  writer->target_ = target;
-  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-  writer->temporary_ = folder / temporaryName(target);
-  track(writer->temporary_.native(), true);
-  writer->file_ = sf_open(writer->temporary_.c_str(), SFM_WRITE, &info);
+  writer->temporary_ = std::make_unique<TemporaryFile>(target);
+  writer->file_ = sf_open(writer->temporary_->path().c_str(), SFM_WRITE, &info);
   if (!writer->file_) {
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     error = "cannot write in folder " + folder.string() + ": " + sf_strerror(nullptr);
-    track(writer->temporary_.native(), false);
-    writer->temporary_.clear();
     return nullptr;
   }
   // Same bytes for the same audio: no PEAK chunk (it holds a time stamp); integer
@@ -103,11 +124,6 @@ std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path& ta
 
 AudioWriter::~AudioWriter() {
   if (file_) sf_close(file_);
-  if (!committed_ && !temporary_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(temporary_, ec);
-    track(temporary_.native(), false);
-  }
 }
 
 bool AudioWriter::write(const float* interleaved, int64_t frames) {
@@ -118,18 +134,10 @@ bool AudioWriter::commit(std::string& error) {
   const int closed = sf_close(file_);
   file_ = nullptr;
   if (closed != 0) {
-    error = "cannot finish writing " + target_.string();
+    error = "cannot finish writing " + temporary_->target().string();
     return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary_, target_, ec);
-  if (ec) {
-    error = "cannot write " + target_.string() + ": " + ec.message();
-    return false;
-  }
-  track(temporary_.native(), false);
-  committed_ = true;
-  return true;
+  return temporary_->commit(error);
 }
 
 void removePendingTemporaryFiles() {

@@ -39,6 +39,23 @@ private:
   int64_t frames_ = 0;
 };
 
+// A file written under a temporary name beside its target and renamed over it by
+// commit; removed on destruction (and by an interrupt) when not committed.
+class TemporaryFile {
+public:
+  explicit TemporaryFile(const std::filesystem::path& target);
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::filesystem::path& path() const { return temporary_; }
+  const std::filesystem::path& target() const { return target_; }
+  bool commit(std::string& error);
+
+private:
+  std::filesystem::path target_, temporary_;
+  bool committed_ = false;
+};
+
 class AudioWriter {
 public:
   // Opens a temporary file beside target. Null with a message in error when the
@@ -53,8 +70,7 @@ public:
 private:
   AudioWriter() = default;
   SNDFILE* file_ = nullptr;
-  std::filesystem::path target_, temporary_;
-  bool committed_ = false;
+  std::unique_ptr<TemporaryFile> temporary_;
 };
 
 // The libsndfile container for a file name's extension (".wav", ".flac", ".aiff", ...),

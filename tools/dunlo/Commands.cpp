@@ -23,9 +23,10 @@ std::span<const Command> commands() {
        runPresets},
 #ifdef KIT_DUNLO_RENDER
       {"render",
-       "IN OUT | --demo OUT",
-       "process an audio file through the plug-in as a host would (WAV, FLAC, AIFF, ...)",
-       {"plugin", "plugin-id", "set", "block", "float", "demo", "state", "preset"},
+       "IN OUT | IN... --out-dir DIR | --demo OUT",
+       "process audio files through the plug-in as a host would (WAV, FLAC, AIFF, ...)",
+       {"plugin", "plugin-id", "set", "block", "float", "demo", "state", "preset", "out-dir", "jobs", "plot",
+        "plot-size"},
        runRender},
 #endif
   };

@@ -20,6 +20,12 @@ std::span<const OptionSpec> optionTable() {
       {"demo", nullptr, "render a built-in bass line; its dry version is written beside OUT"},
       {"state", "file", "load this state text first, as a host restores a project"},
       {"preset", "name|file", "then load a factory or user preset by name, or a preset file"},
+      {"out-dir", "folder", "render every IN into this folder under its own name"},
+      {"plot", "picture",
+       "also draw the spectra of input, output and harmonics added as .png or .svg (with --out-dir: a "
+       "folder for one PNG per file)"},
+      {"plot-size", "WxH", "the picture's size in pixels (default 1600x900)"},
+      {"jobs", "count", "files rendered at once, each with its own plug-in (default: the cores)"},
   };
   return table;
 }

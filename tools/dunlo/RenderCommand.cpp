@@ -1,23 +1,33 @@
 // dunlo render IN OUT: processes an audio file through the plug-in exactly as a host
 // would (loaded through clap_entry, activated at the file's rate, fed in blocks), and
 // writes the result aligned with the input: the latency is cut from the front and the
-// end is flushed with silence. dunlo render --demo OUT renders a built-in bass line.
+// end is flushed with silence. IN... --out-dir DIR renders a batch, --jobs files at
+// once; --plot draws the spectra; dunlo render --demo OUT renders a built-in bass line.
 #include <clap/clap.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/dunlo/AudioFile.h"
+#include "tools/dunlo/AverageSpectrum.h"
 #include "tools/dunlo/Command.h"
 #include "tools/dunlo/DemoBassLine.h"
 #include "tools/dunlo/LoadedPlugin.h"
+#include "tools/dunlo/PhoneBand.h"
 #include "tools/dunlo/PluginPath.h"
+#include "tools/dunlo/SpectrumPicture.h"
 #include "tools/dunlo/StateOptions.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -38,6 +48,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kDefaultBlock = 512;
 constexpr uint32_t kMaxBlock = 16384;
+constexpr unsigned kMaxJobs = 64;
 
 // A failed render: one line for standard error.
 struct Failure {
@@ -49,7 +60,10 @@ struct Settings {
   std::string pluginId;
   std::vector<std::string> sets;  // "key=value"
   uint32_t block = kDefaultBlock;
+  unsigned jobs = 1;  // files at once
   bool floatOutput = false;
+  std::optional<fs::path> plot;  // a picture (IN OUT) or a folder of them (--out-dir)
+  int plotWidth = 1600, plotHeight = 900;
   ParsedOptions options;  // --state and --preset, loaded before --set
 };
 
@@ -58,6 +72,7 @@ struct Summary {
   float peakIn = 0, peakOut = 0;
   double energyIn = 0, energyOut = 0;
   int64_t clipped = 0;
+  double phoneIn = 0, phoneOut = 0;  // dB RMS through the Small Speaker filter
 };
 
 void onInterrupt(int signal) {
@@ -122,6 +137,7 @@ void applySettings(host::PluginInstance& plugin, const std::vector<std::string>&
   plugin.flush(events, out);
 }
 
+// One bar for the whole batch on a terminal, redrawn by the main thread only.
 class Progress {
 public:
   explicit Progress(int64_t total) : total_(total), shown_(isatty(fileno(stderr)) != 0) {}
@@ -135,9 +151,12 @@ public:
                  percent);
     std::fflush(stderr);
   }
-  ~Progress() {
+  // Clears the bar before a line is printed; the next update draws it again.
+  void clear() {
     if (shown_ && last_ >= 0) std::fprintf(stderr, "\r\033[K");
+    last_ = -1;
   }
+  ~Progress() { clear(); }
 
 private:
   int64_t total_;
@@ -145,71 +164,161 @@ private:
   int last_ = -1;
 };
 
-std::unique_ptr<LoadedPlugin> loadPlugin(const Settings& settings) {
-  auto loaded = std::make_unique<LoadedPlugin>();
-  loaded->path = settings.pluginPath.string();
-  std::string error;
-  loaded->module = host::Module::load(loaded->path, error);
-  if (!loaded->module) throw Failure{"cannot load the plug-in " + loaded->path + ": " + error};
-  loaded->host = std::make_unique<host::Host>();
-  loaded->instance =
-      host::PluginInstance::create(*loaded->module, loaded->host->clapHost(), error, settings.pluginId);
-  if (!loaded->instance) throw Failure{"cannot create the plug-in: " + error};
-  return loaded;
-}
-
 bool sameFile(const fs::path& a, const fs::path& b) {
   std::error_code ec;
   return fs::exists(b, ec) && fs::equivalent(a, b, ec);
 }
 
-// Renders in to out; returns what the summary line reports.
-Summary render(const fs::path& in, const fs::path& out, const Settings& settings) {
+// One file of a render. The main thread opens the files, creates the plug-in
+// instance, gives it its state and activates it, as a host does; a job thread then
+// only processes; the main thread deactivates and destroys the instance again.
+struct Job {
+  fs::path in, out;
+  std::unique_ptr<AudioReader> reader;
+  std::unique_ptr<AudioWriter> writer;
+  std::unique_ptr<host::Host> host;
+  std::unique_ptr<host::PluginInstance> plugin;
+  bool clips = false;
+  int64_t latency = 0;
+  int64_t frames = 0;               // the input's length as far as it could be read before the render
+  std::atomic<int64_t> written{0};  // frames, for the progress bar
+  Summary summary;
+  std::string failure;  // empty while all is well
+  std::thread thread;
+  // With a picture: the three spectra, the Frequency and the settings that differ.
+  fs::path picture;
+  std::unique_ptr<AverageSpectrum> inputSpectrum, outputSpectrum, addedSpectrum;
+  // The same settings at Amount 0: what the output would be without the harmonics, the
+  // all-pass sum of the bands. Output less this is what was added; output less the input
+  // would count the crossover's phase turn as harmonics too.
+  std::unique_ptr<host::Host> referenceHost;
+  std::unique_ptr<host::PluginInstance> reference;
+  double frequency = 0;
+  std::string frequencyText, settingsText;
+
+  Job(fs::path from, fs::path to) : in(std::move(from)), out(std::move(to)) {
+    std::string ignored;
+    if (const auto probe = AudioReader::open(in, ignored)) frames = probe->frames();
+  }
+};
+
+// The Frequency line's place and the "key=value" texts of the parameters away from
+// their defaults, as the plug-in writes them.
+void describeSettings(Job& job, const host::PluginInstance& plugin) {
+  const std::vector<std::string> keys = parameterKeys(plugin);
+  for (uint32_t i = 0; i < keys.size(); ++i) {
+    const auto info = plugin.paramInfo(i);
+    const auto value = info ? plugin.paramValue(info->id) : std::nullopt;
+    if (!value) continue;
+    const std::string text = plugin.valueText(info->id, *value).value_or("");
+    if (keys[i] == "frequency") {
+      job.frequency = *value;
+      job.frequencyText = text;
+    }
+    if (*value == info->default_value) continue;
+    if (!job.settingsText.empty()) job.settingsText += ", ";
+    job.settingsText += keys[i] + "=" + text;
+  }
+}
+
+// A new instance given --state, --preset and the sets, activated at rate, as a host
+// does on its main thread.
+std::unique_ptr<host::PluginInstance> activatedInstance(const host::Module& module, host::Host& host,
+                                                        const Settings& settings,
+                                                        const std::vector<std::string>& sets, int rate) {
   std::string error;
-  auto reader = AudioReader::open(in, error);
-  if (!reader) throw Failure{error};
-  const AudioFormat source = reader->format();
+  auto plugin = host::PluginInstance::create(module, host.clapHost(), error, settings.pluginId);
+  if (!plugin) throw Failure{"cannot create the plug-in: " + error};
+  if (!applyStateOptions(*plugin, settings.options, error)) throw Failure{error};
+  applySettings(*plugin, sets);
+  if (!plugin->activate(rate, 1, settings.block))
+    throw Failure{"the plug-in refused to run at " + std::to_string(rate) + " Hz"};
+  return plugin;
+}
+
+void prepare(Job& job, const host::Module& module, const Settings& settings) {
+  std::string error;
+  job.reader = AudioReader::open(job.in, error);
+  if (!job.reader) throw Failure{error};
+  const AudioFormat source = job.reader->format();
   if (source.channels < 1 || source.channels > 2)
-    throw Failure{in.string() + " has " + std::to_string(source.channels) +
+    throw Failure{job.in.string() + " has " + std::to_string(source.channels) +
                   " channels; only mono and stereo can be rendered"};
-  if (sameFile(in, out)) throw Failure{"OUT is the input file: " + out.string()};
+  if (sameFile(job.in, job.out)) throw Failure{"OUT is the input file: " + job.out.string()};
   std::error_code ec;
-  if (fs::is_directory(out, ec)) throw Failure{"OUT is a folder: " + out.string()};
+  if (fs::is_directory(job.out, ec)) throw Failure{"OUT is a folder: " + job.out.string()};
 
   AudioFormat target = source;
-  const int container = containerForExtension(out).value_or(source.format & SF_FORMAT_TYPEMASK);
+  const int container = containerForExtension(job.out).value_or(source.format & SF_FORMAT_TYPEMASK);
   const int sampleFormat = settings.floatOutput ? SF_FORMAT_FLOAT : source.format & SF_FORMAT_SUBMASK;
   target.format = container | sampleFormat;
-  const bool clips = isIntegerFormat(target.format);
+  job.clips = isIntegerFormat(target.format);
 
-  auto loaded = loadPlugin(settings);
-  host::PluginInstance& plugin = *loaded->instance;
-  if (std::string stateError; !applyStateOptions(plugin, settings.options, stateError))
-    throw Failure{stateError};
-  applySettings(plugin, settings.sets);
-  if (!plugin.activate(source.sampleRate, 1, settings.block))
-    throw Failure{"the plug-in refused to run at " + std::to_string(source.sampleRate) + " Hz"};
-  plugin.startProcessing();
-  const int64_t latency = plugin.latencySamples().value_or(0);
+  job.host = std::make_unique<host::Host>();
+  job.plugin = activatedInstance(module, *job.host, settings, settings.sets, source.sampleRate);
+  host::PluginInstance& plugin = *job.plugin;
+  job.latency = plugin.latencySamples().value_or(0);
+  if (!job.picture.empty()) {
+    describeSettings(job, plugin);
+    for (auto* spectrum : {&job.inputSpectrum, &job.outputSpectrum, &job.addedSpectrum})
+      *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate);
+    const std::vector<std::string> keys = parameterKeys(plugin);
+    if (std::find(keys.begin(), keys.end(), "amount") != keys.end()) {
+      job.referenceHost = std::make_unique<host::Host>();
+      std::vector<std::string> sets = settings.sets;
+      sets.emplace_back("amount=0");
+      job.reference = activatedInstance(module, *job.referenceHost, settings, sets, source.sampleRate);
+    }
+  }
 
-  auto writer = AudioWriter::create(out, target, error);
-  if (!writer) throw Failure{error};
+  job.writer = AudioWriter::create(job.out, target, error);
+  if (!job.writer) throw Failure{error};
+}
 
+// On a job thread: the whole file through the activated instance. The output is
+// aligned with the input: the latency is cut from the front and the end is flushed
+// with silence.
+void process(Job& job, uint32_t block) {
+  AudioReader& reader = *job.reader;
+  host::PluginInstance& plugin = *job.plugin;
+  const AudioFormat source = reader.format();
   const int channels = source.channels;
-  const int64_t total = reader->frames();
-  const uint32_t block = settings.block;
+  const int64_t total = reader.frames();
+  const int64_t latency = job.latency;
   host::AudioBuffers buffers = host::AudioBuffers::stereo(block);
   host::InputEvents noEvents;
   host::OutputEvents outEvents;
   std::vector<float> inBlock(static_cast<size_t>(block) * channels);
   std::vector<float> outBlock(static_cast<size_t>(block) * channels);
-  Summary summary;
+  Summary& summary = job.summary;
   summary.seconds = static_cast<double>(total) / source.sampleRate;
-  Progress progress(total);
+  PhoneBand phoneIn(source.sampleRate, channels), phoneOut(source.sampleRate, channels);
+  const bool measures = job.inputSpectrum != nullptr;
+  std::vector<float> monoIn(block), monoOut(block), added(block);
+  host::AudioBuffers referenceBuffers = host::AudioBuffers::stereo(block);
+  host::PluginInstance* reference = job.reference.get();
+  // Processing starts and stops on this thread, also when a write fails.
+  struct Processing {
+    host::PluginInstance* instances[2];
+    ~Processing() {
+      for (auto* p : instances)
+        if (p) p->stopProcessing();
+    }
+  } processing{{&plugin, reference}};
+  plugin.startProcessing();
+  if (reference) reference->startProcessing();
   int64_t processed = 0, written = 0;
   while (written < total) {
-    int64_t got = processed < total ? reader->read(inBlock.data(), block) : 0;
+    int64_t got = processed < total ? reader.read(inBlock.data(), block) : 0;
     if (got < 0) got = 0;
+    phoneIn.add(inBlock.data(), got);
+    if (measures) {
+      for (int64_t i = 0; i < got; ++i) {
+        const float* f = &inBlock[static_cast<size_t>(i) * channels];
+        monoIn[static_cast<size_t>(i)] = channels == 1 ? f[0] : (f[0] + f[1]) * 0.5f;
+      }
+      job.inputSpectrum->add(monoIn.data(), got);
+    }
     float *left = buffers.input(0, 0), *right = buffers.input(0, 1);
     for (uint32_t i = 0; i < block; ++i) {
       const bool have = i < got;
@@ -225,6 +334,11 @@ Summary render(const fs::path& in, const fs::path& out, const Settings& settings
     }
     outEvents.clear();
     plugin.process(buffers, block, noEvents, outEvents);
+    if (reference) {
+      for (int c = 0; c < 2; ++c) std::copy_n(buffers.input(0, c), block, referenceBuffers.input(0, c));
+      outEvents.clear();
+      reference->process(referenceBuffers, block, noEvents, outEvents);
+    }
     // Output frame processed + i belongs to input frame processed + i - latency.
     const int64_t first = std::max<int64_t>(0, latency - processed);
     int64_t count = 0;
@@ -236,36 +350,59 @@ Summary render(const fs::path& in, const fs::path& out, const Settings& settings
         float v = frame[c];
         summary.peakOut = std::max(summary.peakOut, std::fabs(v));
         summary.energyOut += static_cast<double>(v) * static_cast<double>(v);
-        if (clips && std::fabs(v) > 1.0f) {
+        if (job.clips && std::fabs(v) > 1.0f) {
           ++summary.clipped;
           v = std::clamp(v, -1.0f, 1.0f);
         }
         outBlock[static_cast<size_t>(count) * channels + c] = v;
       }
     }
-    if (count > 0 && !writer->write(outBlock.data(), count))
-      throw Failure{"cannot write " + out.string() + " (disk full?)"};
+    phoneOut.add(outBlock.data(), count);
+    if (measures) {
+      // The harmonics added: the output less the reference's, both as written (mono).
+      for (int64_t i = 0; i < count; ++i) {
+        const float* f = &outBlock[static_cast<size_t>(i) * channels];
+        const float out = channels == 1 ? f[0] : (f[0] + f[1]) * 0.5f;
+        const auto at = static_cast<size_t>(first + i);
+        const float without =
+            reference ? (referenceBuffers.output(0, 0)[at] + referenceBuffers.output(0, 1)[at]) * 0.5f : out;
+        monoOut[static_cast<size_t>(i)] = out;
+        added[static_cast<size_t>(i)] = out - without;
+      }
+      job.outputSpectrum->add(monoOut.data(), count);
+      job.addedSpectrum->add(added.data(), count);
+    }
+    if (count > 0 && !job.writer->write(outBlock.data(), count))
+      throw Failure{"cannot write " + job.out.string() + " (disk full?)"};
     written += count;
     processed += block;
-    progress.update(written);
+    job.written.store(written, std::memory_order_relaxed);
   }
-  plugin.stopProcessing();
-  plugin.deactivate();
-  if (!writer->commit(error)) throw Failure{error};
-  return summary;
+  std::string error;
+  if (!job.writer->commit(error)) throw Failure{error};
+  summary.phoneIn = phoneIn.rmsDb();
+  summary.phoneOut = phoneOut.rmsDb();
 }
 
-void printSummary(const fs::path& out, const Summary& s) {
-  std::string energy = "n/a (silent input)";
-  if (s.energyIn > 0) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%+.2f dB",
-                  10.0 * std::log10(std::max(s.energyOut, 1e-300) / s.energyIn));
-    energy = text;
+// Back on the main thread: the instance is deactivated and destroyed, and a file that
+// failed leaves no temporary file behind.
+void finish(Job& job) {
+  if (job.thread.joinable()) job.thread.join();
+  for (auto* instance : {&job.plugin, &job.reference}) {
+    if (*instance) (*instance)->deactivate();
+    instance->reset();
   }
-  std::printf("%s: %.2f s, peak in %s, peak out %s, energy added %s, %lld samples clipped\n",
-              out.string().c_str(), s.seconds, dbfs(s.peakIn).c_str(), dbfs(s.peakOut).c_str(),
-              energy.c_str(), static_cast<long long>(s.clipped));
+  job.host.reset();
+  job.referenceHost.reset();
+  job.writer.reset();
+  job.reader.reset();
+}
+
+std::unique_ptr<host::Module> loadModule(const Settings& settings) {
+  std::string error;
+  auto module = host::Module::load(settings.pluginPath.string(), error);
+  if (!module) throw Failure{"cannot load the plug-in " + settings.pluginPath.string() + ": " + error};
+  return module;
 }
 
 fs::path dryPathFor(const fs::path& out) {
@@ -288,12 +425,55 @@ void writeDemo(const fs::path& dry, bool floatSamples) {
   if (!writer->commit(error)) throw Failure{error};
 }
 
+std::string decibels(double db) {
+  if (!std::isfinite(db)) return "-inf dB";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f dB", db);
+  return text;
+}
+
+// "phone band -38.1 dB -> -36.4 dB, +1.7 dB": how much louder the bass reads on a small
+// speaker, the figure Amount is turned for.
+std::string phoneBandText(double in, double out) {
+  std::string text = "phone band " + decibels(in) + " -> " + decibels(out);
+  if (std::isfinite(in) && std::isfinite(out)) {
+    char change[32];
+    const double gain = std::round((out - in) * 10.0) / 10.0;
+    std::snprintf(change, sizeof change, ", %+.1f dB", gain == 0.0 ? 0.0 : gain);  // never "-0.0"
+    text += change;
+  }
+  return text;
+}
+
+void printSummary(const fs::path& out, const Summary& s) {
+  std::string energy = "n/a (silent input)";
+  if (s.energyIn > 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.2f dB",
+                  10.0 * std::log10(std::max(s.energyOut, 1e-300) / s.energyIn));
+    energy = text;
+  }
+  std::printf("%s: %.2f s, peak in %s, peak out %s, energy added %s, %lld samples clipped, %s\n",
+              out.string().c_str(), s.seconds, dbfs(s.peakIn).c_str(), dbfs(s.peakOut).c_str(),
+              energy.c_str(), static_cast<long long>(s.clipped),
+              phoneBandText(s.phoneIn, s.phoneOut).c_str());
+}
+
 Settings readSettings(const ParsedOptions& options) {
   Settings settings;
   settings.pluginPath = options.value("plugin").value_or(defaultPluginPath().string());
   settings.pluginId = options.value("plugin-id").value_or("");
   settings.sets = options.all("set");
   settings.floatOutput = options.has("float");
+  if (const auto plot = options.value("plot")) settings.plot = *plot;
+  if (const auto size = options.value("plot-size")) {
+    int w = 0, h = 0;
+    char end = 0;
+    if (std::sscanf(size->c_str(), "%dx%d%c", &w, &h, &end) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192)
+      throw Failure{"--plot-size must be WxH, each 64 to 8192 pixels, e.g. 1600x900; got " + *size};
+    settings.plotWidth = w;
+    settings.plotHeight = h;
+  }
   settings.options = options;
   std::string error;
   if (const auto block = options.number("block", error)) {
@@ -303,7 +483,158 @@ Settings readSettings(const ParsedOptions& options) {
   } else if (!error.empty()) {
     throw Failure{error};
   }
+  if (const auto jobs = options.number("jobs", error)) {
+    if (*jobs < 1 || *jobs > kMaxJobs || *jobs != std::floor(*jobs))
+      throw Failure{"--jobs must be a whole number from 1 to " + std::to_string(kMaxJobs)};
+    settings.jobs = static_cast<unsigned>(*jobs);
+  } else if (!error.empty()) {
+    throw Failure{error};
+  } else {
+    settings.jobs = std::clamp(std::thread::hardware_concurrency(), 1U, kMaxJobs);
+  }
   return settings;
+}
+
+std::string lowerExtension(const fs::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// After a file rendered, on the main thread (a PNG makes its GL context here).
+PictureStatus writePicture(Job& job, const Settings& settings, std::string& error) {
+  SpectrumPicture picture;
+  picture.width = settings.plotWidth;
+  picture.height = settings.plotHeight;
+  picture.title = job.in.filename().string() + " through Dunlo";
+  picture.input = job.inputSpectrum->points();
+  picture.output = job.outputSpectrum->points();
+  picture.harmonics = job.addedSpectrum->points();
+  picture.frequency = job.frequency;
+  picture.frequencyText = job.frequencyText;
+  picture.settings = job.settingsText;
+  return writeSpectrumPicture(picture, job.picture, error);
+}
+
+struct Outcome {
+  size_t failed = 0;     // files not rendered, or their picture not written
+  size_t withoutGl = 0;  // rendered, but no PNG for want of GL
+};
+
+// Renders every job, settings.jobs at a time; prints one summary line per file as it
+// ends (a failure as one line on standard error) and returns how many failed.
+Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings) {
+  const auto module = loadModule(settings);
+  int64_t total = 0;
+  for (auto& job : jobs) total += job->frames;
+  Progress progress(total);
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::vector<Job*> done;
+  size_t next = 0, running = 0;
+  Outcome outcome;
+  int64_t settled = 0;  // frames of the files that ended
+  const auto report = [&](Job& job) {
+    finish(job);
+    settled += job.frames;
+    progress.clear();
+    if (!job.failure.empty()) {
+      std::fprintf(stderr, "dunlo render: %s\n", job.failure.c_str());
+      ++outcome.failed;
+      return;
+    }
+    printSummary(job.out, job.summary);
+    std::fflush(stdout);
+    if (job.picture.empty()) return;
+    std::string error;
+    const PictureStatus status = writePicture(job, settings, error);
+    if (status == PictureStatus::written) return;
+    std::fprintf(stderr, "dunlo render: %s\n", error.c_str());
+    ++(status == PictureStatus::noGl ? outcome.withoutGl : outcome.failed);
+  };
+  while (next < jobs.size() || running > 0) {
+    while (running < settings.jobs && next < jobs.size()) {
+      Job& job = *jobs[next++];
+      try {
+        prepare(job, *module, settings);
+      } catch (const Failure& failure) {
+        job.failure = failure.message;
+        report(job);
+        continue;
+      }
+      ++running;
+      job.thread = std::thread([&, block = settings.block, j = &job] {
+        try {
+          process(*j, block);
+        } catch (const Failure& failure) {
+          j->failure = failure.message;
+        } catch (const std::exception& e) {  // e.g. out of memory: this file fails, the rest go on
+          j->failure = j->in.string() + ": " + e.what();
+        }
+        const std::lock_guard lock(mutex);
+        done.push_back(j);
+        ended.notify_one();
+      });
+    }
+    std::vector<Job*> now;
+    {
+      std::unique_lock lock(mutex);
+      if (running > 0) ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return !done.empty(); });
+      now.swap(done);
+    }
+    for (Job* job : now) {
+      --running;
+      report(*job);
+    }
+    int64_t frames = settled;
+    for (size_t i = 0; i < next; ++i)
+      if (jobs[i]->thread.joinable()) frames += jobs[i]->written.load(std::memory_order_relaxed);
+    progress.update(frames);
+  }
+  return outcome;
+}
+
+// Where each job's picture goes: --plot itself for one file, one PNG per output in the
+// --plot folder for a batch, and beside OUT for --demo (unless --plot names another).
+void assignPictures(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings, bool demo,
+                    bool batch) {
+  if (demo && (settings.plot || picturesBuilt())) {
+    jobs[0]->picture = settings.plot.value_or(fs::path(jobs[0]->out).replace_extension(".png"));
+  } else if (!settings.plot) {
+    return;
+  } else if (batch) {
+    std::error_code ec;
+    fs::create_directories(*settings.plot, ec);
+    if (!fs::is_directory(*settings.plot, ec))
+      throw Failure{"--plot: with --out-dir it names a folder, and " + settings.plot->string() +
+                    " cannot be one"};
+    for (auto& job : jobs)
+      job->picture = *settings.plot / fs::path(job->out.filename()).replace_extension(".png");
+    return;
+  } else {
+    jobs[0]->picture = *settings.plot;
+  }
+  const std::string ext = lowerExtension(jobs[0]->picture);
+  if (ext != ".png" && ext != ".svg")
+    throw Failure{"--plot: the picture's name must end in .png or .svg: " + jobs[0]->picture.string()};
+}
+
+// IN... --out-dir DIR: each input into DIR under its own name. Two inputs of the same
+// name would overwrite each other's output: refused before anything is rendered.
+std::vector<std::unique_ptr<Job>> batchJobs(const std::vector<std::string>& inputs, const fs::path& folder) {
+  std::map<fs::path, fs::path> taken;  // output name -> the input that has it
+  std::vector<std::unique_ptr<Job>> jobs;
+  for (const std::string& input : inputs) {
+    const fs::path in = input, name = in.filename();
+    if (const auto [at, fresh] = taken.emplace(name, in); !fresh)
+      throw Failure{at->second.string() + " and " + in.string() + " would both be written to " +
+                    (folder / name).string()};
+    jobs.push_back(std::make_unique<Job>(in, folder / name));
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec)) throw Failure{"--out-dir: cannot make the folder " + folder.string()};
+  return jobs;
 }
 
 }  // namespace
@@ -314,25 +645,46 @@ int runRender(const ParsedOptions& options) {
   try {
     const Settings settings = readSettings(options);
     const bool demo = options.has("demo");
-    const size_t wanted = demo ? 1 : 2;
-    if (options.positional.size() != wanted) {
+    const auto outDir = options.value("out-dir");
+    const size_t given = options.positional.size();
+    if (demo ? given != 1 || outDir : outDir ? given < 1 : given != 2) {
       std::fprintf(stderr, "dunlo render: %s\n",
-                   demo ? "usage: dunlo render --demo OUT" : "usage: dunlo render IN OUT");
+                   demo     ? "usage: dunlo render --demo OUT"
+                   : outDir ? "usage: dunlo render IN... --out-dir DIR"
+                            : "usage: dunlo render IN OUT (or IN... --out-dir DIR)");
       return 2;
     }
+    std::vector<std::unique_ptr<Job>> jobs;
     if (demo) {
       const fs::path out = options.positional[0];
       const fs::path dry = dryPathFor(out);
       writeDemo(dry, settings.floatOutput);
-      const Summary summary = render(dry, out, settings);
-      std::printf("dry:      %s\nrendered: %s\n", fs::absolute(dry).string().c_str(),
-                  fs::absolute(out).string().c_str());
-      printSummary(out, summary);
-      return 0;
+      jobs.push_back(std::make_unique<Job>(dry, out));
+    } else if (outDir) {
+      jobs = batchJobs(options.positional, *outDir);
+    } else {
+      jobs.push_back(std::make_unique<Job>(options.positional[0], options.positional[1]));
     }
-    const fs::path out = options.positional[1];
-    printSummary(out, render(options.positional[0], out, settings));
-    return 0;
+    assignPictures(jobs, settings, demo, outDir.has_value());
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = renderAll(jobs, settings);
+    const size_t rendered = static_cast<size_t>(
+        std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return job->failure.empty(); }));
+    if (demo && rendered == 1) {
+      std::printf("dry:      %s\nrendered: %s\n", fs::absolute(jobs[0]->in).string().c_str(),
+                  fs::absolute(jobs[0]->out).string().c_str());
+      if (!jobs[0]->picture.empty() && outcome.failed + outcome.withoutGl == 0)
+        std::printf("picture:  %s\n", fs::absolute(jobs[0]->picture).string().c_str());
+    }
+    if (outDir) {
+      double seconds = 0;
+      for (const auto& job : jobs) seconds += job->summary.seconds;
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      std::printf("%zu files: %zu rendered, %zu failed; %.1f s of audio in %.1f s\n", jobs.size(), rendered,
+                  jobs.size() - rendered, seconds, took.count());
+    }
+    // 3: the audio is there but a PNG could not be drawn for want of GL.
+    return outcome.failed > 0 ? 1 : outcome.withoutGl > 0 ? 3 : 0;
   } catch (const Failure& failure) {
     std::fprintf(stderr, "dunlo render: %s\n", failure.message.c_str());
     return 1;

@@ -1,0 +1,63 @@
+#pragma once
+
+// The picture dunlo render --plot makes of a render: the spectra of the input, of the
+// output and of the harmonics added, on the editor's stage with its grid, the Frequency
+// line and the "Phone" mark, a legend and the settings in one line. One layout in
+// logical units (450 high, as wide as the picture's proportions make it), drawn as PNG
+// through the editor's own NanoVG drawing or written as SVG.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kit/glyph/Geometry.h"
+
+namespace kit::dunlo {
+
+struct SpectrumPicture {
+  int width = 1600, height = 900;               // pixels
+  std::string title;                            // the input's name
+  std::vector<float> input, output, harmonics;  // dB per axis point
+  double frequency = 100.0;                     // Hz, the Frequency line
+  std::string frequencyText;                    // its value as the plug-in writes it
+  std::string settings;                         // "key=value, ..." of what differs from the defaults
+};
+
+inline constexpr float pictureLogicalHeight = 450.0F;
+inline constexpr double phoneMarkHertz = 200.0;  // where the editor puts the "Phone" mark
+
+struct PictureLayout {
+  float scale;  // pixels per logical unit
+  float width;  // logical
+  glyph::Rect stage;
+  glyph::Point title, legendRight, settings;  // text anchors: left or right end, middle of the line
+};
+
+inline PictureLayout pictureLayout(int width, int height) {
+  PictureLayout l{};
+  l.scale = static_cast<float>(height) / pictureLogicalHeight;
+  l.width = static_cast<float>(width) / l.scale;
+  l.stage = {16.0F, 36.0F, l.width - 32.0F, pictureLogicalHeight - 68.0F};
+  l.title = {16.0F, 18.0F};
+  l.legendRight = {l.width - 16.0F, 18.0F};
+  l.settings = {16.0F, pictureLogicalHeight - 16.0F};
+  return l;
+}
+
+// The picture as an SVG document; numbers are written the same under every locale.
+std::string pictureSvg(const SpectrumPicture& picture);
+
+enum class PictureStatus { written, noGl, failed };
+// Writes the picture as SVG or PNG by path's extension (".svg", else PNG), through a
+// temporary file; one line in error when it fails (PictureFile.cpp; PicturesOff.cpp in a
+// build without the editor's drawing code).
+// False in a build without the drawing code, where --demo then makes no picture.
+bool picturesBuilt();
+PictureStatus writeSpectrumPicture(const SpectrumPicture& picture, const std::filesystem::path& path,
+                                   std::string& error);
+// Draws the picture with NanoVG on a GL context without a window and writes it as a PNG
+// to path; one line in error when there is no GL or the file cannot be written.
+PictureStatus writePicturePng(const SpectrumPicture& picture, const std::filesystem::path& path,
+                              std::string& error);
+
+}  // namespace kit::dunlo
