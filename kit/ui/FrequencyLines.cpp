@@ -4,6 +4,7 @@
 
 #include "kit/plugin/Plugin.h"
 #include "kit/ui/Draw.h"
+#include "kit/ui/LiveValues.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/SpectrumAxes.h"
 #include "kit/ui/Theme.h"
@@ -18,6 +19,22 @@ float FrequencyLines::lineX(size_t index) const {
   const double hertz =
       isMark(index) ? line.frequency : plugin_.paramValue(static_cast<uint32_t>(line.paramId));
   return xOfFrequency(bounds, hertz);
+}
+
+std::optional<double> FrequencyLines::liveFrequency(size_t index) const {
+  const LiveValueSource* live = plugin_.liveValues();
+  if (!live || isMark(index)) return std::nullopt;
+  const auto id = static_cast<uint32_t>(lines_[index].paramId);
+  const Param* param = plugin_.params.lookup(id);
+  const std::optional<double> v = live->liveValue(id);
+  if (!param || !v || *v < 0.0) return std::nullopt;
+  return param->fromNormalized(*v);
+}
+
+bool FrequencyLines::animating() const {
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (isVisible(i) && liveFrequency(i)) return true;
+  return false;
 }
 
 int32_t FrequencyLines::nearestLine(float x) const {
@@ -64,6 +81,17 @@ void FrequencyLines::draw(NVGcontext* vg) {
     nvgStrokeWidth(vg, highlighted(i) ? 2.0F : 1.0F);
     nvgStrokeColor(vg, c);
     nvgStroke(vg);
+    if (const std::optional<double> live = liveFrequency(i)) {
+      const float xl = std::round(xOfFrequency(bounds, *live)) + 0.5F;
+      if (xl != xr) {
+        nvgBeginPath(vg);
+        nvgMoveTo(vg, xl, top);
+        nvgLineTo(vg, xl, bottom);
+        nvgStrokeWidth(vg, 1.0F);
+        nvgStrokeColor(vg, nvgTransRGBAf(c, 0.5F));
+        nvgStroke(vg);
+      }
+    }
     if (!isMark(i)) {
       nvgBeginPath(vg);
       nvgRect(vg, xr - 3.0F, top, 6.0F, 6.0F);
