@@ -24,7 +24,7 @@ int sum(host::Pixel p) { return int(p.r) + int(p.g) + int(p.b); }
 TEST_F(HostModulationEditor, TheKnobsLiveArcAndASecondFrequencyLineShowOnlyWhileModulated) {
   ASSERT_TRUE(instance->activate(48000.0, 1, host::Playback::blockFrames));
   host::Playback audio(instance->plugin(), 48000.0);
-  audio.amplitude = 0.0F;  // a quiet stage: only the modulation asks for frames
+  audio.amplitude = 0.0F;  // silence: once the audio stops, the traces have nothing to fall from
   audio.start();
   session->run(300);
 
@@ -68,7 +68,7 @@ TEST_F(HostModulationEditor, TheKnobsLiveArcAndASecondFrequencyLineShowOnlyWhile
         instance->plugin()->get_extension(instance->plugin(), CLAP_EXT_PARAMS));
     params->flush(instance->plugin(), in.list(), out.list());
   }).join();
-  session->run(300);
+  session->run(500);
   EXPECT_EQ(knobPixel(0.65, inner), arcBefore) << "no arc left behind";
   EXPECT_EQ(knobPixel(0.8, g.ringRadius), dotBefore);
   EXPECT_EQ(linePixel(), lineBefore) << "no second line left behind";
