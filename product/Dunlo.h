@@ -1,6 +1,8 @@
 #pragma once
 // qor::Dunlo: the bass enhancer. It splits off the lows below Frequency, makes harmonics
 // of them that small speakers can play, and blends those back in.
+#include <memory>
+
 #include "kit/plugin/Plugin.h"
 #include "kit/plugin/SignalHistory.h"
 #include "product/DunloParams.h"
@@ -26,7 +28,10 @@ public:
   void reset() override;                                  // DunloProcess.cpp
   void process(const kit::ProcessBlock& block) override;  // DunloProcess.cpp
   kit::EditorSize defaultEditorSize() const override { return {880.0f, 600.0f}; }
-  void buildView(kit::ui::View& view) override;  // DunloView.cpp
+  void buildView(kit::ui::View& view) override;  // DunloEditor.cpp, DunloView.cpp
+  // The host's modulation as the knobs and the Frequency line show it; none without the
+  // editor.
+  kit::LiveValueSource* liveValues() override;  // DunloEditor.cpp, DunloView.cpp
   bool resizable() const override { return true; }
   kit::EditorSize minEditorSize() const override { return {880.0f, 520.0f}; }
   // From the live "hq" value: the answer changes at once, the processing at the next
@@ -59,6 +64,7 @@ private:
 
   BassEngine engine;
   HistoryFeed feed{inputHistory, harmonicsHistory};
+  std::shared_ptr<kit::LiveValueSource> liveSource_;  // made by the first liveValues()
 };
 
 }  // namespace qor

@@ -5,6 +5,7 @@
 // editor's factory and the capture tool.
 #include "kit/shot/Capture.h"
 #include "kit/ui/Field.h"
+#include "kit/ui/HostModulation.h"
 #include "kit/ui/Knob.h"
 #include "kit/ui/ToggleOverKnob.h"
 #include "kit/ui/Toggles.h"
@@ -18,6 +19,11 @@ namespace qor {
 void installEditor() {
   kit::installEditorFactory(&kit::ui::windowFactory());
   kit::ui::installCaptureHook(kit::shot::makeCapture);
+}
+
+kit::LiveValueSource* Dunlo::liveValues() {
+  if (!liveSource_) liveSource_ = std::make_shared<kit::ui::HostModulation>(params);
+  return liveSource_.get();
 }
 
 void Dunlo::buildView(kit::ui::View& view) {

@@ -8,4 +8,6 @@ void installEditor() {}
 
 void Dunlo::buildView(kit::ui::View& view) { (void)view; }
 
+kit::LiveValueSource* Dunlo::liveValues() { return nullptr; }
+
 }  // namespace qor

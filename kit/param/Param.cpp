@@ -33,8 +33,11 @@ bool Param::sameMapping(const Param& other) const {
 ParamSet::ParamSet(std::span<const Param> table)
     : table_(table),
       values_(std::make_unique<std::atomic<double>[]>(table.size())),
-      offsets_(std::make_unique<double[]>(table.size())) {
-  for (size_t i = 0; i < table.size(); ++i) values_[i].store(table[i].def, std::memory_order_relaxed);
+      offsets_(std::make_unique<std::atomic<double>[]>(table.size())) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    values_[i].store(table[i].def, std::memory_order_relaxed);
+    offsets_[i].store(0.0, std::memory_order_relaxed);
+  }
 }
 
 ptrdiff_t ParamSet::indexOf(uint32_t id) const {
@@ -65,12 +68,12 @@ bool ParamSet::setOffset(uint32_t id, double amount) {
   if (i < 0 || std::isnan(amount)) return false;
   const Param& param = table_[static_cast<size_t>(i)];
   if (!param.modulatable || param.stepped()) return false;
-  offsets_[static_cast<size_t>(i)] = amount;
+  offsets_[static_cast<size_t>(i)].store(amount, std::memory_order_relaxed);
   return true;
 }
 
 void ParamSet::clearOffsets() {
-  for (size_t i = 0; i < table_.size(); ++i) offsets_[i] = 0.0;
+  for (size_t i = 0; i < table_.size(); ++i) offsets_[i].store(0.0, std::memory_order_relaxed);
 }
 
 }  // namespace kit

@@ -48,7 +48,8 @@ struct Param {
 
 // The product's table and its current values. Each value is read and written whole with
 // relaxed atomics: main thread (host queries, editor, state) and audio thread (events,
-// DSP) share them without ordering between parameters.
+// DSP) share them without ordering between parameters. The modulation offsets follow
+// the same rule.
 class ParamSet {
 public:
   explicit ParamSet(std::span<const Param> table);
@@ -65,21 +66,22 @@ public:
   bool setAt(size_t index, double x);
 
   // The host's modulation: an offset in plain units per parameter, added to the value
-  // and clamped to the range, never saved and never seen by the editor or sent back to
-  // the host. Audio thread (process, and the params flush, which never runs at the same
-  // time). Refused (false) for unknown ids, NaN and parameters that are not modulatable
-  // or are stepped.
+  // and clamped to the range, never saved and never sent back to the host. Written on
+  // the audio thread (process, and the params flush, which never runs at the same time);
+  // the editor only reads it, to show what the parameter plays at. Refused (false) for
+  // unknown ids, NaN and parameters that are not modulatable or are stepped.
   bool setOffset(uint32_t id, double amount);
   void clearOffsets();
+  double offset(size_t index) const { return offsets_[index].load(std::memory_order_relaxed); }
   double modulated(size_t index) const {
-    const double offset = offsets_[index];
-    return offset == 0.0 ? value(index) : table_[index].clampValue(value(index) + offset);
+    const double o = offset(index);
+    return o == 0.0 ? value(index) : table_[index].clampValue(value(index) + o);
   }
 
 private:
   std::span<const Param> table_;
   std::unique_ptr<std::atomic<double>[]> values_;
-  std::unique_ptr<double[]> offsets_;
+  std::unique_ptr<std::atomic<double>[]> offsets_;
 };
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 
 #include "kit/plugin/Plugin.h"
 #include "kit/ui/Draw.h"
+#include "kit/ui/LiveValues.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/SpectrumAxes.h"
 #include "kit/ui/Theme.h"
@@ -18,6 +19,22 @@ float FrequencyLines::lineX(size_t index) const {
   const double hertz =
       isMark(index) ? line.frequency : plugin_.paramValue(static_cast<uint32_t>(line.paramId));
   return xOfFrequency(bounds, hertz);
+}
+
+std::optional<double> FrequencyLines::liveFrequency(size_t index) const {
+  const LiveValueSource* live = plugin_.liveValues();
+  if (!live || isMark(index)) return std::nullopt;
+  const auto id = static_cast<uint32_t>(lines_[index].paramId);
+  const Param* param = plugin_.params.lookup(id);
+  const std::optional<double> v = live->liveValue(id);
+  if (!param || !v || *v < 0.0) return std::nullopt;
+  return param->fromNormalized(*v);
+}
+
+bool FrequencyLines::animating() const {
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (isVisible(i) && liveFrequency(i)) return true;
+  return false;
 }
 
 int32_t FrequencyLines::nearestLine(float x) const {
@@ -79,6 +96,18 @@ void FrequencyLines::draw(NVGcontext* vg) {
     const NVGcolor c =
         isMark(i) ? colour(palette::dimText) : (line.colour ? line.colour() : colour(currentTheme().accent));
     drawFrequencyLine(vg, bounds, lineX(i), c, isMark(i), highlighted(i), labelText(i));
+    // A modulated value: a thin second line where the modulation takes it.
+    if (const std::optional<double> live = liveFrequency(i)) {
+      const float xl = frequencyLinePixelX(xOfFrequency(bounds, *live));
+      if (xl != frequencyLinePixelX(lineX(i))) {
+        nvgBeginPath(vg);
+        nvgMoveTo(vg, xl, bounds.y);
+        nvgLineTo(vg, xl, bounds.y + bounds.h);
+        nvgStrokeWidth(vg, 1.0F);
+        nvgStrokeColor(vg, nvgTransRGBAf(c, 0.5F));
+        nvgStroke(vg);
+      }
+    }
   }
 }
 

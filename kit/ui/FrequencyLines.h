@@ -4,7 +4,9 @@
 // is that parameter's control: dragged sideways it follows the pointer (one gesture per
 // drag), a double click resets it to its default, and while hovered or dragged its label
 // shows the value. A line bound to no parameter is a grey mark that only labels a
-// frequency: no tab, no drag, no menu. Main thread only.
+// frequency: no tab, no drag, no menu. While the plug-in's live values give a parameter
+// line a value it plays at (the host modulates it), a thin second line shows that
+// frequency and the widget keeps the frames coming. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -45,9 +47,12 @@ public:
   void doubleClick() override;
   std::optional<uint32_t> paramAt() const override;
   std::optional<Help> help() const override;
+  bool animating() const override;
 
   // The x of a line on the axis (unrounded).
   float lineX(size_t index) const;
+  // The frequency a parameter line plays at now, when it has a live value.
+  std::optional<double> liveFrequency(size_t index) const;
   // The visible parameter line nearest to x within reach (ties: the later one), or -1.
   int32_t nearestLine(float x) const;
   // The label as drawn now: a hovered or dragged line adds its value ("Bass 100 Hz").

@@ -315,8 +315,12 @@ void Window::tick() {
   // A screenshot run keeps drawing until its frame is reached; otherwise an idle
   // editor would draw once.
   const bool captureWants = capture_ && (capture_->framesOn() || capture_->shotPending(frameCount_));
-  const bool draw = redrawRequested_ || captureWants ||
-                    (view_.animating() && tickCount_ % ticksPerFrame_ == 0) || anyParameterChanged();
+  // When an animation ends, the frame on screen may show its last moving state (a live
+  // arc, say): it is drawn once more.
+  const bool animating = view_.animating();
+  const bool stillFrameDue = shownAnimating_ && !animating;
+  const bool draw = redrawRequested_ || captureWants || stillFrameDue ||
+                    (animating && tickCount_ % ticksPerFrame_ == 0) || anyParameterChanged();
   // An expose lost on the way (the window was unmapped meanwhile) is posted again.
   constexpr uint32_t exposeWaitTicks = 8;
   if (!draw || (redisplayPending_ && tickCount_ - redisplayPostedAt_ < exposeWaitTicks)) return;
@@ -373,6 +377,8 @@ void Window::render() {
     }
     nvgEndFrame(vg_);
   }
+  // Asked after drawing: a knob whose caption the frame brought up to date is done.
+  shownAnimating_ = view_.animating();
 
   double r = puglGetTime(world_) - now;
   if (renderTimeValid_) r = renderTime_ + (r - renderTime_) * 0.1;

@@ -127,6 +127,7 @@ private:
   int32_t viewRevision_ = 0;
   std::unique_ptr<CaptureHook> capture_;  // the capture tool's, when one is installed
   bool redrawRequested_ = true;
+  bool shownAnimating_ = false;  // the frame on screen was drawn while something still moved
   // A redisplay was posted and has not been drawn yet: posting again would draw twice
   // (the expose comes back from the window system a tick or two later).
   bool redisplayPending_ = false;

@@ -17,6 +17,7 @@
 #include "kit/ui/FrequencyLines.h"
 #include "kit/ui/Header.h"
 #include "kit/ui/Knob.h"
+#include "kit/ui/LiveValues.h"
 #include "kit/ui/Stage.h"
 #include "kit/ui/StageControls.h"
 #include "kit/ui/Toggles.h"
@@ -208,9 +209,69 @@ TEST(DunloLayout, EveryControlAnswersForItsParameterAndExplainsItself) {
     EXPECT_EQ(w->help()->text, param.help);
   }
   EXPECT_FALSE(view.paramAt({200, 440})) << "the Bass card above its knobs";
-  // The product has no live values: its knobs refuse every payload.
-  EXPECT_EQ(dunlo.liveValues(), nullptr);
-  EXPECT_FALSE(view.widgetAt({77, 509})->acceptsPayload({"modulation", 0, "LFO"}));
+}
+
+// The host's modulation as the editor reads it: a live value only while an offset is
+// held, the value plus the offset clamped, never for a switch, no payload taken.
+TEST(DunloLiveValues, AnOffsetGivesTheClampedModulatedValueWhileItIsHeld) {
+  host::Host host;
+  qor::Dunlo dunlo(host.clapHost());
+  ui::View view;
+  view.reset(880, 600);
+  dunlo.buildView(view);
+  LiveValueSource* live = dunlo.liveValues();
+  ASSERT_TRUE(live);
+  ui::Widget& amountKnob = *view.widgetAt({77, 509});
+  ui::Widget* lines = nullptr;
+  for (const auto& w : view.children)
+    if (dynamic_cast<ui::FrequencyLines*>(w.get())) lines = w.get();
+  ASSERT_TRUE(lines);
+
+  struct Case {
+    uint32_t id;
+    double value, offset;
+    std::optional<double> modulated;  // plain; none: no assignment, no live value
+  } cases[] = {
+      {qor::amount, 50, 20, 70},      {qor::amount, 90, 30, 100},    {qor::amount, 50, 0, std::nullopt},
+      {qor::frequency, 100, -80, 40}, {qor::sub, -30, -12, -42},     {qor::tone, 0, 250, 100},
+      {qor::mix, 100, -25, 75},       {qor::hq, 0, 1, std::nullopt}, {qor::delta, 0, 1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(dunlo.params.lookup(c.id)->key) + " offset " + std::to_string(c.offset));
+    const Param& param = *dunlo.params.lookup(c.id);
+    dunlo.params.clearOffsets();
+    ASSERT_TRUE(dunlo.params.set(c.id, c.value));
+    EXPECT_EQ(dunlo.params.setOffset(c.id, c.offset), !param.stepped());
+    const std::optional<LiveRange> range = live->assignments(c.id);
+    const std::optional<double> v = live->liveValue(c.id);
+    ASSERT_EQ(range.has_value(), c.modulated.has_value());
+    ASSERT_EQ(v.has_value(), c.modulated.has_value());
+    EXPECT_DOUBLE_EQ(dunlo.paramValue(c.id), c.value) << "the value itself stays";
+    if (!c.modulated) continue;
+    EXPECT_NEAR(*v, param.toNormalized(*c.modulated), 1e-12);
+    // The assignment spans from the value to where it plays.
+    const double n = param.toNormalized(c.value);
+    EXPECT_NEAR(n + (c.offset < 0 ? range->lower : range->upper), *v, 1e-12);
+    EXPECT_EQ(c.offset < 0 ? range->upper : range->lower, 0.0);
+  }
+
+  // The knob and the Frequency line ask for frames exactly while their parameter is
+  // modulated.
+  dunlo.params.clearOffsets();
+  EXPECT_FALSE(amountKnob.animating());
+  EXPECT_FALSE(lines->animating());
+  dunlo.params.setOffset(qor::amount, 10);
+  dunlo.params.setOffset(qor::frequency, 10);
+  EXPECT_TRUE(amountKnob.animating());
+  EXPECT_TRUE(lines->animating());
+  dunlo.params.setOffset(qor::amount, 0);
+  dunlo.params.setOffset(qor::frequency, 0);
+  EXPECT_FALSE(amountKnob.animating());
+  EXPECT_FALSE(lines->animating());
+
+  // The host routes the modulation: dragged payloads are refused.
+  EXPECT_FALSE(live->acceptsPayload({"modulation", 0, "LFO"}, qor::amount));
+  EXPECT_FALSE(amountKnob.acceptsPayload({"modulation", 0, "LFO"}));
 }
 
 // ---- the built module -------------------------------------------------------------
