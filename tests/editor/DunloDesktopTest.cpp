@@ -48,11 +48,6 @@ std::string fileUri(const std::filesystem::path& path) {
 
 class DunloDesktop : public DunloModule {
 protected:
-  std::string presetName() {
-    const std::string state = instance->saveState().value_or("");
-    const size_t at = state.find("text.kit.preset=");
-    return at == std::string::npos ? "" : state.substr(at + 16, state.find('\n', at) - at - 16);
-  }
   bool waitFor(const std::function<bool()>& done, int ms = 3000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done() && std::chrono::steady_clock::now() < end) session->run(16);

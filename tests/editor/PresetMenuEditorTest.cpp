@@ -141,11 +141,6 @@ protected:
     DunloModule::TearDown();
     for (const char* name : {"KIT_SHOT_MENU", "KIT_SHOT_BROWSER"}) ::unsetenv(name);
   }
-  std::string presetName() {
-    const std::string state = instance->saveState().value_or("");
-    const size_t at = state.find("text.kit.preset=");
-    return at == std::string::npos ? "" : state.substr(at + 16, state.find('\n', at) - at - 16);
-  }
 };
 
 TEST_F(DunloPresets, TheMenuIsPhotographedWithItsEdgesAndTheSubmenuOpensBesideIt) {
