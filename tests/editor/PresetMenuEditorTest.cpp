@@ -186,6 +186,10 @@ TEST_F(DunloPresets, TheBarStepsAndTheBrowserIsPhotographedWithItsRowsAndStars) 
   input->click(232 + 14, 24);
   session->run(100);
   EXPECT_EQ(presetName(), "Club And Phone") << "wrapped back to the last";
+  input->click(436 + 14, 24);
+  input->click(436 + 14, 24);  // at once: a quick second press steps too
+  session->run(100);
+  EXPECT_EQ(presetName(), "808 Growl");
 
   const std::filesystem::path shot = presets.path() / "browser.png";
   ::setenv("KIT_SHOT_BROWSER", shot.c_str(), 1);
