@@ -95,7 +95,6 @@ TEST_F(DunloDesktop, OpenLoadsTheChosenPresetFileAsOneStepAndCancelChangesNothin
 
   portal.answer = FakePortal::Answer::cancel;
   const std::string stateBefore = instance->saveState().value_or("");
-  session->run(400);  // a second press at once would be a double click
   click(openX, browserTopY);
   ASSERT_TRUE(waitFor([&] { return portal.calls.size() == 2; }));
   session->run(300);
