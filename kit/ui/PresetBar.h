@@ -26,6 +26,8 @@ public:
   void draw(NVGcontext* vg) override;
   std::optional<Help> help() const override;
   void mouseDown(Point p, bool fine) override;
+  // A quick second press on a key, a star or a row is a press too, not a lost double click.
+  void doubleClick() override { mouseDown(pointer_, false); }
   void hover(Point p) override;
   bool editableAt(Point p) const override;
   std::string editText() const override;

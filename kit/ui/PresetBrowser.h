@@ -52,6 +52,8 @@ public:
   std::optional<Help> help() const override;
   void hover(Point p) override;
   void mouseDown(Point p, bool fine) override;
+  // A quick second press on a key, a star or a row is a press too, not a lost double click.
+  void doubleClick() override { mouseDown(pointer_, false); }
   void wheel(float steps, bool fine) override;
   void keyCommand(KeyCommand k) override;
   std::string editText() const override { return state_.search; }

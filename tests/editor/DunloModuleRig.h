@@ -149,6 +149,12 @@ protected:
     return {w, h};
   }
   double value(uint32_t id) { return instance->paramValue(id).value_or(-1.0); }
+  // The preset name the instance saves in its state, empty when none.
+  std::string presetName() {
+    const std::string state = instance->saveState().value_or("");
+    const size_t at = state.find("text.kit.preset=");
+    return at == std::string::npos ? "" : state.substr(at + 16, state.find('\n', at) - at - 16);
+  }
   // Activates the instance and starts playback on its own thread.
   void play() {
     ASSERT_TRUE(instance->activate(48000.0, 1, 256));

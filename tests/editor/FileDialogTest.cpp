@@ -15,6 +15,7 @@
 #include "kit/ui/View.h"
 #include "tests/editor/EditorRig.h"
 #include "tests/editor/FakePortal.h"
+#include "tests/editor/ScopedEnv.h"
 #include "tests/state/TempFolder.h"
 
 namespace kit::editortest {
@@ -26,25 +27,6 @@ std::string readText(const std::filesystem::path& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 bool processGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 

@@ -141,11 +141,6 @@ protected:
     DunloModule::TearDown();
     for (const char* name : {"KIT_SHOT_MENU", "KIT_SHOT_BROWSER"}) ::unsetenv(name);
   }
-  std::string presetName() {
-    const std::string state = instance->saveState().value_or("");
-    const size_t at = state.find("text.kit.preset=");
-    return at == std::string::npos ? "" : state.substr(at + 16, state.find('\n', at) - at - 16);
-  }
 };
 
 TEST_F(DunloPresets, TheMenuIsPhotographedWithItsEdgesAndTheSubmenuOpensBesideIt) {
@@ -191,6 +186,10 @@ TEST_F(DunloPresets, TheBarStepsAndTheBrowserIsPhotographedWithItsRowsAndStars) 
   input->click(232 + 14, 24);
   session->run(100);
   EXPECT_EQ(presetName(), "Club And Phone") << "wrapped back to the last";
+  input->click(436 + 14, 24);
+  input->click(436 + 14, 24);  // at once: a quick second press steps too
+  session->run(100);
+  EXPECT_EQ(presetName(), "808 Growl");
 
   const std::filesystem::path shot = presets.path() / "browser.png";
   ::setenv("KIT_SHOT_BROWSER", shot.c_str(), 1);
