@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "kit/ui/View.h"
 #include "tests/editor/EditorRig.h"
@@ -22,10 +23,17 @@ int cy(ui::Rect r) { return static_cast<int>(r.y + r.h / 2); }
 
 class EditorInput : public OpenEditor {
 protected:
+  // Runs the host's loop until done() holds, 3 s at most (a loaded machine is slow).
+  void runUntil(const std::function<bool()>& done) {
+    for (int waited = 0; waited < 3000 && !done(); waited += 20) rig->run(20);
+  }
+  // A double click on the level's entry: it edits, and the edit holds the keyboard before
+  // anything is typed.
   void doubleClick(int x, int y) {
     rig->input->click(x, y);
     rig->input->click(x, y);
     rig->run();
+    runUntil([this] { return view().editing() && rig->parent->focusIsChild(); });
   }
   std::pair<int, int> gestures() { return drainGestures(*rig->plugin); }
 };
@@ -71,7 +79,7 @@ TEST_F(EditorInput, EscapeCancelsAndFocusLossCommits) {
   rig->input->type("33");
   rig->run();
   rig->parent->takeFocus();  // the user clicks into the host
-  rig->run();
+  runUntil([this] { return !view().editing(); });
   EXPECT_FALSE(view().editing());
   EXPECT_DOUBLE_EQ(rig->plugin->paramValue(level), 33.0);
 }
