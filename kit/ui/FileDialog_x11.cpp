@@ -38,9 +38,10 @@ unsigned long topLevelWindow(unsigned long window) {
   return top;
 }
 
-std::unique_ptr<FileDialog> helperDialog(unsigned long parent, std::string_view name, std::string_view spec) {
+std::unique_ptr<FileDialog> helperDialog(unsigned long parent, std::string_view name,
+                                         std::string_view filterPatterns) {
   for (const char* program : {"zenity", "kdialog"})
-    if (auto dialog = HelperDialog::start(HelperDialog::arguments(program, parent, name, spec)))
+    if (auto dialog = HelperDialog::start(HelperDialog::arguments(program, parent, name, filterPatterns)))
       return dialog;
   return nullptr;
 }
@@ -49,8 +50,8 @@ std::unique_ptr<FileDialog> helperDialog(unsigned long parent, std::string_view 
 class DesktopFileDialog final : public FileDialog {
 public:
   DesktopFileDialog(std::unique_ptr<PortalDialog> portal, unsigned long parent, std::string_view name,
-                    std::string_view spec)
-      : portal_(std::move(portal)), parent_(parent), name_(name), spec_(spec) {}
+                    std::string_view filterPatterns)
+      : portal_(std::move(portal)), parent_(parent), name_(name), filterPatterns_(filterPatterns) {}
 
   State poll(std::filesystem::path& chosen) override {
     if (portal_) {
@@ -59,7 +60,7 @@ public:
       if (state == PortalDialog::State::chosen) return State::chosen;
       if (state == PortalDialog::State::closed) return State::closed;
       portal_.reset();  // no portal answers: try the helpers
-      helper_ = helperDialog(parent_, name_, spec_);
+      helper_ = helperDialog(parent_, name_, filterPatterns_);
     }
     return helper_ ? helper_->poll(chosen) : State::closed;
   }
@@ -68,7 +69,7 @@ private:
   std::unique_ptr<PortalDialog> portal_;
   std::unique_ptr<FileDialog> helper_;
   unsigned long parent_;
-  std::string name_, spec_;
+  std::string name_, filterPatterns_;
 };
 
 }  // namespace

@@ -44,12 +44,13 @@ std::vector<char*> helperEnvironment() {
 }
 
 // "*.txt;*.kit" as a list of patterns.
-std::vector<std::string> patterns(std::string_view spec) {
+std::vector<std::string> patterns(std::string_view semicolonList) {
   std::vector<std::string> list;
-  while (!spec.empty()) {
-    const size_t semicolon = spec.find(';');
-    const std::string_view one = spec.substr(0, semicolon);
-    spec = semicolon == std::string_view::npos ? std::string_view() : spec.substr(semicolon + 1);
+  while (!semicolonList.empty()) {
+    const size_t semicolon = semicolonList.find(';');
+    const std::string_view one = semicolonList.substr(0, semicolon);
+    semicolonList =
+        semicolon == std::string_view::npos ? std::string_view() : semicolonList.substr(semicolon + 1);
     if (!one.empty()) list.emplace_back(one);
   }
   return list;

@@ -33,7 +33,7 @@ void appendEntry(const DBusLibrary& d, DBusMessageIter& dict, const char* key, i
 
 // filters: a(sa(us)), one filter of glob patterns (kind 0).
 void appendFilters(const DBusLibrary& d, DBusMessageIter& dict, const std::string& name,
-                   std::string_view spec) {
+                   std::string_view filterPatterns) {
   DBusMessageIter entry, variant, filters, filter, patterns, pattern;
   const char* key = "filters";
   d.message_iter_open_container(&dict, dbus::typeDictEntry, nullptr, &entry);
@@ -44,10 +44,11 @@ void appendFilters(const DBusLibrary& d, DBusMessageIter& dict, const std::strin
   const char* label = name.c_str();
   d.message_iter_append_basic(&filter, dbus::typeString, &label);
   d.message_iter_open_container(&filter, dbus::typeArray, "(us)", &patterns);
-  while (!spec.empty()) {
-    const size_t semicolon = spec.find(';');
-    const std::string glob(spec.substr(0, semicolon));
-    spec = semicolon == std::string_view::npos ? std::string_view() : spec.substr(semicolon + 1);
+  while (!filterPatterns.empty()) {
+    const size_t semicolon = filterPatterns.find(';');
+    const std::string glob(filterPatterns.substr(0, semicolon));
+    filterPatterns =
+        semicolon == std::string_view::npos ? std::string_view() : filterPatterns.substr(semicolon + 1);
     if (glob.empty()) continue;
     const uint32_t kind = 0;
     const char* text = glob.c_str();
