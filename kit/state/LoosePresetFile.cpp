@@ -68,24 +68,9 @@ LoosePresetFile readLoosePresetFile(const std::filesystem::path& path) {
     file.error = PresetFileError::badName;
     return file;
   }
-  FileReadError error = FileReadError::none;
-  std::optional<std::string> text;
-  try {
-    text = readWholeFile(path, kMaxStateBytes, &error);
-  } catch (...) {
-    error = FileReadError::unreadable;
-  }
-  switch (error) {
-  case FileReadError::none: break;
-  case FileReadError::missing: file.error = PresetFileError::missing; return file;
-  case FileReadError::unreadable: file.error = PresetFileError::unreadable; return file;
-  case FileReadError::tooLarge: file.error = PresetFileError::tooLarge; return file;
-  }
-  if (!text || !hasStateHeader(*text)) {
-    file.error = PresetFileError::notStateText;
-    return file;
-  }
-  file.text = std::move(*text);
+  PresetFile read = readStateFile(path);
+  file.text = std::move(read.text);
+  file.error = read.error;
   return file;
 }
 

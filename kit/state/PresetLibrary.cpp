@@ -170,13 +170,11 @@ std::vector<UnlistedFile> PresetLibrary::unlistedFiles() const {
   return files;
 }
 
-PresetFile PresetLibrary::readPresetFile(std::string_view name) const {
-  if (!isValidStoredName(name) || sanitizePresetName(name).empty()) return {{}, PresetFileError::badName};
-  if (folder_.empty()) return {{}, PresetFileError::missing};
+PresetFile readStateFile(const std::filesystem::path& path) {
   FileReadError error = FileReadError::none;
   std::optional<std::string> text;
   try {
-    text = readWholeFile(presetPath(name), kMaxStateBytes, &error);
+    text = readWholeFile(path, kMaxStateBytes, &error);
   } catch (...) {
     return {{}, PresetFileError::unreadable};
   }
@@ -186,8 +184,14 @@ PresetFile PresetLibrary::readPresetFile(std::string_view name) const {
   case FileReadError::unreadable: return {{}, PresetFileError::unreadable};
   case FileReadError::tooLarge: return {{}, PresetFileError::tooLarge};
   }
-  if (!hasStateHeader(*text)) return {{}, PresetFileError::notStateText};
+  if (!text || !hasStateHeader(*text)) return {{}, PresetFileError::notStateText};
   return {std::move(*text), PresetFileError::none};
+}
+
+PresetFile PresetLibrary::readPresetFile(std::string_view name) const {
+  if (!isValidStoredName(name) || sanitizePresetName(name).empty()) return {{}, PresetFileError::badName};
+  if (folder_.empty()) return {{}, PresetFileError::missing};
+  return readStateFile(presetPath(name));
 }
 
 std::optional<std::string> PresetLibrary::readUserPreset(std::string_view name) const {

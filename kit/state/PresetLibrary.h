@@ -40,6 +40,9 @@ struct PresetFile {
   PresetFileError error = PresetFileError::none;
 };
 
+// Reads a preset file at path: at most kMaxStateBytes, a state text with its header.
+PresetFile readStateFile(const std::filesystem::path& path);
+
 // A ".txt" entry of the folder (in any letter case) that is not offered as a preset.
 struct UnlistedFile {
   std::string file;  // its file name (UTF-8 on Windows)
