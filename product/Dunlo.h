@@ -60,7 +60,7 @@ private:
     void input(const float* mono, uint32_t frames) override { inputRing.write(mono, frames); }
     void harmonics(const float* mono, uint32_t frames) override { harmonicsRing.write(mono, frames); }
   };
-  Controls controls() const;  // the nine plain values, read now
+  Controls controls() const;  // every parameter's plain value, read now
 
   BassEngine engine;
   HistoryFeed feed{inputHistory, harmonicsHistory};

@@ -1,5 +1,5 @@
 // Dunlo's prepare, reset and process: the plug-in side of the signal path in
-// product/dsp. The engine gets the rate, the nine plain values and the buffers, and
+// product/dsp. The engine gets the rate, every parameter's plain value and the buffers, and
 // hands its analysis feeds back per chunk; this file pushes them into the histories.
 #include "product/Dunlo.h"
 

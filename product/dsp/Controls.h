@@ -2,47 +2,65 @@
 
 #include <cstdint>
 
+#include "product/dsp/ParamList.h"
+
 namespace qor {
 
-// The product's parameter ids, equal to their index in its parameter table. Keys and
-// ids are stored in every saved project and preset, so none ever changes.
+// The product's parameter ids, equal to their index in its parameter table
+// (ParamList.h). Keys and ids are stored in every saved project and preset, so none ever
+// changes.
 enum ParamId : std::uint32_t {
-  frequency = 0,
-  amount = 1,
-  character = 2,
-  sub = 3,
-  tone = 4,
-  hq = 5,
-  smallSpeaker = 6,
-  mix = 7,
-  delta = 8,
+#define QOR_PARAM_ID(id, field, ...) field = id,
+  QOR_DUNLO_PARAMS(QOR_PARAM_ID)
+#undef QOR_PARAM_ID
 };
 
-inline constexpr std::uint32_t paramCount = 9;
+#define QOR_PARAM_ONE(...) +1
+inline constexpr std::uint32_t paramCount = 0 QOR_DUNLO_PARAMS(QOR_PARAM_ONE);
+#undef QOR_PARAM_ONE
 
-// The parameters' defaults by id, the one list of them: the parameter table reads its
-// defaults from here.
-inline constexpr double controlDefaults[paramCount] = {100.0, 50.0, 20.0, 0.0, 0.0, 0.0, 0.0, 100.0, 0.0};
+// The parameters' defaults by id.
+inline constexpr double controlDefaults[paramCount] = {
+#define QOR_PARAM_DEFAULT(id, field, key, name, unit, min, max, def, ...) def,
+    QOR_DUNLO_PARAMS(QOR_PARAM_DEFAULT)
+#undef QOR_PARAM_DEFAULT
+};
 
-// The nine plain parameter values the signal path reads, in the product's units (Hz, %,
-// dB, toggles as 0/1); a default one holds the defaults.
+// The plain parameter values the signal path reads, one field per parameter, in the
+// product's units (Hz, %, dB, toggles as 0/1); a default one holds the defaults.
 struct Controls {
-  double frequency = controlDefaults[qor::frequency];        // Hz, 40..200
-  double amount = controlDefaults[qor::amount];              // %, 0..100
-  double character = controlDefaults[qor::character];        // %, 0..100
-  double sub = controlDefaults[qor::sub];                    // dB, -60 (silence) .. 0
-  double tone = controlDefaults[qor::tone];                  // %, -100..100
-  double hq = controlDefaults[qor::hq];                      // on above 0.5; latched at prepare
-  double smallSpeaker = controlDefaults[qor::smallSpeaker];  // on above 0.5
-  double mix = controlDefaults[qor::mix];                    // %, 0..100
-  double delta = controlDefaults[qor::delta];                // on above 0.5
+#define QOR_PARAM_FIELD(id, field, ...) double field = controlDefaults[id];
+  QOR_DUNLO_PARAMS(QOR_PARAM_FIELD)
+#undef QOR_PARAM_FIELD
 };
 
-// The field of each parameter, indexed by its id: the one place that ties a parameter to
-// the value the engine reads.
+// The field of each parameter, indexed by its id: what ties a parameter to the value the
+// engine reads.
 inline constexpr double Controls::*const controlField[paramCount] = {
-    &Controls::frequency, &Controls::amount,       &Controls::character, &Controls::sub,   &Controls::tone,
-    &Controls::hq,        &Controls::smallSpeaker, &Controls::mix,       &Controls::delta,
+#define QOR_PARAM_MEMBER(id, field, ...) &Controls::field,
+    QOR_DUNLO_PARAMS(QOR_PARAM_MEMBER)
+#undef QOR_PARAM_MEMBER
 };
+
+// The ids in row order: appended rows take the next id, and a row put in between, or an
+// id given twice, would renumber what is stored.
+inline constexpr std::uint32_t rowIds[paramCount] = {
+#define QOR_PARAM_ROW_ID(id, ...) id,
+    QOR_DUNLO_PARAMS(QOR_PARAM_ROW_ID)
+#undef QOR_PARAM_ROW_ID
+};
+constexpr bool idsAreIndices() {
+  for (std::uint32_t i = 0; i < paramCount; ++i)
+    if (rowIds[i] != i) return false;
+  return true;
+}
+static_assert(idsAreIndices());
+constexpr bool everyIdHasItsField() {
+  for (std::uint32_t id = 0; id < paramCount; ++id)
+    if (controlField[id] == nullptr) return false;
+  return true;
+}
+static_assert(everyIdHasItsField());
+static_assert(sizeof(Controls) == paramCount * sizeof(double), "one field per parameter, nothing else");
 
 }  // namespace qor
