@@ -58,4 +58,38 @@ std::string_view Dunlo::description() const { return longDescription; }
 std::span<const kit::FactoryPreset> Dunlo::factoryPresets() const { return dunloFactoryPresets(); }
 std::span<const kit::FactoryPreset> Dunlo::factoryPresetList() { return dunloFactoryPresets(); }
 
+// ---------------- the signal path (product/dsp)
+// The engine gets the rate, every parameter's plain value and the buffers, and hands its
+// analysis feeds back per chunk, which go into the histories. A host's value reaches the
+// engine in a pull: its event only stores the value (Plugin::processFrame ->
+// applyParamEvent -> ParamSet::set), and each sub-block reads them all at once:
+// Plugin::processFrame -> Dunlo::process, reading controls() -> BassEngine::processStereo
+// -> SseBuild::process (or Avx2Build's) -> StereoEngine::processFrames ->
+// Targets::fromControls, the smoothers' targets. The editor reads the same stored values
+// (Knob::draw -> Plugin::paramValue).
+
+// Each value straight from its slot (the ids equal the table indices, DunloParams.cpp),
+// with the host's modulation added.
+Controls Dunlo::controls() const {
+  Controls c;
+  for (uint32_t id = 0; id < paramCount; ++id) c.*controlField[id] = params.modulated(id);
+  return c;
+}
+
+// Main thread, instance inactive: designs for the rate and latches HQ. The histories
+// keep their samples and counters; only their rate changes.
+void Dunlo::prepare(double rate) {
+  inputHistory.sampleRate = rate;
+  harmonicsHistory.sampleRate = rate;
+  engine.prepare(rate, controls());
+}
+
+// Audio thread: every state back to a fresh activation's; the histories are kept.
+void Dunlo::reset() { engine.reset(controls()); }
+
+// Audio thread, once per sub-block of the processing frame.
+void Dunlo::process(const kit::ProcessBlock& block) {
+  engine.processStereo(block.in, block.out, block.frames, controls(), &feed);
+}
+
 }  // namespace qor

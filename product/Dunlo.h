@@ -24,9 +24,9 @@ public:
   explicit Dunlo(const clap_host* hostRecord);
   ~Dunlo() override;
 
-  void prepare(double rate) override;                     // DunloProcess.cpp
-  void reset() override;                                  // DunloProcess.cpp
-  void process(const kit::ProcessBlock& block) override;  // DunloProcess.cpp
+  void prepare(double rate) override;
+  void reset() override;
+  void process(const kit::ProcessBlock& block) override;
   kit::EditorSize defaultEditorSize() const override { return {880.0f, 600.0f}; }
   void buildView(kit::ui::View& view) override;  // DunloEditor.cpp, DunloView.cpp
   // The host's modulation as the knobs and the Frequency line show it; none without the

@@ -3,7 +3,6 @@
 add_library(dunlo_product STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Dunlo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DunloParams.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DunloProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FactoryPresets.cpp)
 target_link_libraries(dunlo_product PUBLIC kit_plugin)
 # The editor layout and the editor's installation need kit_ui and kit_shot; without the

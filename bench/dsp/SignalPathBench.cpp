@@ -56,7 +56,7 @@ void runEngine(benchmark::State& state, qor::Controls controls,
   std::size_t at = 0;
   for (auto _ : state) {
     const float* in[2] = {signal.left.data() + at, signal.right.data() + at};
-    engine.process(in, out, kBlock, controls, feed.get());
+    engine.processStereo(in, out, kBlock, controls, feed.get());
     benchmark::DoNotOptimize(outL.data());
     at = (at + kBlock) % signal.frames();
   }

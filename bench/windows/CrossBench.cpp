@@ -65,7 +65,7 @@ double engine(qor::Controls controls, qor::InstructionSet set = qor::loadedInstr
   std::size_t at = 0;
   return nsPerFrame([&] {
     const float* in[2] = {signal.left.data() + at, signal.right.data() + at};
-    bass.process(in, out, kBlock, controls, &feed);
+    bass.processStereo(in, out, kBlock, controls, &feed);
     sink = outL[0];
     at = (at + kBlock) % signal.frames();
   });

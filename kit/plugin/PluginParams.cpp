@@ -123,7 +123,8 @@ void Plugin::rescanTextsWhenDelivered(bool onTick) {
 // channel and key are taken).
 void Plugin::applyParamEvent(const clap_event_header* header) {
   if (header->type == CLAP_EVENT_PARAM_VALUE) {
-    if (const auto* event = eventAs<clap_event_param_value>(header)) set(event->param_id, event->value);
+    if (const auto* event = eventAs<clap_event_param_value>(header))
+      params.set(event->param_id, event->value);
   } else if (header->type == CLAP_EVENT_PARAM_MOD) {
     if (const auto* event = eventAs<clap_event_param_mod>(header); event && event->note_id == -1)
       params.setOffset(event->param_id, event->amount);

@@ -3,9 +3,9 @@
 namespace qor {
 
 BassEngine::BassEngine(InstructionSet set)
-    : table(set == InstructionSet::avx2 && processorRunsAvx2() ? &avx2::engineTable() : &sse::engineTable()),
-      engine(table->create()) {}
+    : avx2_(set == InstructionSet::avx2 && processorRunsAvx2()),
+      engine(avx2_ ? Avx2Build::create() : SseBuild::create()) {}
 
-BassEngine::~BassEngine() { table->destroy(engine); }
+BassEngine::~BassEngine() { avx2_ ? Avx2Build::destroy(engine) : SseBuild::destroy(engine); }
 
 }  // namespace qor

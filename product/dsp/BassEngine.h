@@ -1,7 +1,9 @@
 #pragma once
 
 #include "product/dsp/Controls.h"
-#include "product/dsp/EngineTable.h"
+#include "product/dsp/EngineAvx2.h"
+#include "product/dsp/EngineBasics.h"
+#include "product/dsp/EngineSse.h"
 #include "product/dsp/FeedSink.h"
 #include "product/dsp/InstructionSet.h"
 
@@ -31,28 +33,36 @@ public:
   BassEngine& operator=(const BassEngine&) = delete;
 
   // Designs what depends on the rate (Hz), latches HQ from controls.hq and resets.
-  void prepare(double sampleRate, const Controls& controls) { table->prepare(engine, sampleRate, controls); }
+  void prepare(double sampleRate, const Controls& controls) {
+    avx2_ ? Avx2Build::prepare(engine, sampleRate, controls)
+          : SseBuild::prepare(engine, sampleRate, controls);
+  }
 
   // Clears every state; smoothed values land on what controls give now, and the
   // generator rests where silence at the controls' Character leaves it, so silent input
   // gives exact zeros.
-  void reset(const Controls& controls) { table->reset(engine, controls); }
+  void reset(const Controls& controls) {
+    avx2_ ? Avx2Build::reset(engine, controls) : SseBuild::reset(engine, controls);
+  }
 
   // Processes frames of stereo audio; in and out may be the same buffers. Input samples
   // that are not finite or beyond inputLimit are read as 0. feed may be null.
-  void process(const float* const in[2], float* const out[2], std::uint32_t frames, const Controls& controls,
-               FeedSink* feed) {
-    table->process(engine, in, out, frames, controls, feed);
+  void processStereo(const float* const in[2], float* const out[2], std::uint32_t frames,
+                     const Controls& controls, FeedSink* feed) {
+    avx2_ ? Avx2Build::process(engine, in, out, frames, controls, feed)
+          : SseBuild::process(engine, in, out, frames, controls, feed);
   }
 
   double sampleRate() const { return inspect().sampleRate; }
   bool hq() const { return inspect().hq; }
   std::uint32_t latency() const { return hq() ? hqLatency : 0; }
-  EngineInspection inspect() const { return table->inspect(engine); }
-  const char* instructionSet() const { return table->instructionSet; }
+  EngineInspection inspect() const { return avx2_ ? Avx2Build::inspect(engine) : SseBuild::inspect(engine); }
+  const char* instructionSet() const {
+    return avx2_ ? Avx2Build::instructionSet() : SseBuild::instructionSet();
+  }
 
 private:
-  const EngineTable* table;
+  bool avx2_;  // which build runs this engine, chosen at construction
   void* engine;
 };
 

@@ -11,7 +11,7 @@ namespace qor {
 // compiled once for every instruction set, so both builds start from the same floats.
 struct Targets {
   float amount, subGain, smallSpeaker, mix, deltaFactor, character, tone;
-  static Targets of(const Controls& controls);
+  static Targets fromControls(const Controls& controls);
 };
 
 // The filters that follow Frequency f at the rate fs: the crossover and the harmonic

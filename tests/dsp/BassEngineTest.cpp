@@ -311,10 +311,10 @@ TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce) {
     Stereo out(in.size());
     const float* in0[2] = {in.left.data(), in.right.data()};
     float* out0[2] = {out.left.data(), out.right.data()};
-    e.process(in0, out0, static_cast<std::uint32_t>(k), base, nullptr);
+    e.processStereo(in0, out0, static_cast<std::uint32_t>(k), base, nullptr);
     const float* in1[2] = {in.left.data() + k, in.right.data() + k};
     float* out1[2] = {out.left.data() + k, out.right.data() + k};
-    e.process(in1, out1, static_cast<std::uint32_t>(in.size() - k), changed, nullptr);
+    e.processStereo(in1, out1, static_cast<std::uint32_t>(in.size() - k), changed, nullptr);
 
     for (std::size_t i = 0; i < k; ++i) ASSERT_EQ(out.left[i], ref.left[i]) << kase.name << i;
     // At k a glide has moved one 20 ms step (1/960) of the way; an instant change is

@@ -37,7 +37,7 @@ inline Stereo render(qor::BassEngine& engine, const Stereo& input, const qor::Co
     const auto n = static_cast<std::uint32_t>(std::min(blockFrames, input.size() - start));
     const float* in[2] = {input.left.data() + start, input.right.data() + start};
     float* o[2] = {out.left.data() + start, out.right.data() + start};
-    engine.process(in, o, n, controls, feed);
+    engine.processStereo(in, o, n, controls, feed);
   }
   return out;
 }
