@@ -89,15 +89,7 @@ void Plugin::drainQueue(const clap_output_events* out) {
   textRescan.drainStarts();
   const bool complete = paramQueue.drain([out](const QueuedParamEvent& queued) {
     if (queued.kind == ParamEventKind::value) {
-      clap_event_param_value event{};
-      event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-      event.param_id = queued.id;
-      event.cookie = nullptr;
-      event.note_id = -1;
-      event.port_index = -1;
-      event.channel = -1;
-      event.key = -1;
-      event.value = queued.value;
+      const clap_event_param_value event = paramValueEvent(0, queued.id, queued.value);
       return out->try_push(out, &event.header);
     }
     clap_event_param_gesture event{};

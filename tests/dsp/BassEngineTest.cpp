@@ -2,6 +2,7 @@
 
 #include "tests/dsp/EngineHarness.h"
 #include "tests/dsp/FlushToZero.h"
+#include "tests/dsp/GlideCheck.h"
 #include "tests/dsp/ScalarReference.h"
 #include "product/dsp/Tanh.h"
 
@@ -316,17 +317,7 @@ TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce) {
     float* out1[2] = {out.left.data() + k, out.right.data() + k};
     e.processStereo(in1, out1, static_cast<std::uint32_t>(in.size() - k), changed, nullptr);
 
-    for (std::size_t i = 0; i < k; ++i) ASSERT_EQ(out.left[i], ref.left[i]) << kase.name << i;
-    // At k a glide has moved one 20 ms step (1/960) of the way; an instant change is
-    // already a different sound (its filters or shape switched, states kept).
-    const double stepAtK = std::fabs(out.left[k] - ref.left[k]);
-    const double fullAtK = std::fabs(target.left[k] - ref.left[k]);
-    if (kase.glides) {
-      EXPECT_LT(stepAtK, 0.01 * fullAtK + 1e-6) << kase.name;
-      EXPECT_NE(out.left[k + 100], ref.left[k + 100]) << kase.name;
-    } else {
-      EXPECT_NE(out.left[k], ref.left[k]) << kase.name;
-    }
+    dsptest::expectChangeAt(out, ref, target, k, kase.glides, 100, kase.name);
   }
 }
 
