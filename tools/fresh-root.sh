@@ -20,7 +20,7 @@ mkdir -p "$base"
 tarball="$base/bookworm-minbase.tar"
 if [ ! -s "$tarball" ]; then
   command -v mmdebstrap >/dev/null ||
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq mmdebstrap >"$base/apt.log" 2>&1 ||
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq mmdebstrap >"$base/apt.log" 2>&1 ||
     { echo "fresh-root: cannot install mmdebstrap (log: $base/apt.log)" >&2; exit 2; }
   # mmdebstrap picks the output format from the name: keep ".tar" last.
   mmdebstrap --variant=minbase --include=ca-certificates,git bookworm "$base/new.tar" \
