@@ -246,7 +246,10 @@ const void* Component::clapExtension(const char* id) const { return clap()->get_
 
 // ---------------- the CLAP host record the plug-in sees
 
+// Hosts answer performEdit by calling back in (setParamNormalized): a restart that asks
+// for goes out once the edits are all sent.
 void Component::sendQueuedEdits() {
+  const HostCall call(*this);
   plugin_->paramQueue.drain([this](const QueuedParamEvent& event) {
     if (!handler_) return true;  // no host to tell: the gesture is dropped
     switch (event.kind) {
@@ -259,7 +262,6 @@ void Component::sendQueuedEdits() {
     }
     return true;
   });
-  sendRestarts();  // an edit of "hq" changes the latency
 }
 
 // Value texts are fixed per value here, and the host reads them as it shows them: only
@@ -269,6 +271,7 @@ void Component::rescanned(uint32_t flags) {
 }
 
 void Component::markDirty() {
+  const HostCall call(*this);
   void* handler2 = nullptr;
   if (!handler_ || handler_->queryInterface(IComponentHandler2::iid.bytes, &handler2) != kResultOk) return;
   static_cast<IComponentHandler2*>(handler2)->setDirty(true);

@@ -159,8 +159,9 @@ public:
   void onMainTimer();
 
 private:
-  // Marks a main-thread call of the host into this object; the restarts gathered during
-  // it go out when the outermost one returns.
+  // Marks a main-thread call of the host into this object (or of this object into the
+  // host, which the host may answer by calling in); the restarts gathered meanwhile go
+  // out when the outermost one returns.
   class HostCall {
   public:
     explicit HostCall(Component& self) : self_(self) { ++self_.hostCalls_; }

@@ -77,6 +77,11 @@ tresult PLUGIN_API ComponentHandler::beginEdit(ParamID id) {
 
 tresult PLUGIN_API ComponentHandler::performEdit(ParamID id, ParamValue value) {
   calls.push_back({HandlerCall::perform, id, value});
+  if (controller) {
+    ++answering_;
+    controller->setParamNormalized(id, value);
+    --answering_;
+  }
   return kResultOk;
 }
 
@@ -87,11 +92,11 @@ tresult PLUGIN_API ComponentHandler::endEdit(ParamID id) {
 
 tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags) {
   calls.push_back({HandlerCall::restart, static_cast<uint32>(flags), 0.0});
-  if (restarting_ > 0) {
+  if (answering_ > 0) {
     ++nested;
     return kResultOk;
   }
-  ++restarting_;
+  ++answering_;
   if (controller && (flags & kParamValuesChanged))
     for (int32 i = 0, n = controller->getParameterCount(); i < n; ++i) {
       ParameterInfo info{};
@@ -105,7 +110,7 @@ tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags) {
       latencies.push_back(processor->getLatencySamples());
     }
   }
-  --restarting_;
+  --answering_;
   return kResultOk;
 }
 

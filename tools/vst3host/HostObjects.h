@@ -109,9 +109,10 @@ struct MenuRequest {
 // restartComponent answers as Ardour does, calling back into the plug-in from inside:
 // with `controller` set, kParamValuesChanged reads every parameter and sets it back;
 // with `processor` set, kLatencyChanged asks getLatencySamples (kept in `latencies`),
-// then, when `reactivate` is set, runs it (deactivate and activate) and asks again. A
-// restartComponent from inside another is counted in `nested`: Ardour waits on itself
-// there for good.
+// then, when `reactivate` is set, runs it (deactivate and activate) and asks again.
+// performEdit sets the value back through `controller`, as many hosts do. A
+// restartComponent from inside another, or from inside performEdit, is counted in
+// `nested`: Ardour waits on itself there for good.
 class ComponentHandler final
     : public HostObject<Steinberg::Vst::IComponentHandler, Steinberg::Vst::IComponentHandler2,
                         Steinberg::Vst::IComponentHandler3> {
@@ -143,7 +144,7 @@ public:
   size_t nested = 0;
 
 private:
-  int restarting_ = 0;
+  int answering_ = 0;  // restartComponent or performEdit under way
 };
 
 // IBStream over bytes in memory: reads deliver at most `piece` bytes a call (0: all
