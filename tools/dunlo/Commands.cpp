@@ -25,8 +25,8 @@ std::span<const Command> commands() {
       {"render",
        "IN OUT | IN... --out-dir DIR | --demo OUT",
        "process audio files through the plug-in as a host would (WAV, FLAC, AIFF, ...)",
-       {"plugin", "plugin-id", "set", "block", "float", "demo", "state", "preset", "out-dir", "jobs", "plot",
-        "plot-size"},
+       {"plugin", "plugin-id", "set", "block", "float", "bits", "quality", "strict", "demo", "state",
+        "preset", "out-dir", "jobs", "plot", "plot-size"},
        runRender},
 #endif
   };

@@ -16,7 +16,10 @@ std::span<const OptionSpec> optionTable() {
        "set a parameter before activation, e.g. --set \"frequency=120 Hz\" "
        "(repeatable)"},
       {"block", "frames", "frames per process call, 1 to 16384 (default 512)"},
-      {"float", nullptr, "write 32-bit float samples instead of the input's format"},
+      {"float", nullptr, "write 32-bit float samples instead of the input's format (PCM files)"},
+      {"bits", "16|24|32", "write integer samples of this size instead of the input's format (PCM files)"},
+      {"quality", "0-10", "quality of .mp3, .ogg and .opus files, 10 the best and largest (default 7)"},
+      {"strict", nullptr, "make clipped samples an error (exit status 4), for scripts"},
       {"demo", nullptr, "render a built-in bass line; its dry version is written beside OUT"},
       {"state", "file", "load this state text first, as a host restores a project"},
       {"preset", "name|file", "then load a factory or user preset by name, or a preset file"},

@@ -25,6 +25,7 @@
 #include "tools/dunlo/Command.h"
 #include "tools/dunlo/DemoBassLine.h"
 #include "tools/dunlo/LoadedPlugin.h"
+#include "tools/dunlo/OutputFormat.h"
 #include "tools/dunlo/PhoneBand.h"
 #include "tools/dunlo/PluginPath.h"
 #include "tools/dunlo/SpectrumPicture.h"
@@ -50,9 +51,11 @@ constexpr uint32_t kDefaultBlock = 512;
 constexpr uint32_t kMaxBlock = 16384;
 constexpr unsigned kMaxJobs = 64;
 
-// A failed render: one line for standard error.
+// A failed render: one line for standard error. A command line that cannot work is
+// refused with status 2, before anything renders.
 struct Failure {
   std::string message;
+  int exitCode = 1;
 };
 
 struct Settings {
@@ -60,8 +63,8 @@ struct Settings {
   std::string pluginId;
   std::vector<std::string> sets;  // "key=value"
   uint32_t block = kDefaultBlock;
-  unsigned jobs = 1;  // files at once
-  bool floatOutput = false;
+  unsigned jobs = 1;             // files at once
+  SampleRequest samples;         // --float, --bits, --quality
   std::optional<fs::path> plot;  // a picture (IN OUT) or a folder of them (--out-dir)
   int plotWidth = 1600, plotHeight = 900;
   ParsedOptions options;  // --state and --preset, loaded before --set
@@ -183,7 +186,8 @@ struct Job {
   int64_t frames = 0;               // the input's length as far as it could be read before the render
   std::atomic<int64_t> written{0};  // frames, for the progress bar
   Summary summary;
-  std::string failure;  // empty while all is well
+  std::string writtenAs;  // "FLAC, 24 bit"
+  std::string failure;    // empty while all is well
   std::thread thread;
   // With a picture: the three spectra, the Frequency and the settings that differ.
   fs::path picture;
@@ -248,11 +252,19 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   std::error_code ec;
   if (fs::is_directory(job.out, ec)) throw Failure{"OUT is a folder: " + job.out.string()};
 
-  AudioFormat target = source;
-  const int container = containerForExtension(job.out).value_or(source.format & SF_FORMAT_TYPEMASK);
-  const int sampleFormat = settings.floatOutput ? SF_FORMAT_FLOAT : source.format & SF_FORMAT_SUBMASK;
-  target.format = container | sampleFormat;
-  job.clips = isIntegerFormat(target.format);
+  // The file is made before the plug-in runs: a format, folder or disk that cannot
+  // take it stops this file here.
+  const OutputContainer* container = outputContainerFor(job.out);
+  if (!container) throw Failure{unknownExtensionMessage(job.out), 2};
+  const auto target = chooseOutputFormat(*container, source, settings.samples, error);
+  if (!target) throw Failure{"cannot write " + job.out.string() + ": " + error};
+  std::optional<double> compression;
+  if (container->encoding == Encoding::lossy)
+    compression = compressionLevel(target->format, settings.samples.quality.value_or(kDefaultQuality));
+  job.writer = AudioWriter::create(job.out, *target, error, compression);
+  if (!job.writer) throw Failure{error};
+  job.clips = clipsAboveFullScale(target->format);
+  job.writtenAs = describeOutput(target->format);
 
   job.host = std::make_unique<host::Host>();
   job.plugin = activatedInstance(module, *job.host, settings, settings.sets, source.sampleRate);
@@ -270,9 +282,6 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
       job.reference = activatedInstance(module, *job.referenceHost, settings, sets, source.sampleRate);
     }
   }
-
-  job.writer = AudioWriter::create(job.out, target, error);
-  if (!job.writer) throw Failure{error};
 }
 
 // On a job thread: the whole file through the activated instance. The output is
@@ -308,6 +317,7 @@ void process(Job& job, uint32_t block) {
   plugin.startProcessing();
   if (reference) reference->startProcessing();
   int64_t processed = 0, written = 0;
+  std::string error;
   while (written < total) {
     int64_t got = processed < total ? reader.read(inBlock.data(), block) : 0;
     if (got < 0) got = 0;
@@ -372,13 +382,11 @@ void process(Job& job, uint32_t block) {
       job.outputSpectrum->add(monoOut.data(), count);
       job.addedSpectrum->add(added.data(), count);
     }
-    if (count > 0 && !job.writer->write(outBlock.data(), count))
-      throw Failure{"cannot write " + job.out.string() + " (disk full?)"};
+    if (count > 0 && !job.writer->write(outBlock.data(), count, error)) throw Failure{error};
     written += count;
     processed += block;
     job.written.store(written, std::memory_order_relaxed);
   }
-  std::string error;
   if (!job.writer->commit(error)) throw Failure{error};
   summary.phoneIn = phoneIn.rmsDb();
   summary.phoneOut = phoneOut.rmsDb();
@@ -409,19 +417,30 @@ fs::path dryPathFor(const fs::path& out) {
   return out.parent_path() / (out.stem().string() + "-dry" + out.extension().string());
 }
 
-void writeDemo(const fs::path& dry, bool floatSamples) {
-  const auto container = containerForExtension(dry);
-  if (!container)
-    throw Failure{"--demo: OUT needs an extension that names the file type (.wav, .flac, .aiff)"};
+// The dry bass line in OUT's file type, 24 bit where that is PCM; its folder is made.
+void writeDemo(const fs::path& dry, const SampleRequest& samples) {
+  const OutputContainer* container = outputContainerFor(dry);
+  if (!container) throw Failure{unknownExtensionMessage(dry), 2};
+  if (dry.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(dry.parent_path(), ec);
+    if (ec && !fs::is_directory(dry.parent_path()))
+      throw Failure{"cannot make the folder " + dry.parent_path().string() + ": " + ec.message()};
+  }
   const DemoBassLine demo = makeDemoBassLine();
-  AudioFormat format{*container | (floatSamples ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24), DemoBassLine::channels,
-                     DemoBassLine::sampleRate};
   std::string error;
-  auto writer = AudioWriter::create(dry, format, error);
+  const AudioFormat source{SF_FORMAT_WAV | SF_FORMAT_PCM_24, DemoBassLine::channels,
+                           DemoBassLine::sampleRate};
+  const auto format = chooseOutputFormat(*container, source, samples, error);
+  if (!format) throw Failure{"cannot write " + dry.string() + ": " + error};
+  std::optional<double> compression;
+  if (container->encoding == Encoding::lossy)
+    compression = compressionLevel(format->format, samples.quality.value_or(kDefaultQuality));
+  auto writer = AudioWriter::create(dry, *format, error, compression);
   if (!writer) throw Failure{error};
   if (!writer->write(demo.interleaved.data(),
-                     static_cast<int64_t>(demo.interleaved.size() / DemoBassLine::channels)))
-    throw Failure{"cannot write " + dry.string()};
+                     static_cast<int64_t>(demo.interleaved.size() / DemoBassLine::channels), error))
+    throw Failure{error};
   if (!writer->commit(error)) throw Failure{error};
 }
 
@@ -459,12 +478,42 @@ void printSummary(const fs::path& out, const Summary& s) {
               phoneBandText(s.phoneIn, s.phoneOut).c_str());
 }
 
+SampleRequest sampleRequest(const ParsedOptions& options) {
+  SampleRequest request;
+  request.floatSamples = options.has("float");
+  std::string error;
+  if (const auto bits = options.number("bits", error)) {
+    if (*bits != 16 && *bits != 24 && *bits != 32) throw Failure{"--bits takes 16, 24 or 32", 2};
+    request.bits = static_cast<int>(*bits);
+  } else if (!error.empty()) {
+    throw Failure{error, 2};
+  }
+  if (const auto quality = options.number("quality", error)) {
+    if (*quality < 0 || *quality > 10) throw Failure{"--quality takes 0 (smallest) to 10 (best)", 2};
+    request.quality = *quality;
+  } else if (!error.empty()) {
+    throw Failure{error, 2};
+  }
+  return request;
+}
+
+// Before anything renders: every OUT names a file type something writes, and the
+// sample options fit it.
+void checkOutputs(const std::vector<fs::path>& outs, const SampleRequest& samples) {
+  for (const fs::path& out : outs) {
+    const OutputContainer* container = outputContainerFor(out);
+    if (!container) throw Failure{unknownExtensionMessage(out), 2};
+    if (const std::string problem = requestProblem(*container, samples); !problem.empty())
+      throw Failure{problem, 2};
+  }
+}
+
 Settings readSettings(const ParsedOptions& options) {
   Settings settings;
   settings.pluginPath = options.value("plugin").value_or(defaultPluginPath().string());
   settings.pluginId = options.value("plugin-id").value_or("");
   settings.sets = options.all("set");
-  settings.floatOutput = options.has("float");
+  settings.samples = sampleRequest(options);
   if (const auto plot = options.value("plot")) settings.plot = *plot;
   if (const auto size = options.value("plot-size")) {
     int w = 0, h = 0;
@@ -658,12 +707,18 @@ int runRender(const ParsedOptions& options) {
     if (demo) {
       const fs::path out = options.positional[0];
       const fs::path dry = dryPathFor(out);
-      writeDemo(dry, settings.floatOutput);
+      checkOutputs({out}, settings.samples);
+      writeDemo(dry, settings.samples);
       jobs.push_back(std::make_unique<Job>(dry, out));
     } else if (outDir) {
       jobs = batchJobs(options.positional, *outDir);
     } else {
       jobs.push_back(std::make_unique<Job>(options.positional[0], options.positional[1]));
+    }
+    if (!demo) {
+      std::vector<fs::path> outs;
+      for (const auto& job : jobs) outs.push_back(job->out);
+      checkOutputs(outs, settings.samples);
     }
     assignPictures(jobs, settings, demo, outDir.has_value());
     const auto started = std::chrono::steady_clock::now();
@@ -687,7 +742,7 @@ int runRender(const ParsedOptions& options) {
     return outcome.failed > 0 ? 1 : outcome.withoutGl > 0 ? 3 : 0;
   } catch (const Failure& failure) {
     std::fprintf(stderr, "dunlo render: %s\n", failure.message.c_str());
-    return 1;
+    return failure.exitCode;
   }
 }
 
