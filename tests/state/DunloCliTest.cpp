@@ -117,7 +117,7 @@ TEST_F(DunloCli, UnknownPresetsRefusedTextsAndBadValuesFail) {
       {"state --state " + quoted((temp.path() / "headless.txt").string()), "refused"},
       {"state --preset " + quoted((temp.path() / "headless.txt").string()), "refused"},
       {"state --state " + quoted((temp.path() / "missing.txt").string()), "no such file"},
-      {"state nothing=1", "unknown parameter"},
+      {"state nothing=1", "unknown key \"nothing\""},
       {"state hq=maybe", "cannot read"},
       {"state frequency", "key=value"},
   };

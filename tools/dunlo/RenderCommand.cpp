@@ -26,6 +26,7 @@
 #include "tools/dunlo/DemoBassLine.h"
 #include "tools/dunlo/LoadedPlugin.h"
 #include "tools/dunlo/OutputFormat.h"
+#include "tools/dunlo/ParamKeys.h"
 #include "tools/dunlo/PhoneBand.h"
 #include "tools/dunlo/PluginPath.h"
 #include "tools/dunlo/SpectrumPicture.h"
@@ -90,51 +91,20 @@ std::string dbfs(float peak) {
   return text;
 }
 
-// The parameters' state keys: the parameter lines of the saved state come first, in
-// parameter order. Falls back to the lower-case names with "_" for spaces.
-std::vector<std::string> parameterKeys(const host::PluginInstance& plugin) {
-  const uint32_t count = plugin.paramCount();
-  std::vector<std::string> keys;
-  if (const auto state = plugin.saveState(); state && state->rfind("kit-state 1", 0) == 0) {
-    size_t at = state->find('\n');
-    while (at != std::string::npos && keys.size() < count) {
-      const size_t end = state->find('\n', at + 1);
-      const std::string line = state->substr(at + 1, end == std::string::npos ? end : end - at - 1);
-      const size_t equals = line.find('=');
-      if (equals == std::string::npos) break;
-      keys.push_back(line.substr(0, equals));
-      at = end;
-    }
-  }
-  if (keys.size() == count) return keys;
-  keys.clear();
-  for (uint32_t i = 0; i < count; ++i) {
-    std::string key;
-    if (const auto info = plugin.paramInfo(i)) {
-      for (const char* c = info->name; *c && c < info->name + CLAP_NAME_SIZE; ++c)
-        key += *c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    }
-    keys.push_back(key);
-  }
-  return keys;
-}
-
-// Applies every --set through the plug-in's own text parser, before activation.
-void applySettings(host::PluginInstance& plugin, const std::vector<std::string>& sets) {
+// Applies every --set as a host would, before activation: plain numbers as they stand,
+// texts through the plug-in's own parser. Values outside a range are clamped; warnings,
+// when given, collects the lines that say so.
+void applySettings(host::PluginInstance& plugin, const std::vector<std::string>& sets,
+                   std::vector<std::string>* warnings = nullptr) {
   if (sets.empty()) return;
-  const std::vector<std::string> keys = parameterKeys(plugin);
+  const std::vector<ParamKey> keys = parameterKeys(plugin);
   host::InputEvents events;
   for (const std::string& set : sets) {
-    const size_t equals = set.find('=');
-    if (equals == std::string::npos) throw Failure{"--set needs key=value, got \"" + set + "\""};
-    const std::string key = set.substr(0, equals), text = set.substr(equals + 1);
-    const auto found = std::find(keys.begin(), keys.end(), key);
-    if (found == keys.end()) throw Failure{"--set: unknown key \"" + key + "\""};
-    const auto info = plugin.paramInfo(static_cast<uint32_t>(found - keys.begin()));
-    const auto value = info ? plugin.textValue(info->id, text) : std::nullopt;
-    if (!value || !std::isfinite(*value))
-      throw Failure{"--set " + key + ": cannot read the value \"" + text + "\""};
-    events.paramValue(0, info->id, *value);
+    std::string error;
+    const auto setting = readSetting(plugin, keys, set, error);
+    if (!setting) throw Failure{"--set " + error, 2};
+    if (warnings && !setting->warning.empty()) warnings->push_back(setting->warning);
+    events.paramValue(0, setting->key->info.id, setting->value);
   }
   host::OutputEvents out;
   plugin.flush(events, out);
@@ -209,20 +179,14 @@ struct Job {
 // The Frequency line's place and the "key=value" texts of the parameters away from
 // their defaults, as the plug-in writes them.
 void describeSettings(Job& job, const host::PluginInstance& plugin) {
-  const std::vector<std::string> keys = parameterKeys(plugin);
-  for (uint32_t i = 0; i < keys.size(); ++i) {
-    const auto info = plugin.paramInfo(i);
-    const auto value = info ? plugin.paramValue(info->id) : std::nullopt;
-    if (!value) continue;
-    const std::string text = plugin.valueText(info->id, *value).value_or("");
-    if (keys[i] == "frequency") {
-      job.frequency = *value;
-      job.frequencyText = text;
-    }
-    if (*value == info->default_value) continue;
-    if (!job.settingsText.empty()) job.settingsText += ", ";
-    job.settingsText += keys[i] + "=" + text;
+  const std::vector<ParamKey> keys = parameterKeys(plugin);
+  for (const ParamKey& key : keys) {
+    const auto value = plugin.paramValue(key.info.id);
+    if (!value || key.key != "frequency") continue;
+    job.frequency = *value;
+    job.frequencyText = plugin.valueText(key.info.id, *value).value_or("");
   }
+  job.settingsText = changedSettings(plugin, keys);
 }
 
 // A new instance given --state, --preset and the sets, activated at rate, as a host
@@ -270,12 +234,12 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   job.plugin = activatedInstance(module, *job.host, settings, settings.sets, source.sampleRate);
   host::PluginInstance& plugin = *job.plugin;
   job.latency = plugin.latencySamples().value_or(0);
+  describeSettings(job, plugin);
   if (!job.picture.empty()) {
-    describeSettings(job, plugin);
     for (auto* spectrum : {&job.inputSpectrum, &job.outputSpectrum, &job.addedSpectrum})
       *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate);
-    const std::vector<std::string> keys = parameterKeys(plugin);
-    if (std::find(keys.begin(), keys.end(), "amount") != keys.end()) {
+    const std::vector<ParamKey> keys = parameterKeys(plugin);
+    if (std::any_of(keys.begin(), keys.end(), [](const ParamKey& key) { return key.key == "amount"; })) {
       job.referenceHost = std::make_unique<host::Host>();
       std::vector<std::string> sets = settings.sets;
       sets.emplace_back("amount=0");
@@ -570,10 +534,24 @@ struct Outcome {
   size_t withoutGl = 0;  // rendered, but no PNG for want of GL
 };
 
+// Before anything renders: the state, the preset and every --set load into one
+// instance, so a mistake stops the whole run and each clamped value is said once.
+void checkSettings(const host::Module& module, const Settings& settings) {
+  host::Host host;
+  std::string error;
+  auto plugin = host::PluginInstance::create(module, host.clapHost(), error, settings.pluginId);
+  if (!plugin) throw Failure{"cannot create the plug-in: " + error};
+  if (!applyStateOptions(*plugin, settings.options, error)) throw Failure{error, 2};
+  std::vector<std::string> warnings;
+  applySettings(*plugin, settings.sets, &warnings);
+  for (const std::string& warning : warnings) std::fprintf(stderr, "dunlo render: %s\n", warning.c_str());
+}
+
 // Renders every job, settings.jobs at a time; prints one summary line per file as it
 // ends (a failure as one line on standard error) and returns how many failed.
 Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings) {
   const auto module = loadModule(settings);
+  checkSettings(*module, settings);
   int64_t total = 0;
   for (auto& job : jobs) total += job->frames;
   Progress progress(total);
