@@ -106,7 +106,9 @@ std::string keyListing(const std::vector<ParamKey>& keys, const std::string& ind
       for (size_t i = 0; i < key.steps.size(); ++i)
         range += (i == 0 ? "" : i + 1 == key.steps.size() ? " or " : ", ") + key.steps[i];
     } else {
-      range = key.minText + " to " + key.maxText;
+      const std::string unit = unitOf(key.maxText);
+      range = limitText(key.info.min_value, key.minText, unit) + " to " +
+              limitText(key.info.max_value, key.maxText, unit);
     }
     char line[512];
     std::snprintf(line, sizeof line, "%s%-14s %s: %s, default %s\n", indent.c_str(), key.key.c_str(),
@@ -190,6 +192,15 @@ std::string changedSettings(const host::PluginInstance& plugin, const std::vecto
     text += (text.empty() ? "" : ", ") + key.key + "=" + plugin.valueText(key.info.id, *value).value_or("?");
   }
   return text;
+}
+
+std::string presetNameOf(const host::PluginInstance& plugin) {
+  const std::string state = plugin.saveState().value_or("");
+  const std::string entry = "\ntext.kit.preset=";
+  const size_t at = state.rfind(entry);
+  if (at == std::string::npos) return {};
+  const size_t start = at + entry.size();
+  return state.substr(start, state.find('\n', start) - start);
 }
 
 }  // namespace kit::dunlo

@@ -48,4 +48,7 @@ std::optional<ParamSetting> readSetting(const host::PluginInstance& plugin, cons
 // texts ("amount=70 %, hq=On"); empty at the defaults.
 std::string changedSettings(const host::PluginInstance& plugin, const std::vector<ParamKey>& keys);
 
+// The name of the preset the plug-in has loaded, from its saved state; empty for none.
+std::string presetNameOf(const host::PluginInstance& plugin);
+
 }  // namespace kit::dunlo

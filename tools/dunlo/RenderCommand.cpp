@@ -66,6 +66,7 @@ struct Settings {
   uint32_t block = kDefaultBlock;
   unsigned jobs = 1;             // files at once
   SampleRequest samples;         // --float, --bits, --quality
+  bool strict = false;           // clipping fails the file
   std::optional<fs::path> plot;  // a picture (IN OUT) or a folder of them (--out-dir)
   int plotWidth = 1600, plotHeight = 900;
   ParsedOptions options;  // --state and --preset, loaded before --set
@@ -157,6 +158,8 @@ struct Job {
   std::atomic<int64_t> written{0};  // frames, for the progress bar
   Summary summary;
   std::string writtenAs;  // "FLAC, 24 bit"
+  std::string lowering;   // what to turn down when it clips: "amount (now 100 %) or sub (now 0.0 dB)"
+  std::string preset;     // the preset's name, when one was loaded
   std::string failure;    // empty while all is well
   std::thread thread;
   // With a picture: the three spectra, the Frequency and the settings that differ.
@@ -187,6 +190,39 @@ void describeSettings(Job& job, const host::PluginInstance& plugin) {
     job.frequencyText = plugin.valueText(key.info.id, *value).value_or("");
   }
   job.settingsText = changedSettings(plugin, keys);
+}
+
+// The controls that lower the output's peak, with their values now: an output level
+// where the plug-in has one, else the harmonics' Amount and the real lows' Sub (the
+// measured ones; Character moves the peak either way).
+std::string loweringAdvice(const host::PluginInstance& plugin) {
+  std::vector<std::string> controls;
+  for (const char* wanted : {"output", "amount", "sub"}) {
+    for (const ParamKey& key : parameterKeys(plugin)) {
+      if (key.key != wanted) continue;
+      const auto value = plugin.paramValue(key.info.id);
+      if (!value) continue;
+      if (*value <= key.info.min_value) continue;  // already as low as it goes
+      controls.push_back(key.key + " (now " + plugin.valueText(key.info.id, *value).value_or("?") + ")");
+    }
+  }
+  std::string text;
+  for (size_t i = 0; i < controls.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == controls.size() ? " or " : ", ") + controls[i];
+  return text;
+}
+
+// "the peak went 2.3 dB over full scale: lower amount (now 100 %) or sub (now 0.0 dB)
+// or turn the input down by 2.3 dB, or write floats (--float) to keep it"
+std::string clippingAdvice(const Job& job) {
+  const double over = 20.0 * std::log10(std::max(static_cast<double>(job.summary.peakOut), 1e-30));
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.1f dB", std::max(over, 0.05));
+  std::string text = std::string("the peak went ") + figure + " over full scale: ";
+  if (job.summary.peakIn >= 1.0f) text += "the input itself reaches full scale; ";
+  text += "lower " + (job.lowering.empty() ? std::string() : job.lowering + ", or turn the input down by ") +
+          figure + ", or write floats (--float) to keep the peaks";
+  return text;
 }
 
 // A new instance given --state, --preset and the sets, activated at rate, as a host
@@ -235,6 +271,8 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   host::PluginInstance& plugin = *job.plugin;
   job.latency = plugin.latencySamples().value_or(0);
   describeSettings(job, plugin);
+  job.lowering = loweringAdvice(plugin);
+  job.preset = presetNameOf(plugin);
   if (!job.picture.empty()) {
     for (auto* spectrum : {&job.inputSpectrum, &job.outputSpectrum, &job.addedSpectrum})
       *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate);
@@ -251,7 +289,7 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
 // On a job thread: the whole file through the activated instance. The output is
 // aligned with the input: the latency is cut from the front and the end is flushed
 // with silence.
-void process(Job& job, uint32_t block) {
+void process(Job& job, uint32_t block, bool strict) {
   AudioReader& reader = *job.reader;
   host::PluginInstance& plugin = *job.plugin;
   const AudioFormat source = reader.format();
@@ -351,6 +389,9 @@ void process(Job& job, uint32_t block) {
     processed += block;
     job.written.store(written, std::memory_order_relaxed);
   }
+  if (strict && summary.clipped > 0)
+    throw Failure{job.out.string() + ": " + std::to_string(summary.clipped) +
+                  " samples clipped (--strict), " + "so it was not written; " + clippingAdvice(job)};
   if (!job.writer->commit(error)) throw Failure{error};
   summary.phoneIn = phoneIn.rmsDb();
   summary.phoneOut = phoneOut.rmsDb();
@@ -428,7 +469,9 @@ std::string phoneBandText(double in, double out) {
   return text;
 }
 
-void printSummary(const fs::path& out, const Summary& s) {
+void printSummary(const Job& job) {
+  const fs::path& out = job.out;
+  const Summary& s = job.summary;
   std::string energy = "n/a (silent input)";
   if (s.energyIn > 0) {
     char text[32];
@@ -436,10 +479,15 @@ void printSummary(const fs::path& out, const Summary& s) {
                   10.0 * std::log10(std::max(s.energyOut, 1e-300) / s.energyIn));
     energy = text;
   }
-  std::printf("%s: %.2f s, peak in %s, peak out %s, energy added %s, %lld samples clipped, %s\n",
-              out.string().c_str(), s.seconds, dbfs(s.peakIn).c_str(), dbfs(s.peakOut).c_str(),
-              energy.c_str(), static_cast<long long>(s.clipped),
-              phoneBandText(s.phoneIn, s.phoneOut).c_str());
+  std::string used = job.settingsText.empty() ? "the defaults" : job.settingsText;
+  if (!job.preset.empty())
+    used = "preset \"" + job.preset + "\"" + (job.settingsText.empty() ? "" : ", " + job.settingsText);
+  std::printf(
+      "%s: %.2f s, peak in %s, peak out %s, energy added %s, %lld %s clipped, %s; written as %s; settings: "
+      "%s\n",
+      out.string().c_str(), s.seconds, dbfs(s.peakIn).c_str(), dbfs(s.peakOut).c_str(), energy.c_str(),
+      static_cast<long long>(s.clipped), s.clipped == 1 ? "sample" : "samples",
+      phoneBandText(s.phoneIn, s.phoneOut).c_str(), job.writtenAs.c_str(), used.c_str());
 }
 
 SampleRequest sampleRequest(const ParsedOptions& options) {
@@ -478,6 +526,7 @@ Settings readSettings(const ParsedOptions& options) {
   settings.pluginId = options.value("plugin-id").value_or("");
   settings.sets = options.all("set");
   settings.samples = sampleRequest(options);
+  settings.strict = options.has("strict");
   if (const auto plot = options.value("plot")) settings.plot = *plot;
   if (const auto size = options.value("plot-size")) {
     int w = 0, h = 0;
@@ -570,8 +619,12 @@ Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& setti
       ++outcome.failed;
       return;
     }
-    printSummary(job.out, job.summary);
+    printSummary(job);
     std::fflush(stdout);
+    if (job.summary.clipped > 0)
+      std::fprintf(stderr, "dunlo render: %s: %lld %s clipped; %s\n", job.out.string().c_str(),
+                   static_cast<long long>(job.summary.clipped),
+                   job.summary.clipped == 1 ? "sample" : "samples", clippingAdvice(job).c_str());
     if (job.picture.empty()) return;
     std::string error;
     const PictureStatus status = writePicture(job, settings, error);
@@ -590,9 +643,9 @@ Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& setti
         continue;
       }
       ++running;
-      job.thread = std::thread([&, block = settings.block, j = &job] {
+      job.thread = std::thread([&, block = settings.block, strict = settings.strict, j = &job] {
         try {
-          process(*j, block);
+          process(*j, block, strict);
         } catch (const Failure& failure) {
           j->failure = failure.message;
         } catch (const std::exception& e) {  // e.g. out of memory: this file fails, the rest go on
@@ -630,6 +683,12 @@ void assignPictures(std::vector<std::unique_ptr<Job>>& jobs, const Settings& set
   } else if (!settings.plot) {
     return;
   } else if (batch) {
+    const std::string ext = lowerExtension(*settings.plot);
+    if (ext == ".png" || ext == ".svg")
+      throw Failure{"--plot: with --out-dir it takes a folder for one PNG per file, and " +
+                        settings.plot->string() + " names one picture; give a folder, e.g. --plot " +
+                        fs::path(*settings.plot).replace_extension().string(),
+                    2};
     std::error_code ec;
     fs::create_directories(*settings.plot, ec);
     if (!fs::is_directory(*settings.plot, ec))
@@ -713,8 +772,11 @@ int runRender(const ParsedOptions& options) {
       double seconds = 0;
       for (const auto& job : jobs) seconds += job->summary.seconds;
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-      std::printf("%zu files: %zu rendered, %zu failed; %.1f s of audio in %.1f s\n", jobs.size(), rendered,
-                  jobs.size() - rendered, seconds, took.count());
+      std::printf("%zu %s: %zu rendered, %zu failed; %.1f s of audio in %.1f s\n", jobs.size(),
+                  jobs.size() == 1 ? "file" : "files", rendered, jobs.size() - rendered, seconds,
+                  took.count());
+      if (settings.plot)
+        std::printf("pictures: %s (one PNG per file)\n", fs::absolute(*settings.plot).string().c_str());
     }
     // 3: the audio is there but a PNG could not be drawn for want of GL.
     return outcome.failed > 0 ? 1 : outcome.withoutGl > 0 ? 3 : 0;
