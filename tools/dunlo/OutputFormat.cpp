@@ -242,10 +242,10 @@ std::optional<AudioFormat> chooseOutputFormat(const OutputContainer& container, 
 
 double compressionLevel(int format, double quality) {
   const double q = std::clamp(quality, 0.0, 10.0) / 10.0;
-  // Opus spreads libsndfile's level over 6 to 512 kbit/s per channel: its useful part
-  // (about 40 to 240 kbit/s in stereo) is the upper half. MP3 and Vorbis map their VBR
-  // quality onto the whole range.
-  if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS) return 0.55 + 0.4 * (1.0 - q);
+  // Opus spreads libsndfile's level linearly over its bit rates, up to 512 kbit/s in
+  // stereo: the useful part (about 40 to 215 kbit/s, 160 at the default) is 0.6 to 0.95.
+  // MP3 and Vorbis map their VBR quality onto the whole range.
+  if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS) return 0.6 + 0.35 * (1.0 - q);
   return 1.0 - q;
 }
 
