@@ -189,6 +189,7 @@ TEST_F(RenderFormats, LossyInputsRenderToAnyTypeAndQualitySetsTheSize) {
 TEST_F(RenderFormats, RefusalsNameTheCauseAndTheFile) {
   const fs::path in = writeInput("in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410);
   const fs::path at96 = writeInput("at96.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 96000, 9600);
+  const fs::path at700k = writeInput("at700k.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 700000, 7000);
   std::ofstream(dir / "file.txt") << "a file";
   const std::string d = dir.string();
   const struct Case {
@@ -205,6 +206,7 @@ TEST_F(RenderFormats, RefusalsNameTheCauseAndTheFile) {
        {d + "/out.opus", "Ogg Opus takes 8000, 12000, 16000, 24000 or 48000 Hz, not 44100 Hz"}},
       {{at96.string(), d + "/out.mp3"}, 1, {d + "/out.mp3", "MP3 takes", "not 96000 Hz"}},
       {{in.string(), d + "/out.htk"}, 1, {d + "/out.htk", "HTK cannot hold 2 channels"}},
+      {{at700k.string(), d + "/out.flac"}, 1, {d + "/out.flac", "FLAC takes up to 655350 Hz, not 700000 Hz"}},
       {{in.string(), d + "/out.flac", "--bits", "32"}, 1, {"FLAC cannot hold 32 bit samples (--bits 32)"}},
       {{in.string(), d + "/out.flac", "--float"},
        1,
@@ -231,7 +233,7 @@ TEST_F(RenderFormats, RefusalsNameTheCauseAndTheFile) {
   }
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name == "in.wav" || name == "at96.wav" || name == "file.txt") << name;
+    EXPECT_TRUE(name == "in.wav" || name == "at96.wav" || name == "at700k.wav" || name == "file.txt") << name;
   }
 }
 

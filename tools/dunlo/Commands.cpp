@@ -39,7 +39,7 @@ std::span<const Command> commands() {
 #ifdef KIT_DUNLO_RENDER
       {"render",
        "IN OUT | IN... --out-dir DIR | --demo OUT",
-       "process audio files through the plug-in as a host would (WAV, FLAC, AIFF, ...)",
+       "process audio files through the plug-in as a host would (WAV, FLAC, AIFF, MP3, Ogg, ...)",
        {"plugin", "plugin-id", "set", "block", "float", "bits", "quality", "strict", "demo", "state",
         "preset", "out-dir", "jobs", "plot", "plot-size"},
        "Runs audio files through the plug-in exactly as a host would and writes OUT in the file\n"

@@ -51,12 +51,22 @@ void printGeneralHelp(std::FILE* to) {
                "       dunlo help <command>, or dunlo <command> --help: its options, keys and examples\n"
                "\ncommands:\n");
   for (const Command& command : commands()) {
-    std::fprintf(to, "  %s %s\n      %s\n", command.name, command.args, command.summary);
-    std::string names;
-    for (const char* name : command.options)
-      if (const OptionSpec* option = findOption(name))
-        names += (names.empty() ? "" : ", ") + optionName(*option);
-    std::fprintf(to, "      options: %s\n", names.empty() ? "(none)" : names.c_str());
+    std::fprintf(to, "  %s%s%s\n      %s\n", command.name, *command.args ? " " : "", command.args,
+                 command.summary);
+    // The options it takes, wrapped under "options: ".
+    std::string line = "      options:";
+    if (command.options.empty()) line += " (none)";
+    for (size_t i = 0; i < command.options.size(); ++i) {
+      const OptionSpec* option = findOption(command.options[i]);
+      if (!option) continue;
+      const std::string item = " " + optionName(*option) + (i + 1 < command.options.size() ? "," : "");
+      if (line.size() + item.size() > 96) {
+        std::fprintf(to, "%s\n", line.c_str());
+        line = "              ";
+      }
+      line += item;
+    }
+    std::fprintf(to, "%s\n", line.c_str());
   }
   std::fprintf(to,
                "\nWithout a path or --plugin, the Dunlo.clap built beside dunlo is used, else "
@@ -64,7 +74,7 @@ void printGeneralHelp(std::FILE* to) {
 }
 
 void printCommandHelp(const Command& command, const std::vector<std::string>& args, std::FILE* to) {
-  std::fprintf(to, "usage: dunlo %s %s%s\n\n%s", command.name, command.args,
+  std::fprintf(to, "usage: dunlo %s%s%s%s\n\n%s", command.name, *command.args ? " " : "", command.args,
                command.options.empty() ? "" : " [options]", command.details);
   if (!command.options.empty()) std::fprintf(to, "\noptions:\n");
   for (const char* name : command.options) {

@@ -190,6 +190,12 @@ std::optional<AudioFormat> chooseOutputFormat(const OutputContainer& container, 
     }
     return target;
   }
+  // FLAC's frame header counts the rate in tens of hertz, up to 65535 of them.
+  constexpr int kFlacMaxRate = 655350;
+  if (container.major == SF_FORMAT_FLAC && source.sampleRate > kFlacMaxRate) {
+    error = "FLAC takes up to " + std::to_string(kFlacMaxRate) + " Hz, not " + rate + "; write .wav or .w64";
+    return std::nullopt;
+  }
   // Is there any sample format for this many channels at this rate?
   bool any = false;
   SF_FORMAT_INFO info{};
