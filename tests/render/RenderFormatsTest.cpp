@@ -221,9 +221,16 @@ TEST_F(RenderFormats, RefusalsNameTheCauseAndTheFile) {
        {"cannot write " + d + "/missing/out.wav: the folder " + d + "/missing does not exist"}},
       {{in.string(), d + "/file.txt/out.wav"}, 1, {d + "/file.txt is not a folder"}},
       {{"--demo", d + "/demo.aac"}, 2, {"nothing writes .aac"}},
+      {{in.string(), d + "/a.wav", d + "/b.wav"},
+       2,
+       {"3 files given", "render many with IN... --out-dir DIR"}},
+      {{in.string()}, 2, {"no OUT given after " + in.string()}},
+      {{"--set", "amount", "70", in.string(), d + "/out.wav"},
+       2,
+       {"--set: expected key=value, got \"amount\""}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[1]);
+    SCOPED_TRACE(c.args.back());
     const ToolRun r = run(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_EQ(lineCount(r.err), 1u) << r.err;

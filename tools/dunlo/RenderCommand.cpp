@@ -103,7 +103,7 @@ void applySettings(host::PluginInstance& plugin, const std::vector<std::string>&
   for (const std::string& set : sets) {
     std::string error;
     const auto setting = readSetting(plugin, keys, set, error);
-    if (!setting) throw Failure{"--set " + error, 2};
+    if (!setting) throw Failure{"--set: " + error, 2};
     if (warnings && !setting->warning.empty()) warnings->push_back(setting->warning);
     events.paramValue(0, setting->key->info.id, setting->value);
   }
@@ -525,6 +525,11 @@ Settings readSettings(const ParsedOptions& options) {
   settings.pluginPath = options.value("plugin").value_or(defaultPluginPath().string());
   settings.pluginId = options.value("plugin-id").value_or("");
   settings.sets = options.all("set");
+  for (const std::string& set : settings.sets)
+    if (set.find('=') == std::string::npos)
+      throw Failure{"--set: expected key=value, got \"" + set + "\"; give it as one word, e.g. --set " + set +
+                        "=... or --set \"frequency=120 Hz\"",
+                    2};
   settings.samples = sampleRequest(options);
   settings.strict = options.has("strict");
   if (const auto plot = options.value("plot")) settings.plot = *plot;
@@ -702,7 +707,7 @@ void assignPictures(std::vector<std::unique_ptr<Job>>& jobs, const Settings& set
   }
   const std::string ext = lowerExtension(jobs[0]->picture);
   if (ext != ".png" && ext != ".svg")
-    throw Failure{"--plot: the picture's name must end in .png or .svg: " + jobs[0]->picture.string()};
+    throw Failure{"--plot: the picture's name must end in .png or .svg: " + jobs[0]->picture.string(), 2};
 }
 
 // IN... --out-dir DIR: each input into DIR under its own name. Two inputs of the same
@@ -723,6 +728,21 @@ std::vector<std::unique_ptr<Job>> batchJobs(const std::vector<std::string>& inpu
   return jobs;
 }
 
+// Why the positional arguments do not fit, with the usage that does.
+std::string usageProblem(const ParsedOptions& options, bool demo, bool batch) {
+  const std::vector<std::string>& given = options.positional;
+  std::string names;
+  for (const std::string& name : given) names += (names.empty() ? "" : ", ") + name;
+  if (demo)
+    return batch ? "--demo renders one file, not a batch: usage: dunlo render --demo OUT"
+                 : "usage: dunlo render --demo OUT";
+  if (batch) return "no input given: usage: dunlo render IN... --out-dir DIR";
+  if (given.empty()) return "usage: dunlo render IN OUT (or IN... --out-dir DIR, or --demo OUT)";
+  if (given.size() == 1) return "no OUT given after " + given[0] + ": usage: dunlo render IN OUT";
+  return std::to_string(given.size()) + " files given (" + names +
+         ") where IN OUT takes two; render many with IN... --out-dir DIR";
+}
+
 }  // namespace
 
 int runRender(const ParsedOptions& options) {
@@ -734,10 +754,8 @@ int runRender(const ParsedOptions& options) {
     const auto outDir = options.value("out-dir");
     const size_t given = options.positional.size();
     if (demo ? given != 1 || outDir : outDir ? given < 1 : given != 2) {
-      std::fprintf(stderr, "dunlo render: %s\n",
-                   demo     ? "usage: dunlo render --demo OUT"
-                   : outDir ? "usage: dunlo render IN... --out-dir DIR"
-                            : "usage: dunlo render IN OUT (or IN... --out-dir DIR)");
+      std::fprintf(stderr, "dunlo render: %s (dunlo render --help)\n",
+                   usageProblem(options, demo, outDir.has_value()).c_str());
       return 2;
     }
     std::vector<std::unique_ptr<Job>> jobs;
