@@ -383,3 +383,26 @@ TEST_F(RenderFormats, ABatchPlotIsAFolderAndOneFileIsOneFile) {
   ASSERT_EQ(one.exitCode, 0) << one.err;
   EXPECT_NE(one.out.find("\n1 file: 1 rendered, 0 failed;"), std::string::npos) << one.out;
 }
+
+// A batch keeps each input's name and so its file type; an option that fits some of the
+// files applies to those.
+TEST_F(RenderFormats, ABatchWritesEachFileInItsOwnTypeAndAppliesTheOptionsThatFit) {
+  const fs::path wav = writeInput("a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000, 4800);
+  ASSERT_EQ(run({wav.string(), (dir / "b.mp3").string()}).exitCode, 0);
+  const fs::path flac = writeInput("c.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1, 44100, 4410);
+  const std::vector<std::string> inputs = {wav.string(), (dir / "b.mp3").string(), flac.string()};
+  std::vector<std::string> args = inputs;
+  for (const char* a : {"--out-dir", "out", "--quality", "9", "--bits", "16"}) args.emplace_back(a);
+  args[4] = (dir / "out").string();
+  const ToolRun r = run(args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readInfo(dir / "out" / "a.wav").format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_EQ(readInfo(dir / "out" / "b.mp3").format, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+  EXPECT_EQ(readInfo(dir / "out" / "c.flac").format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+  // --quality fits none of these: refused before anything renders.
+  const ToolRun none =
+      run({wav.string(), flac.string(), "--out-dir", (dir / "none").string(), "--quality", "9"});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_NE(none.err.find("--quality is for the lossy files"), std::string::npos) << none.err;
+  EXPECT_FALSE(fs::exists(dir / "none"));
+}

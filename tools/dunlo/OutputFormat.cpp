@@ -107,7 +107,7 @@ std::string plainFormatsHeld(int major, const AudioFormat& source) {
 
 std::span<const OutputContainer> outputContainers() {
   static const OutputContainer table[] = {
-      {".wav .wave", SF_FORMAT_WAV, 0, Encoding::pcm, "WAV"},
+      {".wav .wave .bwf", SF_FORMAT_WAV, 0, Encoding::pcm, "WAV"},
       {".flac", SF_FORMAT_FLAC, 0, Encoding::lossless, "FLAC"},
       {".aiff .aif .aifc", SF_FORMAT_AIFF, 0, Encoding::pcm, "AIFF"},
       {".mp3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III, Encoding::lossy, "MP3"},

@@ -509,14 +509,32 @@ SampleRequest sampleRequest(const ParsedOptions& options) {
   return request;
 }
 
-// Before anything renders: every OUT names a file type something writes, and the
-// sample options fit it.
-void checkOutputs(const std::vector<fs::path>& outs, const SampleRequest& samples) {
-  for (const fs::path& out : outs) {
-    const OutputContainer* container = outputContainerFor(out);
-    if (!container) throw Failure{unknownExtensionMessage(out), 2};
-    if (const std::string problem = requestProblem(*container, samples); !problem.empty())
-      throw Failure{problem, 2};
+// Before anything renders: OUT names a file type something writes, and the sample
+// options fit it. A batch takes its names from its inputs: there a name nothing writes
+// fails that file alone, and an option is refused only when it fits none of them
+// (--quality for the lossy files of a mixed batch, --bits for the others).
+void checkOutputs(const std::vector<fs::path>& outs, const SampleRequest& samples, bool batch) {
+  // In a batch each option on its own: --quality, and --float or --bits.
+  SampleRequest quality, sampleFormat = samples;
+  quality.quality = samples.quality;
+  sampleFormat.quality.reset();
+  std::vector<SampleRequest> requests = {samples};
+  if (batch) requests = {quality, sampleFormat};
+  for (const SampleRequest& request : requests) {
+    std::string problem;
+    bool fits = false;
+    for (const fs::path& out : outs) {
+      const OutputContainer* container = outputContainerFor(out);
+      if (!container) {
+        if (!batch) throw Failure{unknownExtensionMessage(out), 2};
+        continue;
+      }
+      const std::string why = requestProblem(*container, request);
+      if (!why.empty() && !batch) throw Failure{why, 2};
+      fits |= why.empty();
+      if (problem.empty()) problem = why;
+    }
+    if (!fits && !problem.empty()) throw Failure{problem, 2};
   }
 }
 
@@ -722,9 +740,6 @@ std::vector<std::unique_ptr<Job>> batchJobs(const std::vector<std::string>& inpu
                     (folder / name).string()};
     jobs.push_back(std::make_unique<Job>(in, folder / name));
   }
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) throw Failure{"--out-dir: cannot make the folder " + folder.string()};
   return jobs;
 }
 
@@ -762,7 +777,7 @@ int runRender(const ParsedOptions& options) {
     if (demo) {
       const fs::path out = options.positional[0];
       const fs::path dry = dryPathFor(out);
-      checkOutputs({out}, settings.samples);
+      checkOutputs({out}, settings.samples, false);
       writeDemo(dry, settings.samples);
       jobs.push_back(std::make_unique<Job>(dry, out));
     } else if (outDir) {
@@ -773,7 +788,13 @@ int runRender(const ParsedOptions& options) {
     if (!demo) {
       std::vector<fs::path> outs;
       for (const auto& job : jobs) outs.push_back(job->out);
-      checkOutputs(outs, settings.samples);
+      checkOutputs(outs, settings.samples, outDir.has_value());
+    }
+    if (outDir) {
+      std::error_code ec;
+      fs::create_directories(*outDir, ec);
+      if (!fs::is_directory(*outDir, ec))
+        throw Failure{"--out-dir: cannot make the folder " + *outDir + (ec ? ": " + ec.message() : "")};
     }
     assignPictures(jobs, settings, demo, outDir.has_value());
     const auto started = std::chrono::steady_clock::now();
