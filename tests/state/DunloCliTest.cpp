@@ -174,6 +174,20 @@ TEST_F(DunloCli, PresetNamesMatchInAnyCaseAndAMissOffersTheNearest) {
             std::string::npos);
 }
 
+TEST_F(DunloCli, StateTakesKeysInAnySpellingAndSaysWhenAValueIsClamped) {
+  const ToolRun run = dunlo("state frequency=300 'Small Speaker=on' HQ=1 'sub=-70 dB'");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find("ui.zoom")),
+            "kit-state 1\nfrequency=200\namount=50\ncharacter=20\nsub=-60\ntone=0\nhq=1\n"
+            "small_speaker=1\nmix=100\ndelta=0\n");
+  EXPECT_EQ(run.err,
+            "dunlo state: frequency=300 Hz is above 200 Hz; using 200 Hz\n"
+            "dunlo state: sub=-70 dB is below -60 dB (-inf dB); using -60 dB (-inf dB)\n");
+  const ToolRun typo = dunlo("state charcter=10");
+  EXPECT_NE(typo.err.find("unknown key \"charcter\"; did you mean \"character\"?"), std::string::npos)
+      << typo.err;
+}
+
 TEST_F(DunloCli, RenderTakesStateAndPresetThroughTheSameOptions) {
   const std::string out = quoted((temp.path() / "out.wav").string());
   const ToolRun bad = dunlo("render --demo " + out + " --preset 'No Such Preset'");
