@@ -265,6 +265,12 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   if (!job.writer) throw Failure{error};
   job.clips = clipsAboveFullScale(target->format);
   job.writtenAs = describeOutput(target->format);
+  if (compression) {
+    char quality[32];
+    std::snprintf(quality, sizeof quality, ", quality %g",
+                  settings.samples.quality.value_or(kDefaultQuality));
+    job.writtenAs += quality;
+  }
 
   job.host = std::make_unique<host::Host>();
   job.plugin = activatedInstance(module, *job.host, settings, settings.sets, source.sampleRate);
