@@ -223,6 +223,7 @@ TEST_F(RenderFormats, RefusalsNameTheCauseAndTheFile) {
        {"cannot write " + d + "/missing/out.wav: the folder " + d + "/missing does not exist"}},
       {{in.string(), d + "/file.txt/out.wav"}, 1, {d + "/file.txt is not a folder"}},
       {{"--demo", d + "/demo.aac"}, 2, {"nothing writes .aac"}},
+      {{"--demo", d + "/demo/x.wav", "--set", "amout=3"}, 2, {"unknown key \"amout\""}},
       {{in.string(), d + "/a.wav", d + "/b.wav"},
        2,
        {"3 files given", "render many with IN... --out-dir DIR"}},

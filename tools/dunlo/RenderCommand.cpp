@@ -627,9 +627,8 @@ void checkSettings(const host::Module& module, const Settings& settings) {
 
 // Renders every job, settings.jobs at a time; prints one summary line per file as it
 // ends (a failure as one line on standard error) and returns how many failed.
-Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings) {
-  const auto module = loadModule(settings);
-  checkSettings(*module, settings);
+Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings,
+                  const host::Module* module) {
   int64_t total = 0;
   for (auto& job : jobs) total += job->frames;
   Progress progress(total);
@@ -779,22 +778,25 @@ int runRender(const ParsedOptions& options) {
                    usageProblem(options, demo, outDir.has_value()).c_str());
       return 2;
     }
+    // The command line first (file types, options, the state, the preset and the sets),
+    // then the files: a mistake leaves nothing behind.
     std::vector<std::unique_ptr<Job>> jobs;
+    if (outDir) {
+      jobs = batchJobs(options.positional, *outDir);
+    } else if (!demo) {
+      jobs.push_back(std::make_unique<Job>(options.positional[0], options.positional[1]));
+    }
+    std::vector<fs::path> outs;
+    for (const auto& job : jobs) outs.push_back(job->out);
+    if (demo) outs.emplace_back(options.positional[0]);
+    checkOutputs(outs, settings.samples, outDir.has_value());
+    const auto module = loadModule(settings);
+    checkSettings(*module, settings);
     if (demo) {
       const fs::path out = options.positional[0];
       const fs::path dry = dryPathFor(out);
-      checkOutputs({out}, settings.samples, false);
       writeDemo(dry, settings.samples);
       jobs.push_back(std::make_unique<Job>(dry, out));
-    } else if (outDir) {
-      jobs = batchJobs(options.positional, *outDir);
-    } else {
-      jobs.push_back(std::make_unique<Job>(options.positional[0], options.positional[1]));
-    }
-    if (!demo) {
-      std::vector<fs::path> outs;
-      for (const auto& job : jobs) outs.push_back(job->out);
-      checkOutputs(outs, settings.samples, outDir.has_value());
     }
     if (outDir) {
       std::error_code ec;
@@ -804,7 +806,7 @@ int runRender(const ParsedOptions& options) {
     }
     assignPictures(jobs, settings, demo, outDir.has_value());
     const auto started = std::chrono::steady_clock::now();
-    const Outcome outcome = renderAll(jobs, settings);
+    const Outcome outcome = renderAll(jobs, settings, module.get());
     const size_t rendered = static_cast<size_t>(
         std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return job->failure.empty(); }));
     if (demo && rendered == 1) {
