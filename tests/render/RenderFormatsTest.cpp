@@ -173,8 +173,9 @@ TEST_F(RenderFormats, LossyInputsRenderToAnyTypeAndQualitySetsTheSize) {
     const SF_INFO info = readInfo(dir / c.out);
     EXPECT_EQ(info.format, c.expected) << c.out;
     EXPECT_EQ(info.frames, 96000) << c.out;
-    if (info.format == (SF_FORMAT_OGG | SF_FORMAT_VORBIS))
+    if (info.format == (SF_FORMAT_OGG | SF_FORMAT_VORBIS)) {
       EXPECT_NE(r.out.find("; written as Ogg Vorbis, quality 7;"), std::string::npos) << r.out;
+    }
   }
   // Ten quality steps are ten sizes: the best is several times the smallest.
   for (const char* ext : {".mp3", ".ogg", ".opus"}) {
