@@ -22,8 +22,14 @@ using kit::test::ToolRun;
 const auto quote = kit::test::shellQuoted;
 
 std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
 }
 
 size_t lineCount(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
@@ -45,7 +51,10 @@ protected:
   // dunlo render args with the built plug-in; prefix: words before the command.
   ToolRun run(const std::vector<std::string>& args, const std::string& prefix = "") const {
     std::string command = prefix + " " + quote(KIT_DUNLO) + " render --plugin " + quote(KIT_DUNLO_CLAP);
-    for (const auto& a : args) command += " " + quote(a);
+    for (const auto& a : args) {
+      command += ' ';
+      command += quote(a);
+    }
     return kit::test::runTool(command, dir);
   }
 
@@ -266,7 +275,10 @@ TEST_F(RenderFormats, AFolderThatCannotBeWrittenAndAFullDiskAreNamedAndLeaveNoFi
   const std::string small = quote((dir / "small").string());
   const auto onSmallDisk = [&](const std::string& then, const std::vector<std::string>& args) {
     std::string command = quote(KIT_DUNLO) + " render --plugin " + quote(KIT_DUNLO_CLAP);
-    for (const auto& a : args) command += " " + quote(a);
+    for (const auto& a : args) {
+      command += ' ';
+      command += quote(a);
+    }
     return kit::test::runTool("unshare -rm sh -c " + quote("mount -t tmpfs -o size=256k tmpfs " + small +
                                                            then + " && exec " + command),
                               dir);

@@ -59,7 +59,9 @@ void printGeneralHelp(std::FILE* to) {
     for (size_t i = 0; i < command.options.size(); ++i) {
       const OptionSpec* option = findOption(command.options[i]);
       if (!option) continue;
-      const std::string item = " " + optionName(*option) + (i + 1 < command.options.size() ? "," : "");
+      std::string item = " ";
+      item += optionName(*option);
+      if (i + 1 < command.options.size()) item += ',';
       if (line.size() + item.size() > 96) {
         std::fprintf(to, "%s\n", line.c_str());
         line = "              ";
