@@ -22,6 +22,7 @@ struct EngineInspection {
   bool hq;
   float amount;         // smoothed Amount of the last frame
   float subGainTarget;  // the gain Sub glides to
+  float matchGain;      // Match's gain of the last frame (1 while it is off)
 };
 
 // The functions of one build of the signal path (one instruction set) over the

@@ -16,6 +16,9 @@ Targets Targets::fromControls(const Controls& c) {
   t.deltaFactor = c.delta > 0.5 ? 0.0f : 1.0f;
   t.character = std::clamp(static_cast<float>(c.character / 100.0), 0.0f, 1.0f);
   t.tone = static_cast<float>(c.tone / 100.0);
+  t.outputGain = static_cast<float>(std::pow(10.0, std::clamp(c.output, -24.0, 12.0) / 20.0));
+  t.clipGuard = c.clipGuard > 0.5 ? 1.0f : 0.0f;
+  t.match = c.match > 0.5 ? 1.0f : 0.0f;
   return t;
 }
 
@@ -26,11 +29,41 @@ FrequencyDesign FrequencyDesign::of(double f, double fs) {
           static_cast<float>(std::exp(-2.0 * std::numbers::pi * std::sqrt(fc * fb) / fs))};
 }
 
+namespace {
+
+// The two stages of the BS.1770 K-weighting at any rate, from their analogue forms (the
+// recommendation's 48 kHz coefficients come out of these).
+BiquadDesign kWeightingShelf(double fs) {
+  constexpr double f0 = 1681.974450955533, gainDb = 3.999843853973347, q = 0.7071752369554196;
+  const double k = std::tan(std::numbers::pi * std::min(f0, 0.45 * fs) / fs);
+  const double vh = std::pow(10.0, gainDb / 20.0);
+  const double vb = std::pow(vh, 0.4996667741545416);
+  const double a0 = 1.0 + k / q + k * k;
+  return {static_cast<float>((vh + vb * k / q + k * k) / a0), static_cast<float>(2.0 * (k * k - vh) / a0),
+          static_cast<float>((vh - vb * k / q + k * k) / a0), static_cast<float>(2.0 * (k * k - 1.0) / a0),
+          static_cast<float>((1.0 - k / q + k * k) / a0)};
+}
+
+BiquadDesign kWeightingHighPass(double fs) {
+  constexpr double f0 = 38.13547087602444, q = 0.5003270373238773;
+  const double k = std::tan(std::numbers::pi * f0 / fs);
+  const double a0 = 1.0 + k / q + k * k;
+  return {1.0f, -2.0f, 1.0f, static_cast<float>(2.0 * (k * k - 1.0) / a0),
+          static_cast<float>((1.0 - k / q + k * k) / a0)};
+}
+
+}  // namespace
+
 RateDesign RateDesign::of(double fs, bool hq) {
-  constexpr double smoothingMs = 20.0;
+  constexpr double smoothingMs = 20.0, loudnessSeconds = 3.0, matchGlideMs = 300.0;
   return {BiquadDesign::highPass(std::min(0.45 * fs, 200.0), fs),
-          BiquadDesign::lowPass(std::min(0.45 * fs, 8000.0), fs), GeneratorTimes::at(hq ? 4.0 * fs : fs),
-          smootherCoefficient(smoothingMs, fs)};
+          BiquadDesign::lowPass(std::min(0.45 * fs, 8000.0), fs),
+          GeneratorTimes::at(hq ? 4.0 * fs : fs),
+          smootherCoefficient(smoothingMs, fs),
+          kWeightingShelf(fs),
+          kWeightingHighPass(fs),
+          std::exp(-1.0 / (loudnessSeconds * fs)),
+          smootherCoefficient(matchGlideMs, fs)};
 }
 
 GeneratorTimes GeneratorTimes::at(double fg) {

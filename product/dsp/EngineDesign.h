@@ -11,6 +11,7 @@ namespace qor {
 // compiled once for every instruction set, so both builds start from the same floats.
 struct Targets {
   float amount, subGain, smallSpeaker, mix, deltaFactor, character, tone;
+  float outputGain, clipGuard, match;  // Output as a factor; the toggles as 0 or 1
   static Targets fromControls(const Controls& controls);
 };
 
@@ -25,11 +26,16 @@ struct FrequencyDesign {
 
 // What depends on the rate alone: the small-speaker filter (high-pass at min(0.45 fs,
 // 200 Hz), low-pass at min(0.45 fs, 8 kHz)), the generator's constants at its rate fg
-// (fs, or 4 fs in HQ) and the 20 ms glide of the smoothed controls.
+// (fs, or 4 fs in HQ) and the 20 ms glide of the smoothed controls. Match's loudness
+// measure: the BS.1770 K-weighting (a high shelf, then a high-pass near 38 Hz), the
+// per-frame decay of its 3 s power averages, and the 300 ms glide of its gain.
 struct RateDesign {
   BiquadDesign speakerHigh, speakerLow;
   GeneratorTimes generator;
   float smoothing;
+  BiquadDesign kShelf, kHighPass;
+  double loudnessDecay;
+  float matchGlide;
   static RateDesign of(double fs, bool hq);
 };
 

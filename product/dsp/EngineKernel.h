@@ -38,6 +38,11 @@ public:
     smallSpeaker.set(3, d.speakerLow);
     amount.coefficient = subGain.coefficient = speakerFade.coefficient = d.smoothing;
     mix.coefficient = deltaFactor.coefficient = d.smoothing;
+    outputGain.coefficient = guardFade.coefficient = d.smoothing;
+    matchGain.coefficient = d.matchGlide;
+    kWeighting.set(0, d.kShelf);
+    kWeighting.set(1, d.kHighPass);
+    loudnessDecay = d.loudnessDecay;
     dryDelaySize = dryDelayCapacity;
     dryDelayLength = hqActive ? hqLatency : 0;
     reset(controls);
@@ -56,6 +61,9 @@ public:
     speakerFade.snap(t.smallSpeaker);
     mix.snap(t.mix);
     deltaFactor.snap(t.deltaFactor);
+    outputGain.snap(t.outputGain);
+    guardFade.snap(t.clipGuard);
+    restMatch();
     for (auto& line : dryDelay)
       for (float& v : line) v = 0.0f;
     for (auto& line : subDelay)
@@ -87,6 +95,9 @@ public:
     speakerFade.target = t.smallSpeaker;
     mix.target = t.mix;
     deltaFactor.target = t.deltaFactor;
+    outputGain.target = t.outputGain;
+    guardFade.target = t.clipGuard;
+    matchOn = t.match > 0.5f;
     generator.character = F4{} + t.character;
 
     float harmonicsFeed[chunkFrames];
@@ -99,7 +110,9 @@ public:
     }
   }
 
-  EngineInspection inspect() const { return {rate, hqActive, amount.current, subGain.target}; }
+  EngineInspection inspect() const {
+    return {rate, hqActive, amount.current, subGain.target, matchGain.current};
+  }
 
 private:
   void designForFrequency(double f) {
@@ -143,10 +156,15 @@ private:
 
     // 2. Crossover: one pass of x in lanes 0, 1 and again in 2, 3 gives the low band in
     // lanes 0, 1 and the high band in lanes 2, 3.
+    // Match measures the input as it comes (lanes 0, 1) against the output before its
+    // gain (lanes 2, 3, filled in step 4).
+    const bool matching = matchOn || matchGain.current != 1.0f || matchGain.target != 1.0f;
     F4 bands[chunkFrames];
+    F4 loudness[chunkFrames];
     for (std::uint32_t i = 0; i < frames; ++i) {
       const F4 x = usableOrZero(pair(in[0][i], in[1][i]));
       bands[i] = __builtin_shufflevector(x, x, 0, 1, 0, 1);
+      if (matching) loudness[i] = x;
     }
     crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
 
@@ -217,10 +235,40 @@ private:
       dryDelay[1][dryWrite] = dry[1];
       if (M[i] != 1.0f || K[i] != 1.0f) {
         const F4 r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
+        // Match follows the output as heard without Delta, so Delta keeps its staging.
+        if (matching) loudness[i] += __builtin_shufflevector(F4{}, (y - r) * M[i] + r, 0, 1, 4, 5);
         y = (y - r) * M[i] + K[i] * r;
+      } else if (matching) {
+        loudness[i] += __builtin_shufflevector(F4{}, y, 0, 1, 4, 5);
       }
 
       h[i] = y;
+    }
+
+    // 5. Match's gain, Output and Clip Guard, each skipped while it is off and settled:
+    // then the output is the bits it was without them.
+    float gain[chunkFrames];
+    const bool gaining = matching || outputGain.current != 1.0f || outputGain.target != 1.0f;
+    if (matching) {
+      if (matchOn)
+        adaptMatch(loudness, frames, settleFrame);
+      else
+        matchGain.target = 1.0f;
+      for (std::uint32_t i = 0; i < frames; ++i) gain[i] = matchGain.step();
+      if (!matchOn && matchGain.current == 1.0f) restMatch();
+    } else {
+      for (std::uint32_t i = 0; i < frames; ++i) gain[i] = 1.0f;
+    }
+    if (gaining) {
+      for (std::uint32_t i = 0; i < frames; ++i) h[i] *= gain[i] * outputGain.step();
+    }
+    if (guardFade.current != 0.0f || guardFade.target != 0.0f) {
+      for (std::uint32_t i = 0; i < frames; ++i) {
+        const float F = guardFade.step();
+        const F4 y = h[i];
+        const F4 c = pair(clipGuard(y[0]), clipGuard(y[1]));
+        h[i] = F == 1.0f ? c : y + (c - y) * F;
+      }
     }
 
     // Small Speaker: always running, faded in by S. The band sums are done with: the
@@ -232,6 +280,54 @@ private:
       out[0][i] = o[0];
       out[1][i] = o[1];
     }
+  }
+
+  // Clip Guard's ceiling: the identity up to -6 dBFS, then a knee that meets it with the
+  // same slope and curvature and approaches 0.966 (-0.3 dBFS) without reaching it:
+  // t + k u / sqrt(1 + u^2), u = (|x| - t) / k.
+  static float clipGuard(float x) {
+    constexpr float t = 0.5011872f, ceiling = 0.966f, k = ceiling - t;
+    const float a = absolute(x);
+    if (!(a > t)) return x;
+    float u = (a - t) * (1.0f / k);
+    u = u < 1e4f ? u : 1e4f;
+    float o = t + k * (u / __builtin_sqrtf(1.0f + u * u));
+    o = o < ceiling ? o : ceiling;
+    return x < 0.0f ? -o : o;
+  }
+
+  // Match: the K-weighted power of the input and of the output before the gain, each a
+  // 3 s average, updated in chunks that are not silent at the input (below about -60
+  // LUFS the averages and the gain hold); the gain glides to the ratio of their square
+  // roots, within +-12 dB.
+  void adaptMatch(F4* loudness, std::uint32_t frames, std::uint32_t settleFrame) {
+    kWeighting.run(loudness, loudness, frames, settleFrame, kSettleFloor);
+    double in = 0.0, out = 0.0;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      const F4 k = loudness[i];
+      const double l = k[0], r = k[1], lo = k[2], ro = k[3];
+      in += l * l + r * r;
+      out += lo * lo + ro * ro;
+    }
+    in /= frames;
+    out /= frames;
+    constexpr double silence = 1e-6;  // -60 dB: held through
+    if (in < silence) return;
+    double decay = 1.0, base = loudnessDecay;
+    for (std::uint32_t n = frames; n != 0; n >>= 1, base *= base)
+      if ((n & 1U) != 0) decay *= base;
+    inPower = in + (inPower - in) * decay;
+    outPower = out + (outPower - out) * decay;
+    constexpr double lowest = 0.0630957344480193, highest = 15.848931924611133;  // -+12 dB, squared
+    const double ratio = outPower > inPower * (1.0 / highest) ? inPower / outPower : highest;
+    matchGain.target = static_cast<float>(__builtin_sqrt(ratio < lowest ? lowest : ratio));
+  }
+
+  // Match off and settled: the measure starts afresh when it is next turned on.
+  void restMatch() {
+    matchGain.snap(1.0f);
+    kWeighting.clear();
+    inPower = outPower = 0.0;
   }
 
   static F4 lowBand(F4 bands) { return __builtin_shufflevector(bands, F4{}, 0, 1, 4, 4); }
@@ -258,6 +354,11 @@ private:
   SkewedChain<WideF, 2, 4> smallSpeaker;  // two high-pass at 200 Hz, two low-pass at 8 kHz
   F4 toneState{};                         // one-pole tone split
   Smoother amount, subGain, speakerFade, mix, deltaFactor;
+  Smoother outputGain, guardFade, matchGain;
+  bool matchOn = false;
+  SkewedChain<WideF, 4, 2> kWeighting;   // the shelf, then the high-pass: input (L, R), output (L, R)
+  double loudnessDecay = 0.0;            // per frame
+  double inPower = 0.0, outPower = 0.0;  // K-weighted, left plus right
   static constexpr std::uint32_t subDelaySlots = 64;
   float subDelay[2][subDelaySlots]{};
   std::uint32_t subDelayIndex = 0;

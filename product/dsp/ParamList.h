@@ -48,7 +48,17 @@
     "effect in gently, as on a parallel track.")                                                            \
   P(8, delta, "delta", "Delta", toggle, 0.0, 1.0, 0.0, keepValue, paramPlain, {},                           \
     "Only what the plugin changes, at this Mix, without the sound itself. Set it by ear with it, then "     \
-    "turn it off again.")
+    "turn it off again.")                                                                                   \
+  P(9, output, "output", "Output", decibels, -24.0, 12.0, 0.0, 0.0, paramModulatable, {},                   \
+    "The level of everything that leaves, after Mix and Delta. Turn it down when the bass makes the mix "   \
+    "too hot; Clip Guard catches what still goes over.")                                                    \
+  P(10, clipGuard, "clip_guard", "Clip Guard", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                  \
+    "A soft ceiling after Output: nothing leaves above -0.3 dBFS. Below -6 dBFS the sound passes "          \
+    "untouched; peaks above are rounded off, with no delay.")                                               \
+  P(11, match, "match", "Match", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                                \
+    "Keeps the output as loud as the input, so Amount and Character are heard for what they add, not "      \
+    "for being louder. It acts as a continuous gain: it follows the loudness over a few seconds, up to 12 " \
+    "dB either way, and holds through silence.")
 
 #include <limits>
 

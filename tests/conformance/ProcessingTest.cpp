@@ -168,7 +168,7 @@ TEST(ConformanceProcessing, ForeignSpacesAndUnknownIdsChangeNothing) {
     event.note_id = event.port_index = event.channel = event.key = -1;
     event.value = 1.0;
     in.addBytes(&event, sizeof event);
-    in.paramValue(0, id + 9, 1.0);
+    in.paramValue(0, id + dunlo->paramCount(), 1.0);
     in.paramValue(0, CLAP_INVALID_ID - id, 1.0);
   }
   OutputEvents out;

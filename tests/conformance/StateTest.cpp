@@ -24,8 +24,8 @@ namespace {
 
 using test::DunloInstance;
 
-const char* const kKeys[] = {"frequency", "amount",        "character", "sub",  "tone",
-                             "hq",        "small_speaker", "mix",       "delta"};
+const char* const kKeys[] = {"frequency",     "amount", "character", "sub",    "tone",       "hq",
+                             "small_speaker", "mix",    "delta",     "output", "clip_guard", "match"};
 
 std::string printed(double value) {
   char buffer[32];

@@ -604,6 +604,21 @@ TEST_F(BassEngineTest, Avx2BuildGivesTheSseBuildsBitsOnEveryRateSettingAndBlockS
          c.tone = 100.0;
          c.frequency = 200.0;
        }},
+      {"output +12, clip guard, match", 0,
+       [](Controls& c) {
+         c.output = 12.0;
+         c.clipGuard = 1.0;
+         c.match = 1.0;
+         c.amount = 90.0;
+       }},
+      {"hq, delta, output -5, clip guard, match", 0,
+       [](Controls& c) {
+         c.hq = 1.0;
+         c.delta = 1.0;
+         c.output = -5.0;
+         c.clipGuard = 1.0;
+         c.match = 1.0;
+       }},
   };
   for (double fs : {1000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0}) {
     const Stereo in = dsptest::bassRich(fs, 6000);

@@ -61,8 +61,8 @@ TEST(ParamSet, SetClampsAndRefusesUnknownIdsAndNaN) {
   EXPECT_DOUBLE_EQ(set.value(qor::amount), 100.0);
   EXPECT_FALSE(set.set(qor::amount, std::nan("")));
   EXPECT_DOUBLE_EQ(set.value(qor::amount), 100.0);
-  EXPECT_FALSE(set.set(9, 1.0));
-  EXPECT_EQ(set.lookup(9), nullptr);
+  EXPECT_FALSE(set.set(qor::paramCount, 1.0));
+  EXPECT_EQ(set.lookup(qor::paramCount), nullptr);
 }
 
 TEST(ParamSet, LooksUpIdsThatAreNotTheirIndex) {

@@ -334,7 +334,7 @@ TEST_F(RenderFormats, SettingsAreEchoedClampedWithAWarningAndTakenInAnySpelling)
   } mistakes[] = {
       {"amout=70",
        "unknown key \"amout\"; did you mean \"amount\"? (the keys: frequency, amount, character, sub, "
-       "tone, hq, small_speaker, mix, delta)"},
+       "tone, hq, small_speaker, mix, delta, output, clip_guard, match)"},
       {"speaker=on", "did you mean \"small_speaker\"?"},
       {"hq=maybe", "hq: cannot read the value \"maybe\" (one of Off, On)"},
       {"frequency=low", "frequency: cannot read the value \"low\" (a number from 40 Hz to 200 Hz)"},
@@ -359,7 +359,10 @@ TEST_F(RenderFormats, ClippingSaysByHowMuchAndWhatToLowerAndStrictFailsTheFile) 
   char over[64];
   std::snprintf(over, sizeof over, "the peak went %.1f dB over full scale", peak);
   EXPECT_NE(r.err.find(over), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("lower amount (now 100 %) or sub (now 0.0 dB)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("turn on clip_guard (--set clip_guard=on), or lower output (now 0.0 dB), amount (now "
+                       "100 %) or sub (now 0.0 dB)"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("--float"), std::string::npos) << r.err;
 
   std::ofstream(dir / "kept.wav") << "old";
@@ -368,7 +371,24 @@ TEST_F(RenderFormats, ClippingSaysByHowMuchAndWhatToLowerAndStrictFailsTheFile) 
   EXPECT_NE(strict.err.find("samples clipped (--strict), so it was not written"), std::string::npos)
       << strict.err;
   EXPECT_EQ(slurp(dir / "kept.wav"), "old");
-  // What the advice says works: lower Amount and Sub and nothing clips, strict or not.
+  // What the advice says works: Clip Guard alone, or Output, or Amount and Sub, and
+  // nothing clips, strict or not; the summary's peak is the one after the guard.
+  for (const char* fix : {"clip_guard=on", "output=-3 dB"}) {
+    const ToolRun fixed =
+        run({in.string(), (dir / "kept.wav").string(), "--set", "amount=100", "--set", fix, "--strict"});
+    EXPECT_EQ(fixed.exitCode, 0) << fix << ": " << fixed.err;
+    EXPECT_NE(fixed.out.find(" 0 samples clipped"), std::string::npos) << fixed.out;
+    EXPECT_NE(fixed.out.find(std::string(fix).substr(0, std::string(fix).find('='))), std::string::npos)
+        << fixed.out;
+  }
+  const ToolRun guarded =
+      run({in.string(), (dir / "kept.wav").string(), "--set", "amount=100", "--set", "clip_guard=on"});
+  double guardedPeak = 0;
+  ASSERT_EQ(std::sscanf(guarded.out.substr(guarded.out.find("peak out ")).c_str(), "peak out %lf dBFS",
+                        &guardedPeak),
+            1)
+      << guarded.out;
+  EXPECT_LE(guardedPeak, -0.3) << guarded.out;
   const ToolRun lowered =
       run({in.string(), (dir / "kept.wav").string(), "--set", "amount=60", "--set", "sub=-3", "--strict"});
   EXPECT_EQ(lowered.exitCode, 0) << lowered.err;

@@ -159,6 +159,7 @@ struct Job {
   Summary summary;
   std::string writtenAs;  // "FLAC, 24 bit"
   std::string lowering;   // what to turn down when it clips: "amount (now 100 %) or sub (now 0.0 dB)"
+  bool guardOff = false;  // the plug-in has a clip_guard and it is off
   std::string preset;     // the preset's name, when one was loaded
   std::string failure;    // empty while all is well
   std::thread thread;
@@ -212,14 +213,23 @@ std::string loweringAdvice(const host::PluginInstance& plugin) {
   return text;
 }
 
-// "the peak went 2.3 dB over full scale: lower amount (now 100 %) or sub (now 0.0 dB)
-// or turn the input down by 2.3 dB, or write floats (--float) to keep it"
+// Whether the plug-in has a clip_guard toggle that is off: the first thing to turn on.
+bool clipGuardOff(const host::PluginInstance& plugin) {
+  for (const ParamKey& key : parameterKeys(plugin))
+    if (key.key == "clip_guard") return plugin.paramValue(key.info.id).value_or(1.0) < 0.5;
+  return false;
+}
+
+// "the peak went 2.3 dB over full scale: turn on clip_guard (--set clip_guard=on), or
+// lower output (now 0.0 dB), amount (now 100 %) or sub (now 0.0 dB) or turn the input
+// down by 2.3 dB, or write floats (--float) to keep it"
 std::string clippingAdvice(const Job& job) {
   const double over = 20.0 * std::log10(std::max(static_cast<double>(job.summary.peakOut), 1e-30));
   char figure[32];
   std::snprintf(figure, sizeof figure, "%.1f dB", std::max(over, 0.05));
   std::string text = std::string("the peak went ") + figure + " over full scale: ";
   if (job.summary.peakIn >= 1.0f) text += "the input itself reaches full scale; ";
+  if (job.guardOff) text += "turn on clip_guard (--set clip_guard=on), or ";
   text += "lower " + (job.lowering.empty() ? std::string() : job.lowering + ", or turn the input down by ") +
           figure + ", or write floats (--float) to keep the peaks";
   return text;
@@ -278,6 +288,7 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   job.latency = plugin.latencySamples().value_or(0);
   describeSettings(job, plugin);
   job.lowering = loweringAdvice(plugin);
+  job.guardOff = clipGuardOff(plugin);
   job.preset = presetNameOf(plugin);
   if (!job.picture.empty()) {
     for (auto* spectrum : {&job.inputSpectrum, &job.outputSpectrum, &job.addedSpectrum})

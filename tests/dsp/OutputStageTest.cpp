@@ -1,0 +1,323 @@
+// Output, Clip Guard and Match: the stages after Mix and Delta.
+#include "product/dsp/BassEngine.h"
+
+#include "tests/dsp/EngineHarness.h"
+#include "tests/dsp/FlushToZero.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+
+using namespace qor;
+using dsptest::Stereo;
+
+namespace {
+
+constexpr double kFs = 48000.0;
+constexpr float kCeiling = 0.96605f;  // -0.3 dBFS, rounded up
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b, std::size_t from = 0) {
+  return a.size() == b.size() &&
+         std::memcmp(a.data() + from, b.data() + from, (a.size() - from) * sizeof(float)) == 0;
+}
+bool sameBits(const Stereo& a, const Stereo& b, std::size_t from = 0) {
+  return sameBits(a.left, b.left, from) && sameBits(a.right, b.right, from);
+}
+
+float peak(const Stereo& s, std::size_t from = 0) {
+  float p = 0.0f;
+  for (std::size_t i = from; i < s.size(); ++i)
+    p = std::max({p, std::fabs(s.left[i]), std::fabs(s.right[i])});
+  return p;
+}
+
+Stereo freshRender(const Stereo& in, const Controls& c, std::size_t block = 512) {
+  BassEngine e;
+  e.prepare(kFs, c);
+  return dsptest::render(e, in, c, block);
+}
+
+Stereo scaled(Stereo s, float gain) {
+  for (float& v : s.left) v *= gain;
+  for (float& v : s.right) v *= gain;
+  return s;
+}
+
+Stereo square(double hz, float amplitude, std::size_t n) {
+  Stereo s(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const float v = std::fmod(static_cast<double>(i) * hz / kFs, 1.0) < 0.5 ? amplitude : -amplitude;
+    s.left[i] = s.right[i] = v;
+  }
+  return s;
+}
+
+Stereo noise(float amplitude, std::size_t n, std::uint32_t seed = 7) {
+  Stereo s(n);
+  std::uint32_t r = seed;
+  for (std::size_t i = 0; i < n; ++i) {
+    r = r * 1664525u + 1013904223u;
+    s.left[i] = amplitude * (static_cast<float>(r >> 8) / 8388608.0f - 1.0f);
+    r = r * 1664525u + 1013904223u;
+    s.right[i] = amplitude * (static_cast<float>(r >> 8) / 8388608.0f - 1.0f);
+  }
+  return s;
+}
+
+// Pink noise (Kellet's filter of white noise) under a bass line of plucked notes,
+// 41 to 82 Hz, a new one every quarter second.
+Stereo pinkAndBass(std::size_t n) {
+  Stereo s(n);
+  std::uint32_t r = 99;
+  double b[2][3]{};
+  const double notes[] = {41.2, 55.0, 49.0, 61.7, 82.4, 73.4, 55.0, 46.2};
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kFs;
+    const std::size_t note = static_cast<std::size_t>(t * 4.0);
+    const double age = t - static_cast<double>(note) / 4.0;
+    const double hz = notes[note % 8];
+    const double bass = 0.45 * std::exp(-4.0 * age) * std::sin(2.0 * std::numbers::pi * hz * age);
+    for (int c = 0; c < 2; ++c) {
+      r = r * 1664525u + 1013904223u;
+      const double white = static_cast<double>(r >> 8) / 8388608.0 - 1.0;
+      b[c][0] = 0.99765 * b[c][0] + white * 0.0990460;
+      b[c][1] = 0.96300 * b[c][1] + white * 0.2965164;
+      b[c][2] = 0.57000 * b[c][2] + white * 1.0526913;
+      const double pink = (b[c][0] + b[c][1] + b[c][2] + white * 0.1848) * 0.01;
+      (c == 0 ? s.left : s.right)[i] = static_cast<float>(bass + pink);
+    }
+  }
+  return s;
+}
+
+// BS.1770 loudness (LUFS, ungated) of s[from..] at 48 kHz, with the recommendation's
+// published coefficients.
+double loudness(const Stereo& s, std::size_t from) {
+  double sum = 0.0;
+  for (const std::vector<float>* channel : {&s.left, &s.right}) {
+    double z[2][2]{};
+    double power = 0.0;
+    for (std::size_t i = 0; i < channel->size(); ++i) {
+      double x = (*channel)[i];
+      const double b[2][3] = {{1.53512485958697, -2.69169618940638, 1.19839281085285}, {1.0, -2.0, 1.0}};
+      const double a[2][2] = {{-1.69065929318241, 0.73248077421585}, {-1.99004745483398, 0.99007225036621}};
+      for (int k = 0; k < 2; ++k) {
+        const double y = b[k][0] * x + z[k][0];
+        z[k][0] = b[k][1] * x - a[k][0] * y + z[k][1];
+        z[k][1] = b[k][2] * x - a[k][1] * y;
+        x = y;
+      }
+      if (i >= from) power += x * x;
+    }
+    sum += power / static_cast<double>(channel->size() - from);
+  }
+  return -0.691 + 10.0 * std::log10(sum);
+}
+
+class OutputStageTest : public ::testing::Test {
+protected:
+  ScopedFlushToZero ftz;
+};
+
+}  // namespace
+
+// Output is a plain factor on what Mix and Delta leave: the 0 dB render times the gain,
+// to the bit, once the glide has settled; with Small Speaker the filter hears the gain.
+TEST_F(OutputStageTest, OutputGainIsExactAfterMixAndDelta) {
+  const Stereo in = dsptest::bassRich(kFs, 24000);
+  for (double db : {-24.0, -6.0, 3.5, 12.0}) {
+    for (bool deltaOn : {false, true}) {
+      Controls c;
+      c.mix = 70.0;
+      c.delta = deltaOn ? 1.0 : 0.0;
+      const Stereo plain = freshRender(in, c);
+      c.output = db;
+      const Stereo gained = freshRender(in, c);
+      const float g = static_cast<float>(std::pow(10.0, db / 20.0));
+      std::size_t wrong = 0;
+      for (std::size_t i = 0; i < in.size(); ++i)
+        wrong += gained.left[i] != plain.left[i] * g || gained.right[i] != plain.right[i] * g;
+      EXPECT_EQ(wrong, 0u) << db << " dB, delta " << deltaOn;
+    }
+  }
+}
+
+// Every stage off gives the bits of a path without them, also after it was on: the
+// stages keep no state that outlives their glide back (Match's takes up to 3 s).
+TEST_F(OutputStageTest, OffIsBitIdenticalAlsoAfterBeingOn) {
+  const Stereo first = scaled(dsptest::bassRich(kFs, 5 * 48000, 3), 1.6f);
+  const Stereo second = scaled(dsptest::bassRich(kFs, 6 * 48000, 4), 1.6f);
+  struct Case {
+    const char* name;
+    void (*on)(Controls&);
+  } cases[] = {
+      {"output", [](Controls& c) { c.output = 7.0; }},
+      {"clip guard", [](Controls& c) { c.clipGuard = 1.0; }},
+      {"match", [](Controls& c) { c.match = 1.0; }},
+      {"all", [](Controls& c) { c.output = -9.0, c.clipGuard = c.match = 1.0; }},
+  };
+  for (bool hq : {false, true}) {
+    Controls off;
+    off.hq = hq ? 1.0 : 0.0;
+    BassEngine reference;
+    reference.prepare(kFs, off);
+    dsptest::render(reference, first, off);
+    const Stereo expected = dsptest::render(reference, second, off);
+    for (const Case& k : cases) {
+      Controls on = off;
+      k.on(on);
+      BassEngine e;
+      e.prepare(kFs, on);
+      const Stereo loud = dsptest::render(e, first, on);
+      EXPECT_FALSE(sameBits(loud, freshRender(first, off))) << k.name << ": the stage did nothing";
+      const Stereo after = dsptest::render(e, second, off);
+      EXPECT_TRUE(sameBits(after, expected, 4 * 48000)) << k.name << (hq ? " in HQ" : "");
+      EXPECT_EQ(e.inspect().matchGain, 1.0f) << k.name;
+    }
+  }
+}
+
+// The ceiling over hot material: no sample above -0.3 dBFS (Small Speaker off), whatever
+// comes in and whatever Output adds; in HQ too.
+TEST_F(OutputStageTest, ClipGuardKeepsEverySampleBelowTheCeiling) {
+  const std::size_t n = 48000;
+  struct Hot {
+    const char* name;
+    Stereo signal;
+  } hot[] = {
+      {"full-scale 100 Hz square", square(100.0, 1.0f, n)},
+      {"full-scale 1 kHz square", square(1000.0, 1.0f, n)},
+      {"0 dBFS 50 Hz sine", dsptest::sine(50.0, 1.0, kFs, n)},
+      {"0 dBFS 11 kHz sine", dsptest::sine(11025.0, 1.0, kFs, n)},
+      {"white noise at 0 dBFS", noise(1.0f, n)},
+      {"bass-rich at +8 dB", scaled(dsptest::bassRich(kFs, n), 2.5f)},
+      {"+120 dB square", square(60.0, 1e6f, n)},
+  };
+  for (const Hot& h : hot) {
+    for (bool hq : {false, true}) {
+      for (double db : {0.0, 12.0}) {
+        Controls c;
+        c.amount = 100.0;
+        c.character = 80.0;
+        c.hq = hq ? 1.0 : 0.0;
+        c.output = db;
+        c.clipGuard = 1.0;
+        const Stereo out = freshRender(h.signal, c, 333);
+        EXPECT_LE(peak(out), kCeiling) << h.name << (hq ? " in HQ" : "") << " at " << db << " dB";
+        EXPECT_GT(peak(out, n / 2), 0.8f) << h.name << ": the ceiling holds the level up";
+      }
+    }
+  }
+}
+
+// Below -6 dBFS the guard passes every sample untouched; above it the output rises
+// with the input, smoothly and never backwards.
+TEST_F(OutputStageTest, ClipGuardPassesQuietSignalsBitExactAndBendsLoudOnesMonotonically) {
+  const Stereo in = dsptest::bassRich(kFs, 24000);
+  for (double level : {0.05, 0.3, 0.55}) {
+    const Stereo quiet = scaled(in, static_cast<float>(level));
+    for (bool hq : {false, true}) {
+      Controls c;
+      c.hq = hq ? 1.0 : 0.0;
+      const Stereo open = freshRender(quiet, c);
+      ASSERT_LT(peak(open), 0.5011872f) << level;
+      c.clipGuard = 1.0;
+      EXPECT_TRUE(sameBits(freshRender(quiet, c), open)) << level << (hq ? " in HQ" : "");
+    }
+  }
+  // A 1 kHz sine (Amount 0: the path is an all-pass, the peak is the sine's) from -8 to
+  // +12 dBFS in 0.25 dB steps: the peaks out rise, by no more than the input did.
+  Controls c;
+  c.amount = 0.0;
+  c.clipGuard = 1.0;
+  float last = 0.0f;
+  for (double db = -8.0; db <= 12.0; db += 0.25) {
+    const double a = std::pow(10.0, db / 20.0);
+    const float p = peak(freshRender(dsptest::sine(1000.0, a, kFs, 4800), c), 2400);
+    EXPECT_GE(p, last) << db << " dBFS";
+    if (last > 0.0f) {
+      EXPECT_LE(p - last, static_cast<float>(a - std::pow(10.0, (db - 0.25) / 20.0)) + 1e-3f) << db;
+    }
+    EXPECT_LE(p, kCeiling);
+    last = p;
+  }
+  EXPECT_GT(last, 0.95f);
+}
+
+// Match brings the output's loudness to the input's within 0.5 LU after 5 s, on pink
+// noise and a bass line with a setting that is far louder without it; it holds its gain
+// through silence, and stays within +-12 dB.
+TEST_F(OutputStageTest, MatchKeepsTheLoudnessOfTheInputAndHoldsThroughSilence) {
+  const Stereo in = pinkAndBass(10 * 48000);
+  const std::size_t settled = 5 * 48000;
+  struct Loud {
+    const char* name;
+    void (*set)(Controls&);
+  } cases[] = {
+      {"amount 100, character 100, 200 Hz",
+       [](Controls& c) { c.amount = 100.0, c.character = 100.0, c.frequency = 200.0; }},
+      {"hq, sub -60, amount 20", [](Controls& c) { c.hq = 1.0, c.sub = -60.0, c.amount = 20.0; }},
+      {"the first, output -6 after it",
+       [](Controls& c) { c.amount = 100.0, c.character = 100.0, c.frequency = 200.0, c.output = -6.0; }},
+  };
+  const double target = loudness(in, settled);
+  for (const Loud& k : cases) {
+    Controls c;
+    k.set(c);
+    const double gainDb = c.output;
+    const double without = loudness(freshRender(in, c), settled) - gainDb;
+    c.match = 1.0;
+    BassEngine e;
+    e.prepare(kFs, c);
+    const Stereo out = dsptest::render(e, in, c);
+    const double with = loudness(out, settled) - gainDb;
+    EXPECT_GT(std::fabs(without - target), 1.0) << k.name << ": nothing to match";
+    EXPECT_NEAR(with, target, 0.5) << k.name << " (without Match " << without - target << " LU)";
+
+    // Half a minute of silence leaves the gain where it was (it only ends its glide).
+    const float held = e.inspect().matchGain;
+    dsptest::render(e, Stereo(30 * 48000), c, 4096);
+    EXPECT_NEAR(dsptest::dB(e.inspect().matchGain / held), 0.0, 0.25) << k.name;
+  }
+
+  // A plain 50 Hz sine with the lows gone: the output is near silent, the gain stops at
+  // +12 dB.
+  Controls c;
+  c.amount = 0.0;
+  c.sub = -60.0;
+  c.match = 1.0;
+  BassEngine e;
+  e.prepare(kFs, c);
+  dsptest::render(e, dsptest::sine(50.0, 0.5, kFs, 48000 * 8), c);
+  EXPECT_NEAR(e.inspect().matchGain, static_cast<float>(std::pow(10.0, 12.0 / 20.0)), 1e-3);
+}
+
+// Match's gain moves slowly: a level step of 10 dB at the input changes the output's
+// short-term level gradually, never by more than 0.05 dB from one 10 ms window to the
+// next after the step itself.
+TEST_F(OutputStageTest, MatchNeverStepsTheGain) {
+  Controls c;
+  c.amount = 100.0;
+  c.match = 1.0;
+  BassEngine e;
+  e.prepare(kFs, c);
+  const Stereo in = dsptest::bassRich(kFs, 4 * 48000);
+  dsptest::render(e, in, c);
+  float last = e.inspect().matchGain;
+  float steepest = 0.0f;
+  const Stereo quieter = scaled(dsptest::bassRich(kFs, 6 * 48000, 5), 0.3f);
+  for (std::size_t start = 0; start < quieter.size(); start += 480) {
+    Stereo piece(480);
+    std::copy_n(quieter.left.begin() + static_cast<long>(start), 480, piece.left.begin());
+    std::copy_n(quieter.right.begin() + static_cast<long>(start), 480, piece.right.begin());
+    dsptest::render(e, piece, c, 480);
+    const float g = e.inspect().matchGain;
+    steepest = std::max(steepest, std::fabs(20.0f * std::log10(g / last)));
+    last = g;
+  }
+  EXPECT_LT(steepest, 0.05f);
+}
