@@ -24,6 +24,7 @@
 #include "tools/host/Host.h"
 #include "tools/host/Module.h"
 #include "tools/host/PluginInstance.h"
+#include "tools/host/Streams.h"
 
 using dsptest::Stereo;
 using kit::host::AudioBuffers;
@@ -385,4 +386,30 @@ TEST(DunloSignalPath, TheModuleRunsTheBuildTheProcessorAndKitSimdChoose) {
   const char* forced = std::getenv("KIT_SIMD");
   const bool sse = (forced != nullptr && std::string(forced) == "sse") || !qor::processorRunsAvx2();
   EXPECT_STREQ(dunlo.object().instructionSet(), sse ? "sse" : "avx2");
+}
+
+// A state saved before Output, Clip Guard and Match existed loads them off, whatever
+// they were, and sounds to the bit as the engine without them.
+TEST(DunloSignalPath, AStateWithoutTheNewKeysLoadsThemOffAndSoundsAsBefore) {
+  const std::string old =
+      "kit-state 1\nfrequency=80\namount=100\ncharacter=80\nsub=-3\ntone=20\nhq=0\nsmall_speaker=0\nmix=90\n"
+      "delta=0\nui.zoom=1\nui.width=880\nui.height=600\n";
+  Dunlo dunlo;
+  dunlo.set({{qor::output, 9.0}, {qor::clipGuard, 1.0}, {qor::match, 1.0}});
+  kit::host::InputStream stream(old);
+  ASSERT_TRUE(dunlo.instance->state()->load(dunlo.instance->plugin(), stream.stream()));
+  for (clap_id id : {qor::output, qor::clipGuard, qor::match}) EXPECT_EQ(dunlo.instance->paramValue(id), 0.0);
+  ASSERT_TRUE(dunlo.activate(48000.0));
+  Stereo in = dsptest::bassRich(48000.0, 40000);
+  for (float& v : in.left) v *= 2.0f;
+  const Stereo out = dunlo.run(in);
+
+  qor::Controls c;
+  c.frequency = 80.0, c.amount = 100.0, c.character = 80.0, c.sub = -3.0, c.tone = 20.0, c.mix = 90.0;
+  qor::BassEngine engine;
+  engine.prepare(48000.0, c);
+  EXPECT_TRUE(sameBits(out, dsptest::render(engine, in, c)));
+  float peak = 0.0f;
+  for (float v : out.left) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 1.0f);  // hot enough that a guard left on would have shown
 }
