@@ -1,5 +1,6 @@
 #include "product/Dunlo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "product/FactoryPresets.h"
@@ -91,15 +92,43 @@ Controls Dunlo::controls() const {
 void Dunlo::prepare(double rate) {
   inputHistory.sampleRate = rate;
   harmonicsHistory.sampleRate = rate;
+  outputHistory.sampleRate = rate;
   engine.prepare(rate, controls());
 }
 
 // Audio thread: every state back to a fresh activation's; the histories are kept.
 void Dunlo::reset() { engine.reset(controls()); }
 
-// Audio thread, once per sub-block of the processing frame.
+namespace {
+
+float blockPeak(const float* const channels[2], uint32_t frames) {
+  float peak = 0.0f;
+  for (int c = 0; c < 2; ++c)
+    for (uint32_t i = 0; i < frames; ++i) peak = std::max(peak, std::fabs(channels[c][i]));  // NaN: skipped
+  return peak;
+}
+
+// The editor swaps the peak for 0 when it takes it; a block that lands between its
+// read and its swap only shows once more.
+void raisePeak(std::atomic<float>& held, float peak) {
+  if (peak > held.load(std::memory_order_relaxed)) held.store(peak, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+// Audio thread, once per sub-block of the processing frame. The meters get a peak per
+// block and the output's mono history; the input is read before out (which may be it)
+// is written.
 void Dunlo::process(const kit::ProcessBlock& block) {
+  raisePeak(inputPeak, blockPeak(block.in, block.frames));
   engine.processStereo(block.in, block.out, block.frames, controls(), &feed);
+  raisePeak(outputPeak, blockPeak(block.out, block.frames));
+  float mono[BassEngine::chunkFrames];
+  for (uint32_t start = 0; start < block.frames; start += BassEngine::chunkFrames) {
+    const uint32_t n = std::min(block.frames - start, BassEngine::chunkFrames);
+    for (uint32_t i = 0; i < n; ++i) mono[i] = (block.out[0][start + i] + block.out[1][start + i]) * 0.5f;
+    outputHistory.write(mono, n);
+  }
 }
 
 }  // namespace qor

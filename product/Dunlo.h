@@ -1,6 +1,7 @@
 #pragma once
 // qor::Dunlo: the bass enhancer. It splits off the lows below Frequency, makes harmonics
 // of them that small speakers can play, and blends those back in.
+#include <atomic>
 #include <memory>
 
 #include "kit/plugin/Plugin.h"
@@ -47,6 +48,11 @@ public:
   // read by the editor): the mono input before processing, and the harmonics added.
   kit::SignalHistory inputHistory;
   kit::SignalHistory harmonicsHistory;
+  // The meters' feed: the mono output as it leaves (the phone readout's other half), and
+  // the largest sample of either channel, in and out, since the editor last took them
+  // (takePeaks).
+  kit::SignalHistory outputHistory;
+  std::atomic<float> inputPeak{0.0f}, outputPeak{0.0f};
 
   // The build of the signal path this instance runs: "sse" or "avx2".
   const char* instructionSet() const { return engine.instructionSet(); }

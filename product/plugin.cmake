@@ -8,7 +8,8 @@ target_link_libraries(dunlo_product PUBLIC kit_plugin)
 # The editor layout and the editor's installation need kit_ui and kit_shot; without the
 # editor an empty buildView stands in and the plug-in has no GUI.
 if(DUNLO_EDITOR)
-  target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloEditor.cpp ${CMAKE_CURRENT_LIST_DIR}/DunloStage.cpp)
+  target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloEditor.cpp ${CMAKE_CURRENT_LIST_DIR}/DunloStage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DunloMeters.cpp)
   target_link_libraries(dunlo_product PUBLIC kit_ui kit_shot)
 else()
   target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloView.cpp)

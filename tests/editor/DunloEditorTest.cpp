@@ -23,6 +23,7 @@
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"
 #include "product/Dunlo.h"
+#include "product/DunloMeters.h"
 #include "tests/editor/DunloModuleRig.h"
 #include "tests/editor/EditorRig.h"
 #include "tests/editor/XdndSource.h"
@@ -61,8 +62,13 @@ Layout layoutAt(float w, float h) {
       out.widgets.push_back({"lines", child->bounds});
     } else if (dynamic_cast<ui::StageControls*>(child.get())) {
       out.widgets.push_back({"stage buttons", child->bounds});
-    } else if (auto* toggle = dynamic_cast<ui::Toggle*>(child.get())) {
-      out.widgets.push_back({ui::upper(toggle->keys().front().caption), toggle->bounds});
+    } else if (auto* toggles = dynamic_cast<ui::Toggles*>(child.get())) {
+      std::string captions;
+      for (const auto& key : toggles->keys())
+        captions += (captions.empty() ? "" : "+") + ui::upper(key.caption);
+      out.widgets.push_back({captions, toggles->bounds});
+    } else if (dynamic_cast<qor::LevelMeters*>(child.get())) {
+      out.widgets.push_back({"meters", child->bounds});
     } else if (auto* knob = dynamic_cast<ui::Knob*>(child.get())) {
       EXPECT_EQ(knob->style(), ui::KnobStyle::compact);
       out.widgets.push_back({ui::upper(knob->caption()), knob->bounds});
@@ -84,23 +90,25 @@ TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
     std::vector<Placed> expected;
   } cases[] = {
       {880,
-       600,  // the default: Bass knobs (448 - 24) / 4 = 106 wide
+       600,  // the default: Bass knobs (392 - 24) / 4 = 92 wide
        {24, 90, 832, 286},
        {{"01 Spectrum", {16, 64, 848, 320}},
         {"stage", {24, 90, 832, 286}},
         {"lines", {24, 90, 832, 286}},
         {"stage buttons", {780, 96, 70, 22}},
-        {"02 Bass", {16, 400, 464, 184}},
-        {"AMOUNT", {24, 485, 106, 91}},
-        {"CHARACTER", {138, 485, 106, 91}},
-        {"TONE", {252, 485, 106, 91}},
-        {"SUB", {366, 485, 106, 91}},
-        {"03 Output", {496, 400, 120, 184}},
-        {"DELTA", {504, 426, 104, 32}},
-        {"MIX", {504, 485, 104, 91}},
+        {"02 Bass", {16, 400, 408, 184}},
+        {"AMOUNT", {24, 485, 92, 91}},
+        {"CHARACTER", {124, 485, 92, 91}},
+        {"TONE", {224, 485, 92, 91}},
+        {"SUB", {324, 485, 92, 91}},
+        {"03 Output", {440, 400, 176, 184}},
+        {"DELTA+CLIP GUARD", {448, 426, 160, 32}},
+        {"MIX", {448, 485, 76, 91}},
+        {"OUTPUT", {532, 485, 76, 91}},
         {"04 Listen", {632, 400, 232, 184}},
         {"SMALL SPEAKER", {640, 426, 216, 32}},
-        {"HQ", {640, 466, 216, 32}}}},
+        {"HQ+MATCH", {640, 466, 216, 32}},
+        {"meters", {640, 506, 216, 70}}}},
       {880,
        520,  // the smallest: the Spectrum card shrinks, the bottom row keeps 184
        {24, 90, 832, 206},
@@ -108,17 +116,19 @@ TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
         {"stage", {24, 90, 832, 206}},
         {"lines", {24, 90, 832, 206}},
         {"stage buttons", {780, 96, 70, 22}},
-        {"02 Bass", {16, 320, 464, 184}},
-        {"AMOUNT", {24, 405, 106, 91}},
-        {"CHARACTER", {138, 405, 106, 91}},
-        {"TONE", {252, 405, 106, 91}},
-        {"SUB", {366, 405, 106, 91}},
-        {"03 Output", {496, 320, 120, 184}},
-        {"DELTA", {504, 346, 104, 32}},
-        {"MIX", {504, 405, 104, 91}},
+        {"02 Bass", {16, 320, 408, 184}},
+        {"AMOUNT", {24, 405, 92, 91}},
+        {"CHARACTER", {124, 405, 92, 91}},
+        {"TONE", {224, 405, 92, 91}},
+        {"SUB", {324, 405, 92, 91}},
+        {"03 Output", {440, 320, 176, 184}},
+        {"DELTA+CLIP GUARD", {448, 346, 160, 32}},
+        {"MIX", {448, 405, 76, 91}},
+        {"OUTPUT", {532, 405, 76, 91}},
         {"04 Listen", {632, 320, 232, 184}},
         {"SMALL SPEAKER", {640, 346, 216, 32}},
-        {"HQ", {640, 386, 216, 32}}}},
+        {"HQ+MATCH", {640, 386, 216, 32}},
+        {"meters", {640, 426, 216, 70}}}},
       {1200,
        600,  // wider: only Spectrum and Bass widen
        {24, 90, 1152, 286},
@@ -126,17 +136,19 @@ TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
         {"stage", {24, 90, 1152, 286}},
         {"lines", {24, 90, 1152, 286}},
         {"stage buttons", {1100, 96, 70, 22}},
-        {"02 Bass", {16, 400, 784, 184}},
-        {"AMOUNT", {24, 485, 186, 91}},
-        {"CHARACTER", {218, 485, 186, 91}},
-        {"TONE", {412, 485, 186, 91}},
-        {"SUB", {606, 485, 186, 91}},
-        {"03 Output", {816, 400, 120, 184}},
-        {"DELTA", {824, 426, 104, 32}},
-        {"MIX", {824, 485, 104, 91}},
+        {"02 Bass", {16, 400, 728, 184}},
+        {"AMOUNT", {24, 485, 172, 91}},
+        {"CHARACTER", {204, 485, 172, 91}},
+        {"TONE", {384, 485, 172, 91}},
+        {"SUB", {564, 485, 172, 91}},
+        {"03 Output", {760, 400, 176, 184}},
+        {"DELTA+CLIP GUARD", {768, 426, 160, 32}},
+        {"MIX", {768, 485, 76, 91}},
+        {"OUTPUT", {852, 485, 76, 91}},
         {"04 Listen", {952, 400, 232, 184}},
         {"SMALL SPEAKER", {960, 426, 216, 32}},
-        {"HQ", {960, 466, 216, 32}}}},
+        {"HQ+MATCH", {960, 466, 216, 32}},
+        {"meters", {960, 506, 216, 70}}}},
       {1280,
        800,  // wider and taller: the stage takes the height, the row stays at the bottom
        {24, 90, 1232, 486},
@@ -144,17 +156,19 @@ TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
         {"stage", {24, 90, 1232, 486}},
         {"lines", {24, 90, 1232, 486}},
         {"stage buttons", {1180, 96, 70, 22}},
-        {"02 Bass", {16, 600, 864, 184}},
-        {"AMOUNT", {24, 685, 206, 91}},
-        {"CHARACTER", {238, 685, 206, 91}},
-        {"TONE", {452, 685, 206, 91}},
-        {"SUB", {666, 685, 206, 91}},
-        {"03 Output", {896, 600, 120, 184}},
-        {"DELTA", {904, 626, 104, 32}},
-        {"MIX", {904, 685, 104, 91}},
+        {"02 Bass", {16, 600, 808, 184}},
+        {"AMOUNT", {24, 685, 192, 91}},
+        {"CHARACTER", {224, 685, 192, 91}},
+        {"TONE", {424, 685, 192, 91}},
+        {"SUB", {624, 685, 192, 91}},
+        {"03 Output", {840, 600, 176, 184}},
+        {"DELTA+CLIP GUARD", {848, 626, 160, 32}},
+        {"MIX", {848, 685, 76, 91}},
+        {"OUTPUT", {932, 685, 76, 91}},
         {"04 Listen", {1032, 600, 232, 184}},
         {"SMALL SPEAKER", {1040, 626, 216, 32}},
-        {"HQ", {1040, 666, 216, 32}}}},
+        {"HQ+MATCH", {1040, 666, 216, 32}},
+        {"meters", {1040, 706, 216, 70}}}},
   };
   for (const Case& c : cases) {
     const Layout got = layoutAt(c.w, c.h);
@@ -195,11 +209,13 @@ TEST(DunloLayout, EveryControlAnswersForItsParameterAndExplainsItself) {
     ui::Point p;
     uint32_t id;
   } cases[] = {
-      {{77, 509}, qor::amount}, {{191, 509}, qor::character},    {{305, 509}, qor::tone},
-      {{419, 509}, qor::sub},   {{556, 440}, qor::delta},        {{556, 509}, qor::mix},
-      {{556, 547}, qor::mix},   {{748, 442}, qor::smallSpeaker}, {{748, 482}, qor::hq},
+      {{70, 509}, qor::amount},        {{170, 509}, qor::character}, {{270, 509}, qor::tone},
+      {{370, 509}, qor::sub},          {{470, 440}, qor::delta},     {{580, 440}, qor::clipGuard},
+      {{486, 509}, qor::mix},          {{486, 547}, qor::mix},       {{570, 509}, qor::output},
+      {{748, 442}, qor::smallSpeaker}, {{680, 482}, qor::hq},        {{820, 482}, qor::match},
   };
   for (const Case& c : cases) {
+    view.mouseMove(c.p, false);  // a key row answers for the key under the pointer
     EXPECT_EQ(view.paramAt(c.p), c.id) << c.p.x << "," << c.p.y;
     ui::Widget* w = view.helpAt(c.p);
     ASSERT_TRUE(w) << c.p.x << "," << c.p.y;
@@ -209,6 +225,11 @@ TEST(DunloLayout, EveryControlAnswersForItsParameterAndExplainsItself) {
     EXPECT_EQ(w->help()->text, param.help);
   }
   EXPECT_FALSE(view.paramAt({200, 440})) << "the Bass card above its knobs";
+  // The meters explain themselves but stand for no parameter.
+  EXPECT_FALSE(view.paramAt({748, 540}));
+  ui::Widget* meters = view.helpAt({748, 540});
+  ASSERT_TRUE(meters);
+  EXPECT_EQ(meters->help()->title, "Meters");
 }
 
 // The host's modulation as the editor reads it: a live value only while an offset is
@@ -291,18 +312,20 @@ TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
       {"the stage's opaque black layer", 400, 200, {0, 0, 0}},
       {"inside the Bass card above its knobs", 200, 440, card},
       {"margin between Output and Listen", 624, 500, background},
+      {"margin between Bass and Output", 432, 500, background},
       {"below the cards", 400, 594, background},
   };
   for (const Probe& p : probes) EXPECT_EQ(parent->pixel(p.x, p.y), p.expected) << p.where;
   // The resize grip: one of its diagonals crosses (876, 598).
   const host::Pixel grip = parent->pixel(877, 597);
   EXPECT_GT(grip.r, background.r) << "grip stroke in the corner";
-  // A lit key light is brighter than an unlit one (Delta toggled on below).
-  const host::Pixel unlit = parent->pixel(504 + 12, 426 + 15);
-  input->click(504 + 52, 426 + 16);
+  // A lit key light is brighter than an unlit one (Delta toggled on below; its light
+  // sits above its caption, the two keys of the row being too narrow for side by side).
+  const host::Pixel unlit = parent->pixel(476, 435);
+  input->click(476, 442);
   session->run(100);
   EXPECT_DOUBLE_EQ(value(qor::delta), 1.0);
-  const host::Pixel lit = parent->pixel(504 + 12, 426 + 15);
+  const host::Pixel lit = parent->pixel(476, 435);
   EXPECT_GT(lit.r + lit.g + lit.b, unlit.r + unlit.g + unlit.b + 60);
 }
 
@@ -317,7 +340,7 @@ TEST_F(DunloModule, HelpModeDimsBelowTheHeader) {
 TEST_F(DunloModule, TogglesSwitchTheirParametersOneGestureEach) {
   input->click(640 + 108, 426 + 16);  // Small Speaker
   session->run(60);
-  input->click(640 + 108, 466 + 16);  // HQ
+  input->click(685, 466 + 16);  // HQ
   session->run(60);
   EXPECT_DOUBLE_EQ(value(qor::smallSpeaker), 1.0);
   EXPECT_DOUBLE_EQ(value(qor::hq), 1.0);
@@ -356,7 +379,7 @@ TEST_F(DunloModule, ClickingAToggleKeepsAStrictHostsValuesInStep) {
     };
     const double before = value(qor::delta);
     const size_t rescansBefore = textRescans();
-    input->click(504 + 52, 426 + 16);  // Delta
+    input->click(476, 442);  // Delta
     session->run(100);
     EXPECT_DOUBLE_EQ(value(qor::delta), 1.0 - before);
     session->run(400);  // the next click is no double click
