@@ -117,6 +117,21 @@ void LevelMeters::animate(double dt) {
   readHistories();
 }
 
+bool LevelMeters::animating() const {
+  const float floorLinear = std::pow(10.0F, floorDb / 20.0F);
+  const auto shows = [floorLinear](float linear) { return linear > floorLinear; };
+  for (const Meter& m : meters_)
+    if (shows(m.level) || shows(m.hold)) return true;
+  if (shows(dunlo_.inputPeak.load(std::memory_order_relaxed)) ||
+      shows(dunlo_.outputPeak.load(std::memory_order_relaxed)))
+    return true;
+  // The readout moves while samples arrive for a window that still holds sound; a
+  // stopped host leaves it showing the last level.
+  const std::uint64_t written = std::min(dunlo_.inputHistory.written.load(std::memory_order_acquire),
+                                         dunlo_.outputHistory.written.load(std::memory_order_acquire));
+  return written != read_ && phone_.inMeanSquare() > 0.0;
+}
+
 void LevelMeters::mouseDown(kit::ui::Point, bool) {
   for (Meter& m : meters_) m.clipped = false;
 }

@@ -45,7 +45,10 @@ public:
   LevelMeters(Dunlo& dunlo, kit::ui::Rect r);
   void draw(NVGcontext* vg) override;
   void animate(double dt) override;
-  bool animating() const override { return true; }
+  // Until the bars and their holds have fallen off the left end, no peak waits that
+  // would show, and the readout has come to rest ("Phone --" after 3 s of silence, or
+  // the last level while the host has stopped).
+  bool animating() const override;
   std::optional<kit::ui::Help> help() const override;
   void mouseDown(kit::ui::Point p, bool fine) override;
 

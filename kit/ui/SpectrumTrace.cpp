@@ -77,9 +77,25 @@ void SpectrumTrace::update(double dt) {
   fall(d, false);
 }
 
+bool SpectrumTrace::newestFrameQuiet(uint64_t written) const {
+  if (written == quietAt_) return true;
+  if (written < frameSize) return true;  // nothing to analyse yet
+  // Read in place: a sample the writer replaced meanwhile is newer audio, as good to look at.
+  float peak = 0.0F;
+  for (uint64_t k = written - frameSize; k < written; ++k)
+    peak = std::max(peak,
+                    std::fabs(history_.samples[k % SignalHistory::capacity].load(std::memory_order_relaxed)));
+  if (peak > quietPeak) return false;  // NaN is passed over: analysed, it reads as the floor
+  quietAt_ = written;
+  return true;
+}
+
 bool SpectrumTrace::animating() const {
-  if (history_.written.load(std::memory_order_acquire) != lastSeen_) return true;
-  return std::any_of(points_.begin(), points_.end(), [](float p) { return p > levelFloor; });
+  if (std::any_of(points_.begin(), points_.end(), [](float p) { return p > levelFloor; })) return true;
+  const uint64_t written = history_.written.load(std::memory_order_acquire);
+  if (written == lastSeen_) return false;
+  // Before the first update the warm-up has not looked at the history yet.
+  return !started_ || !newestFrameQuiet(written);
 }
 
 void SpectrumTrace::draw(NVGcontext* vg, Rect r, float glow) {

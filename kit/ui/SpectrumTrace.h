@@ -2,7 +2,9 @@
 // kit::ui::SpectrumTrace: the spectrum of one SignalHistory as a curve. Each update it
 // copies the newest 2048 samples (when new ones arrived), runs a 2048-point FFT on the
 // main thread, maps the bins onto 256 points on the logarithmic frequency axis and lets
-// the points fall by 36 dB per second after peaks. Drawn as a filled area under a
+// the points fall by 36 dB per second after peaks. Once every point lies on the floor
+// and the newest samples are too quiet to lift one, the trace is at rest, however long
+// the host goes on feeding silence. Drawn as a filled area under a
 // glowing line; the backdrop look is quieter and adds the 100 / 1k / 10k grid.
 // All buffers are allocated at construction; update allocates nothing.
 #include <cstdint>
@@ -45,10 +47,18 @@ public:
   // Analyses run so far, warm-up included.
   uint64_t analyses() const { return analyses_; }
 
+  // No sample of a frame at most this loud (linear) can lift a point off the floor: a
+  // bin reads at most twice the frame's largest sample (the window sums to 1024, the
+  // scale is 4/2048), and twice this stays under -84 dB with a margin for rounding.
+  static constexpr float quietPeak = 2.8e-5F;
+
 private:
   void analyse();
   void fall(float d, bool fresh);
   void warmUp();
+  // The newest frame the history holds is quiet (no sample above quietPeak), so an
+  // analysis of it would leave every point on the floor.
+  bool newestFrameQuiet(uint64_t written) const;
 
   const SignalHistory& history_;
   Look look_;
@@ -62,6 +72,9 @@ private:
   uint64_t lastSeen_ = 0;
   bool started_ = false;
   uint64_t analyses_ = 0;
+  // The history's count when its newest frame was last found quiet: a host that goes on
+  // processing silence is looked at once per new block, a stopped one not at all.
+  mutable uint64_t quietAt_ = 0;
 };
 
 // The numbers of a look, shared by everything that draws a spectrum.

@@ -47,6 +47,7 @@ public:
 
   const Framebuffer& layer() const { return layer_; }
   const StageClock& clock() const { return clock_; }
+  const std::vector<std::unique_ptr<Trace>>& traces() const { return traces_; }
 
 private:
   Framebuffer& layer_;  // owned by the view's pool

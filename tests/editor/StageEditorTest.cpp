@@ -103,6 +103,11 @@ protected:
       for (int y = 100; y < 370; y += 6) pixels.push_back(parent->pixel(x, y));
     return pixels;
   }
+  ui::Stage& stageOf() {
+    for (auto& w : windowOf(*dunlo).view().children)
+      if (auto* s = dynamic_cast<ui::Stage*>(w.get())) return *s;
+    throw std::runtime_error("no stage");
+  }
   // Frames the editor draws in that many milliseconds of the host's loop.
   uint32_t framesDrawnIn(int ms) {
     const uint32_t before = windowOf(*dunlo).frameCount();
@@ -253,18 +258,42 @@ TEST_F(StageEditor, DrawsWhileAudioRunsAndStopsOnceTheTracesSettleAndTheLingerEn
   session->run(500);
   dunlo->frozen = true;
   session->run(100);
-  EXPECT_EQ(framesDrawnIn(2000), 0U) << "frozen: nothing is drawn although audio runs";
+  const auto analyses = [&] {
+    uint64_t n = 0;
+    for (const auto& t : stageOf().traces()) n += static_cast<const ui::SpectrumTrace&>(*t).analyses();
+    return n;
+  };
+  const uint64_t before = analyses();
+  framesDrawnIn(2000);  // the meters go on with the sound
+  EXPECT_FALSE(stageOf().animating()) << "frozen: the stage asks for no frame although audio runs";
+  EXPECT_EQ(analyses(), before) << "and analyses nothing";
   dunlo->frozen = false;
+}
+
+TEST_F(StageEditor, SilenceDrawsNothingOnceSettledWhileTheHostGoesOnProcessing) {
+  KIT_NEED_DISPLAY();
+  open(true);
+  playback->start();
+  session->run(500);
+  EXPECT_GT(framesDrawnIn(1000), 4U) << "the traces and meters move while sound plays";
+  playback->amplitude = 0.0F;  // the host plays on: silence
+  // Traces fall 2.33 s, Short trails linger 1.6 s, the meters' readout looks back 3 s;
+  // on a loaded machine frames come slowly, so wait for the editor to say it is done.
+  ui::Window& window = windowOf(*dunlo);
+  for (int waited = 0; window.view().animating() && waited < 15000; waited += 100) session->run(100);
+  EXPECT_FALSE(window.view().animating()) << "settled on silence";
+  session->run(200);  // the still frame after the last moving one
+  const uint64_t blocks = playback->blocks.load();
+  EXPECT_EQ(framesDrawnIn(2000), 0U) << "silence costs no frame although the host processes";
+  EXPECT_GT(playback->blocks.load(), blocks + 100) << "the host went on processing";
+  playback->amplitude = 0.5F;
+  session->run(300);
+  EXPECT_GT(framesDrawnIn(1000), 4U) << "sound again: the editor draws";
 }
 
 TEST_F(StageEditor, ZoomResizesTheLayerAndAResizeRebuildsOnTheSamePooledLayer) {
   KIT_NEED_DISPLAY();
   open(true);
-  const auto stageOf = [&]() -> ui::Stage& {
-    for (auto& w : windowOf(*dunlo).view().children)
-      if (auto* s = dynamic_cast<ui::Stage*>(w.get())) return *s;
-    throw std::runtime_error("no stage");
-  };
   struct Case {
     double zoom;
     int32_t w, h;

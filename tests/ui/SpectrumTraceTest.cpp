@@ -3,6 +3,7 @@
 // are not finite, and the shared axes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -100,6 +101,38 @@ TEST(SpectrumTrace, FullScaleSineAtABinCentreReadsZeroDbThenFallsToTheFloor) {
   EXPECT_GE(frames, 139);
   EXPECT_LE(frames, 141);
   for (float p : trace.points()) EXPECT_EQ(p, levelFloor);
+}
+
+TEST(SpectrumTrace, RestsOnTheFloorWhileOnlyQuietSamplesArrive) {
+  // DC gives the loudest bin a frame's largest sample can: exactly twice that sample.
+  struct Case {
+    float level;
+    bool moves;
+  } cases[] = {
+      {0.0F, false},
+      {SpectrumTrace::quietPeak, false},
+      {-SpectrumTrace::quietPeak, false},
+      {4.0F * SpectrumTrace::quietPeak, true},           // bin 0 at -73 dB lifts the lowest point
+      {std::numeric_limits<float>::quiet_NaN(), false},  // analysed, it reads as the floor
+  };
+  for (const Case& c : cases) {
+    auto h = historyAt(48000.0);
+    writeSine(*h, 1000.0, 0.5, 4096);
+    SpectrumTrace trace = traceOf(*h);
+    trace.update(1.0 / 60.0);
+    for (int i = 0; i < 150; ++i) {  // the host goes on processing silence
+      writeValue(*h, 0.0F, 800);
+      trace.update(1.0 / 60.0);
+    }
+    writeValue(*h, 0.0F, 800);
+    EXPECT_FALSE(trace.animating()) << "on the floor, and silence arrived since the last update";
+    writeValue(*h, c.level, 2048);
+    EXPECT_EQ(trace.animating(), c.moves) << c.level;
+    trace.update(1.0 / 60.0);
+    const bool lifted =
+        std::any_of(trace.points().begin(), trace.points().end(), [](float p) { return p > levelFloor; });
+    EXPECT_EQ(lifted, c.moves) << c.level << ": what animating foretold";
+  }
 }
 
 TEST(SpectrumTrace, PointsInterpolateNarrowBandsAndTakeTheLoudestBinOfWideOnes) {
