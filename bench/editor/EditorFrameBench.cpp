@@ -86,7 +86,9 @@ struct Editor {
     const auto side = [&](int logical) { return static_cast<int>(std::lround(logical * zoom)); };
     target.ensure(vg, side(width), side(height));
     target.bind();
-    glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+    const std::array<float, 4> clear =
+        withEditor ? kit::ui::View::backgroundColour() : std::array<float, 4>{0.0F, 0.0F, 0.0F, 1.0F};
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     nvgBeginFrame(vg, width, height, zoom);
     if (withEditor) {

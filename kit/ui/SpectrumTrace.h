@@ -39,6 +39,7 @@ public:
   bool animating() const override;
   void draw(NVGcontext* vg, Rect r, float glow) override;
   void drawTrails(NVGcontext*, Rect, float) override {}  // spectra leave no trails
+  bool leavesTrails() const override { return false; }
 
   // dB per point after the ballistics; -84 at construction.
   std::span<const float> points() const { return points_; }

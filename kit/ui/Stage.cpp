@@ -59,6 +59,7 @@ void Stage::renderOffscreen(NVGcontext* vg, float scale, double dt) {
     busy = trace->animating() || busy;
   }
   clock_.settle(busy, settings_.trails, dt);
+  if (!anyTrails()) return;  // the layer stays as made: opaque black
 
   layer_.bind();
   nvgBeginFrame(vg, bounds.w, bounds.h, scale);
@@ -76,13 +77,21 @@ void Stage::renderOffscreen(NVGcontext* vg, float scale, double dt) {
 }
 
 void Stage::draw(NVGcontext* vg) {
+  const int image = layer_.image();
   roundedRect(vg, bounds, cornerRadius);
-  nvgFillColor(vg, colour(palette::nearBlack));
-  nvgFill(vg);
-  if (const int image = layer_.image(); image != 0) {
-    roundedRect(vg, bounds, cornerRadius);
-    nvgFillPaint(vg, nvgImagePattern(vg, bounds.x, bounds.y, bounds.w, bounds.h, 0.0F, image, 1.0F));
+  if (image != 0 && !anyTrails()) {
+    // A layer without trails is black: one fill of black in place of the plate and the
+    // layer over it (the same pixels, the corners within a level).
+    nvgFillColor(vg, nvgRGBf(0.0F, 0.0F, 0.0F));
     nvgFill(vg);
+  } else {
+    nvgFillColor(vg, colour(palette::nearBlack));
+    nvgFill(vg);
+    if (image != 0) {
+      roundedRect(vg, bounds, cornerRadius);
+      nvgFillPaint(vg, nvgImagePattern(vg, bounds.x, bounds.y, bounds.w, bounds.h, 0.0F, image, 1.0F));
+      nvgFill(vg);
+    }
   }
   nvgSave(vg);
   nvgScissor(vg, bounds.x, bounds.y, bounds.w, bounds.h);
@@ -90,6 +99,10 @@ void Stage::draw(NVGcontext* vg) {
   nvgGlobalCompositeBlendFunc(vg, NVG_ONE, NVG_ONE);
   for (auto& trace : traces_) trace->draw(vg, {0.0F, 0.0F, bounds.w, bounds.h}, settings_.glow);
   nvgRestore(vg);
+}
+
+bool Stage::anyTrails() const {
+  return std::any_of(traces_.begin(), traces_.end(), [](const auto& t) { return t->leavesTrails(); });
 }
 
 bool Stage::animating() const {

@@ -50,6 +50,8 @@ public:
   const std::vector<std::unique_ptr<Trace>>& traces() const { return traces_; }
 
 private:
+  bool anyTrails() const;
+
   Framebuffer& layer_;  // owned by the view's pool
   StageSettings settings_;
   std::vector<std::unique_ptr<Trace>> traces_;

@@ -23,6 +23,9 @@ public:
   virtual void draw(NVGcontext* vg, Rect r, float glow) = 0;
   // Into the stage's fading trails layer, additively.
   virtual void drawTrails(NVGcontext* vg, Rect r, float glow) = 0;
+  // False when drawTrails never draws: a stage of such traces skips its layer, which
+  // would only fade black on black.
+  virtual bool leavesTrails() const { return true; }
 };
 
 }  // namespace kit::ui

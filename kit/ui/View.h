@@ -4,6 +4,7 @@
 // the open context menu, help mode, in-place text editing and widget-to-widget and file
 // drags. The window turns native events into the operations below, already in logical
 // pixels. Main (user-interface) thread only; not thread-safe.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,7 +54,10 @@ public:
 
   // ----- drawing (NanoVG frame begun by the window)
   void renderOffscreen(NVGcontext* vg, float scale, double dt);
+  // Into a target cleared to backgroundColour.
   void draw(NVGcontext* vg, double dt);
+  // The view's background, as the GL clear colour (red, green, blue, alpha 1).
+  static std::array<float, 4> backgroundColour();
   bool animating() const;
 
   // ----- queries

@@ -36,12 +36,14 @@ void drawWrapped(NVGcontext* vg, float x, float y, const std::string& text, uint
 
 }  // namespace
 
-void View::draw(NVGcontext* vg, double dt) {
-  nvgBeginPath(vg);
-  nvgRect(vg, 0.0F, 0.0F, width_, height_);
-  nvgFillColor(vg, colour(palette::background));
-  nvgFill(vg);
+std::array<float, 4> View::backgroundColour() {
+  const NVGcolor c = colour(palette::background);
+  return {c.r, c.g, c.b, 1.0F};
+}
 
+void View::draw(NVGcontext* vg, double dt) {
+  // The background is the target's clear colour (backgroundColour): a clear costs next
+  // to nothing where a fill of the whole window is shaded pixel by pixel.
   for (auto& child : children) {
     child->animate(dt);
     nvgSave(vg);

@@ -360,7 +360,10 @@ void Window::render() {
   const auto scale = static_cast<float>(zoom_);
   if (vg_) view_.renderOffscreen(vg_, scale, dt);
   glViewport(0, 0, w, h);
-  glClearColor(0.0F, 0.0F, 0.0F, 1.0F);
+  // Black without a drawing context; the view's background with one.
+  const std::array<float, 4> clear =
+      vg_ ? View::backgroundColour() : std::array<float, 4>{0.0F, 0.0F, 0.0F, 1.0F};
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (vg_) {
     nvgBeginFrame(vg_, logicalWidth_, logicalHeight_, scale);
