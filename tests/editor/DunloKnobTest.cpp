@@ -17,10 +17,10 @@ namespace kit::editortest {
 namespace {
 
 // Centres of the dials and value boxes at 880 x 600 (logical pixels): the Bass knobs
-// are 106 wide from x = 24, 8 apart; Mix is 104 wide at x = 504; all dials at y = 509.
+// are 92 wide from x = 24, 8 apart; Mix is 76 wide at x = 448; all dials at y = 509.
 constexpr int dialY = 485 + 24;
 constexpr int boxY = 485 + 52 + 10;
-constexpr int amountX = 24 + 53, characterX = 138 + 53, toneX = 252 + 53, mixX = 504 + 52;
+constexpr int amountX = 24 + 46, characterX = 124 + 46, toneX = 224 + 46, mixX = 448 + 38;
 
 using DunloKnobs = DunloModule;
 

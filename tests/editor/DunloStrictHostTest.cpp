@@ -34,11 +34,9 @@ struct Knob {
   clap_id id;
   int x;
 };
-constexpr Knob knobs[] = {{"Amount", qor::amount, 24 + 53},
-                          {"Character", qor::character, 138 + 53},
-                          {"Tone", qor::tone, 252 + 53},
-                          {"Sub", qor::sub, 366 + 53},
-                          {"Mix", qor::mix, 504 + 52}};
+constexpr Knob knobs[] = {{"Amount", qor::amount, 24 + 46}, {"Character", qor::character, 124 + 46},
+                          {"Tone", qor::tone, 224 + 46},    {"Sub", qor::sub, 324 + 46},
+                          {"Mix", qor::mix, 448 + 38},      {"Output", qor::output, 532 + 38}};
 
 using DunloStrictHost = DunloModule;
 
@@ -106,16 +104,18 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
                    qor::frequency});
   steps.push_back({"Mix's menu opened and closed",
                    [this] {
-                     input->click(504 + 52, dialY, 3);
+                     input->click(448 + 38, dialY, 3);
                      session->run(100);
                      input->key("Escape");
                    },
                    Effect::none});
+  steps.push_back({"Delta clicked", [this] { input->click(476, 426 + 16); }, Effect::toggles, qor::delta});
   steps.push_back(
-      {"Delta clicked", [this] { input->click(504 + 52, 426 + 16); }, Effect::toggles, qor::delta});
+      {"Clip Guard clicked", [this] { input->click(580, 426 + 16); }, Effect::toggles, qor::clipGuard});
   steps.push_back({"Small Speaker clicked", [this] { input->click(640 + 108, 426 + 16); }, Effect::toggles,
                    qor::smallSpeaker});
-  steps.push_back({"HQ clicked", [this] { input->click(640 + 108, 466 + 16); }, Effect::toggles, qor::hq});
+  steps.push_back({"HQ clicked", [this] { input->click(685, 466 + 16); }, Effect::toggles, qor::hq});
+  steps.push_back({"Match clicked", [this] { input->click(800, 466 + 16); }, Effect::toggles, qor::match});
   steps.push_back({"Glow pressed", [this] { input->click(780 + 11, stageButtonY); }, Effect::stateChanges});
   steps.push_back({"Trails pressed", [this] { input->click(804 + 11, stageButtonY); }, Effect::stateChanges});
   steps.push_back({"Freeze pressed", [this] { input->click(828 + 11, stageButtonY); }, Effect::none});
@@ -185,7 +185,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
 
   EXPECT_GE(restarts, 1U) << "HQ switched while active";
   const std::map<clap_id, std::string> events = eventsByParam(sent);
-  EXPECT_EQ(events.size(), 9U) << "every parameter was set in the editor";
+  EXPECT_EQ(events.size(), 12U) << "every parameter was set in the editor";
   for (const auto& [id, seq] : events) EXPECT_TRUE(balanced(seq)) << "parameter " << id << ": " << seq;
   // Hosts may take only these calls on any thread; every other one belongs to the main thread.
   const std::set<std::string> anyThread = {"host.get_extension", "host.request_restart",

@@ -157,7 +157,7 @@ TEST_F(DunloPresets, TheMenuIsPhotographedWithItsEdgesAndTheSubmenuOpensBesideIt
     b->add_item(b, CLAP_CONTEXT_MENU_ITEM_END_SUBMENU, nullptr);
     return true;
   };
-  const int x = 504 + 52, y = 426 + 16;  // the Delta toggle; its menu opens here
+  const int x = 476, y = 426 + 16;  // the Delta toggle; its menu opens here
   input->click(x, y, 3);
   session->run(100);
   input->move(x + 2, y + 2);  // within the panel's margin: a second frame, nothing highlighted

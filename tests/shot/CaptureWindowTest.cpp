@@ -227,10 +227,11 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
     double n;  // where on the ring
     uint32_t expected;
   } probes[] = {
-      {"Amount 50 %", 77, 0.3, accent},     {"Amount 50 %", 77, 0.7, track},
-      {"Character 20 %", 191, 0.1, accent}, {"Character 20 %", 191, 0.3, track},
-      {"Tone 0 %", 305, 0.45, track},       {"Tone 0 %", 305, 0.55, track},
-      {"Sub 0 dB", 419, 0.9, accent},       {"Mix 100 %", 556, 0.9, accent},
+      {"Amount 50 %", 70, 0.3, accent},     {"Amount 50 %", 70, 0.7, track},
+      {"Character 20 %", 170, 0.1, accent}, {"Character 20 %", 170, 0.3, track},
+      {"Tone 0 %", 270, 0.45, track},       {"Tone 0 %", 270, 0.55, track},
+      {"Sub 0 dB", 370, 0.9, accent},       {"Mix 100 %", 486, 0.9, accent},
+      {"Output 0 dB", 570, 0.6, accent},    {"Output 0 dB", 570, 0.7, track},
   };
   for (const Probe& p : probes) {
     const float a = kit::ui::knobAngle(p.n);
@@ -256,7 +257,7 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
     while (png.at(right + 1, 540) == 0x050505FFU) ++right;
     return std::pair<int, int>{left, right + 1};
   };
-  for (const auto& [cx, text] : {std::pair{77, percentText}, std::pair{419, decibelText}}) {
+  for (const auto& [cx, text] : {std::pair{70, percentText}, std::pair{370, decibelText}}) {
     const float w = std::max(36.0F, text + 16.0F);
     const auto [left, right] = boxRun(cx);
     EXPECT_EQ(right - left, static_cast<int>(std::round(w))) << "box under x = " << cx;

@@ -174,8 +174,8 @@ TEST_F(Vst3Rig, SingleComponentTraps) {
 TEST_F(Vst3Rig, ParametersMatchTheClapFace) {
   ClapSide clap(module->modulePath());
   ASSERT_NE(clap.plugin, nullptr);
-  ASSERT_EQ(controller().getParameterCount(), 9);
-  for (int32 i = 0; i < 9; ++i) {
+  ASSERT_EQ(controller().getParameterCount(), 12);
+  for (int32 i = 0; i < 12; ++i) {
     ParameterInfo info{};
     ASSERT_EQ(controller().getParameterInfo(i, info), kResultOk);
     const clap_param_info c = *clap.plugin->paramInfo(static_cast<uint32_t>(i));
