@@ -51,7 +51,7 @@ Dunlo::Dunlo(const clap_host* hostRecord) : kit::Plugin(hostRecord, &descriptor,
 
 Dunlo::~Dunlo() = default;
 
-uint32_t Dunlo::latency() const { return params.value(hq) > 0.5 ? BassEngine::hqLatency : 0; }
+uint32_t Dunlo::latency() const { return params.value(hq) > 0.5 ? SignalPath::hqLatency : 0; }
 
 std::string_view Dunlo::description() const { return longDescription; }
 
@@ -63,16 +63,16 @@ std::span<const kit::FactoryPreset> Dunlo::factoryPresetList() { return dunloFac
 // analysis feeds back per chunk, which go into the histories. A host's value reaches the
 // engine in a pull: its event only stores the value (Plugin::processFrame ->
 // applyParamEvent -> ParamSet::set), and each sub-block reads them all at once:
-// Plugin::processFrame -> Dunlo::process, reading controls() -> BassEngine::processStereo
+// Plugin::processFrame -> Dunlo::process, reading currentValues() -> SignalPath::processStereo
 // -> SseBuild::process (or Avx2Build's) -> StereoEngine::processFrames ->
-// Targets::fromControls, the smoothers' targets. The editor reads the same stored values
+// Targets::fromValues, the smoothers' targets. The editor reads the same stored values
 // (Knob::draw -> Plugin::paramValue).
 
 // Each value straight from its slot (the ids equal the table indices, DunloParams.cpp),
 // with the host's modulation added.
-Controls Dunlo::controls() const {
-  Controls c;
-  for (uint32_t id = 0; id < paramCount; ++id) c.*controlField[id] = params.modulated(id);
+ParamValues Dunlo::currentValues() const {
+  ParamValues c;
+  for (uint32_t id = 0; id < paramCount; ++id) c.*paramField[id] = params.modulated(id);
   return c;
 }
 
@@ -81,15 +81,15 @@ Controls Dunlo::controls() const {
 void Dunlo::prepare(double rate) {
   inputHistory.sampleRate = rate;
   harmonicsHistory.sampleRate = rate;
-  engine.prepare(rate, controls());
+  engine.prepare(rate, currentValues());
 }
 
 // Audio thread: every state back to a fresh activation's; the histories are kept.
-void Dunlo::reset() { engine.reset(controls()); }
+void Dunlo::reset() { engine.reset(currentValues()); }
 
 // Audio thread, once per sub-block of the processing frame.
 void Dunlo::process(const kit::ProcessBlock& block) {
-  engine.processStereo(block.in, block.out, block.frames, controls(), &feed);
+  engine.processStereo(block.in, block.out, block.frames, currentValues(), &feed);
 }
 
 }  // namespace qor
