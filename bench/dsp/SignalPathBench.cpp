@@ -8,8 +8,8 @@
 #include "bench/dsp/BenchSignal.h"
 #include "bench/dsp/Lv2Peer.h"
 #include "kit/plugin/SignalHistory.h"
-#include "product/dsp/BassEngine.h"
-#include "product/dsp/Controls.h"
+#include "product/dsp/SignalPath.h"
+#include "product/dsp/ParamValues.h"
 #include "tests/dsp/FlushToZero.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -44,11 +44,11 @@ struct RingFeed final : qor::FeedSink {
   void harmonics(const float* mono, std::uint32_t n) override { harmonicsRing.write(mono, n); }
 };
 
-void runEngine(benchmark::State& state, qor::Controls controls,
+void runEngine(benchmark::State& state, qor::ParamValues controls,
                qor::InstructionSet set = qor::loadedInstructionSet()) {
   ScopedFlushToZero ftz;
   const BenchSignal& signal = BenchSignal::get();
-  qor::BassEngine engine(set);
+  qor::SignalPath engine(set);
   engine.prepare(kRate, controls);
   auto feed = std::make_unique<RingFeed>();
   std::vector<float> outL(kBlock), outR(kBlock);
@@ -63,34 +63,34 @@ void runEngine(benchmark::State& state, qor::Controls controls,
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
 }
 
-void engineNormal(benchmark::State& s) { runEngine(s, qor::Controls{}); }
+void engineNormal(benchmark::State& s) { runEngine(s, qor::ParamValues{}); }
 void engineHq(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.hq = 1.0;
   runEngine(s, c);
 }
 // The SSE build beside the one chosen at load (AVX2 where the processor has it).
-void engineNormalSse(benchmark::State& s) { runEngine(s, qor::Controls{}, qor::InstructionSet::sse); }
+void engineNormalSse(benchmark::State& s) { runEngine(s, qor::ParamValues{}, qor::InstructionSet::sse); }
 void engineHqSse(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.hq = 1.0;
   runEngine(s, c, qor::InstructionSet::sse);
 }
 void engineHqSmallSpeakerDelta(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.hq = 1.0;
   c.smallSpeaker = 1.0;
   c.delta = 1.0;
   runEngine(s, c);
 }
 void engineSmallSpeakerDelta(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.smallSpeaker = 1.0;
   c.delta = 1.0;
   runEngine(s, c);
 }
 void engineAmountZero(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.amount = 0.0;
   runEngine(s, c);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "product/dsp/Biquad.h"
-#include "product/dsp/Controls.h"
+#include "product/dsp/ParamValues.h"
 #include "product/dsp/HarmonicGenerator.h"
 
 namespace qor {
@@ -12,7 +12,7 @@ namespace qor {
 struct Targets {
   float amount, subGain, smallSpeaker, mix, deltaFactor, character, tone;
   float outputGain, clipGuard, match;  // Output as a factor; the toggles as 0 or 1
-  static Targets fromControls(const Controls& controls);
+  static Targets fromValues(const ParamValues& controls);
 };
 
 // The filters that follow Frequency f at the rate fs: the crossover and the harmonic

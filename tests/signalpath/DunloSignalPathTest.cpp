@@ -404,9 +404,9 @@ TEST(DunloSignalPath, AStateWithoutTheNewKeysLoadsThemOffAndSoundsAsBefore) {
   for (float& v : in.left) v *= 2.0f;
   const Stereo out = dunlo.run(in);
 
-  qor::Controls c;
+  qor::ParamValues c;
   c.frequency = 80.0, c.amount = 100.0, c.character = 80.0, c.sub = -3.0, c.tone = 20.0, c.mix = 90.0;
-  qor::BassEngine engine;
+  qor::SignalPath engine;
   engine.prepare(48000.0, c);
   EXPECT_TRUE(sameBits(out, dsptest::render(engine, in, c)));
   float peak = 0.0f;

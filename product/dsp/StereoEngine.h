@@ -2,7 +2,7 @@
 
 // The signal path proper, both channels side by side in the lanes of one vector, written
 // once and compiled once per instruction set (namespace qor::QOR_SIMD, see Lanes.h).
-// BassEngine (BassEngine.h) picks one build at load and calls its functions
+// SignalPath (SignalPath.h) picks one build at load and calls its functions
 // (EngineSse.h, EngineAvx2.h).
 
 #include "product/dsp/Biquad.h"
@@ -26,7 +26,7 @@ public:
   static constexpr std::uint32_t hqLatency = Oversampler<F4>::latency;
   static_assert(hqLatency == kHqLatency && Oversampler<F4>::maxBlock >= chunkFrames);
 
-  void prepare(double sampleRate, const Controls& controls) {
+  void prepare(double sampleRate, const ParamValues& controls) {
     lastFrequency = 0.0;
     rate = sampleRate;
     hqActive = controls.hq > 0.5;
@@ -48,8 +48,8 @@ public:
     reset(controls);
   }
 
-  void reset(const Controls& controls) {
-    const Targets t = Targets::fromControls(controls);
+  void reset(const ParamValues& controls) {
+    const Targets t = Targets::fromValues(controls);
     crossover.clear();
     generator.rest(t.character);
     oversampler.clear();
@@ -74,7 +74,7 @@ public:
   }
 
   void processFrames(const float* const in[2], float* const out[2], std::uint32_t frames,
-                     const Controls& controls, FeedSink* feed) {
+                     const ParamValues& controls, FeedSink* feed) {
     // The input feed goes first, before out (which may alias in) is written.
     if (feed != nullptr) {
       float mono[chunkFrames];
@@ -89,7 +89,7 @@ public:
     }
 
     designForFrequency(controls.frequency);
-    const Targets t = Targets::fromControls(controls);
+    const Targets t = Targets::fromValues(controls);
     amount.target = t.amount;
     subGain.target = t.subGain;
     speakerFade.target = t.smallSpeaker;
