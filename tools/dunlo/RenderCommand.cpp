@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/state/StateText.h"
 #include "tools/dunlo/AudioFile.h"
 #include "tools/dunlo/AverageSpectrum.h"
 #include "tools/dunlo/Command.h"
@@ -195,6 +196,7 @@ struct Job {
   std::unique_ptr<host::PluginInstance> reference;
   double frequency = 0;
   std::string frequencyText, settingsText;
+  std::string presetName;  // of the preset the instance has loaded, for the picture's footer
 
   Job(fs::path from, fs::path to) : in(std::move(from)), out(std::move(to)) {
     std::string ignored;
@@ -202,9 +204,13 @@ struct Job {
   }
 };
 
-// The Frequency line's place and the "key=value" texts of the parameters away from
-// their defaults, as the plug-in writes them.
+// The Frequency line's place, the "key=value" texts of the parameters away from their
+// defaults, as the plug-in writes them, and the name of the preset it loaded.
 void describeSettings(Job& job, const host::PluginInstance& plugin) {
+  if (const auto state = plugin.saveState())
+    forEachStateLine(*state, [&](std::string_view key, std::string_view value) {
+      if (key == "text.kit.preset") job.presetName = unescapeStateValue(value);
+    });
   const std::vector<std::string> keys = parameterKeys(plugin);
   for (uint32_t i = 0; i < keys.size(); ++i) {
     const auto info = plugin.paramInfo(i);
@@ -261,7 +267,7 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   if (!job.picture.empty()) {
     describeSettings(job, plugin);
     for (auto* spectrum : {&job.inputSpectrum, &job.outputSpectrum, &job.addedSpectrum})
-      *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate);
+      *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate, job.frames);
     const std::vector<std::string> keys = parameterKeys(plugin);
     if (std::find(keys.begin(), keys.end(), "amount") != keys.end()) {
       job.referenceHost = std::make_unique<host::Host>();
@@ -513,6 +519,7 @@ PictureStatus writePicture(Job& job, const Settings& settings, std::string& erro
   picture.frequency = job.frequency;
   picture.frequencyText = job.frequencyText;
   picture.settings = job.settingsText;
+  picture.preset = job.presetName;
   return writeSpectrumPicture(picture, job.picture, error);
 }
 
@@ -643,8 +650,11 @@ int runRender(const ParsedOptions& options) {
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
   try {
-    const Settings settings = readSettings(options);
     const bool demo = options.has("demo");
+    // The demo shows the preset made for phones, unless told what to load.
+    ParsedOptions used = options;
+    if (demo && !used.has("preset") && !used.has("state")) used.values["preset"] = demoPreset;
+    const Settings settings = readSettings(used);
     const auto outDir = options.value("out-dir");
     const size_t given = options.positional.size();
     if (demo ? given != 1 || outDir : outDir ? given < 1 : given != 2) {
