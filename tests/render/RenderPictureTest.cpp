@@ -204,7 +204,7 @@ TEST_F(RenderPicture, EachCurveKeepsItsLegendColourInThePngAsInTheSvg) {
   // The legend's swatches, left to right, in the curves' colours, in both files.
   std::vector<const SvgPath*> swatches;
   for (const SvgPath& p : paths)
-    if (!p.stroked && p.opacity == 1.0F && p.points.size() == 4 && p.points[0].y < axes.l.stage.y &&
+    if (!p.stroked && p.opacity == 1.0F && p.points.size() == 5 && p.points[0].y < axes.l.stage.y &&
         std::fabs(p.points[2].y - p.points[0].y) < 4.0F)
       swatches.push_back(&p);
   ASSERT_EQ(swatches.size(), 3u);
@@ -321,7 +321,7 @@ TEST_F(RenderPicture, AxesSayHzAndDbOutsideTheFillThePhoneBandIsShadedAndThePres
   // The phone band: one faint fill over the stage's height from 200 Hz to 8 kHz.
   const std::vector<SvgPath> paths = svgPaths(svg);
   EXPECT_TRUE(std::any_of(paths.begin(), paths.end(), [&](const SvgPath& p) {
-    if (p.stroked || p.opacity > 0.2F || p.points.size() != 4) return false;
+    if (p.stroked || p.opacity > 0.2F || p.points.size() != 5) return false;
     const auto [left, right] = std::minmax({p.points[0].x, p.points[1].x});
     const auto [top, bottom] = std::minmax({p.points[0].y, p.points[2].y});
     return std::fabs(left - axes.x(200)) < 1 && std::fabs(right - axes.x(8000)) < 1 && top == s.y &&
@@ -341,7 +341,14 @@ TEST_F(RenderPicture, TheDemoShowsThePhonePresetsLiftInThePhoneBandAndNamesIt) {
   const ToolRun demo = render({"--demo", (dir / "demo.wav").string(), "--plot", (dir / "demo.svg").string()});
   ASSERT_EQ(demo.exitCode, 0) << demo.err;
   EXPECT_GT(phoneGain(demo.out), 8.0) << demo.out;
-  EXPECT_NE(slurp(dir / "demo.svg").find(">preset: Phone Rescue;"), std::string::npos);
+  const std::string svg = slurp(dir / "demo.svg");
+  EXPECT_NE(svg.find(">preset: Phone Rescue;"), std::string::npos);
+  // The figure printed is the one the picture shows (its ">" escaped in the SVG).
+  const size_t at = demo.out.find("phone band ");
+  ASSERT_NE(at, std::string::npos);
+  std::string figure = demo.out.substr(at, demo.out.find('\n', at) - at);
+  figure.replace(figure.find('>'), 1, "&gt;");
+  EXPECT_NE(svg.find(">" + figure + "<"), std::string::npos) << figure;
   // A preset given is the one used.
   const ToolRun other = render({"--demo", (dir / "other.wav").string(), "--preset", "Upright", "--plot",
                                 (dir / "other.svg").string()});

@@ -28,7 +28,7 @@ constexpr float monoAdvance = 0.6F;  // of the size (an em), for JetBrains Mono
 constexpr float swatchWidth = 12.0F, swatchGap = 6.0F, itemGap = 18.0F;
 constexpr float stageCornerRadius = 4.0F;  // as the editor's stage
 constexpr float pictureGlow = 0.5F;        // the stage's "Soft" glow
-constexpr float phoneBandAlpha = 0.07F;    // of the dim text colour, over the stage's black
+constexpr float phoneBandAlpha = 0.09F;    // of the dim text colour, over the stage's black
 constexpr float levelLineAlpha = 0.25F;    // of the grid colour: quieter than the frequency lines
 
 // Hz along the bottom, more of them below 1 kHz where a bass tool works.
@@ -73,6 +73,7 @@ void filledRect(glyph::Canvas& canvas, Rect r, Colour c) {
   pen.lineTo({r.x + r.w, r.y});
   pen.lineTo({r.x + r.w, r.y + r.h});
   pen.lineTo({r.x, r.y + r.h});
+  pen.lineTo({r.x, r.y});  // closed, for an outline too
   canvas.fill(c);
 }
 
@@ -101,11 +102,15 @@ void drawLegend(glyph::Canvas& canvas, const PictureLayout& l) {
     canvas.text({right, l.legendRight.y}, entries[i].label, {"mono", textSize},
                 Colour::rgb(ui::palette::dimText));
     right -= swatchGap + swatchWidth;
-    const bool band = i == entries.size() - 1;
-    filledRect(canvas,
-               band ? Rect{right, l.legendRight.y - 6.0F, swatchWidth, 12.0F}
-                    : Rect{right, l.legendRight.y - 1.5F, swatchWidth, 3.0F},
-               Colour::rgb(entries[i].rgb, band ? phoneBandAlpha * 3.0F : 1.0F));
+    if (i + 1 < entries.size()) {
+      filledRect(canvas, {right, l.legendRight.y - 1.5F, swatchWidth, 3.0F}, Colour::rgb(entries[i].rgb));
+    } else {
+      // The band's swatch: its shade on the stage's black, outlined to stand off the page.
+      const Rect r{right, l.legendRight.y - 6.0F, swatchWidth, 12.0F};
+      filledRect(canvas, r, Colour::rgb(ui::palette::nearBlack));
+      canvas.fill(Colour::rgb(entries[i].rgb, phoneBandAlpha));
+      canvas.stroke(Colour::rgb(ui::spectrumGridLabel, 0.6F), 1.0F);
+    }
     right -= itemGap;
   }
 }
@@ -148,6 +153,7 @@ void drawPicture(glyph::Canvas& canvas, const SpectrumPicture& picture, const Pi
   canvas.text(l.title, picture.title, {"text-medium", titleSize}, Colour::rgb(ui::palette::brightText));
   drawLegend(canvas, l);
   canvas.text(l.settings, footer(picture), {"mono", textSize}, Colour::rgb(ui::palette::dimText));
+  canvas.text(l.phoneBand, picture.phoneBand, {"mono", textSize}, Colour::rgb(ui::palette::brightText));
 }
 
 }  // namespace kit::dunlo

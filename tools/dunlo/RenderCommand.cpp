@@ -520,6 +520,7 @@ PictureStatus writePicture(Job& job, const Settings& settings, std::string& erro
   picture.frequencyText = job.frequencyText;
   picture.settings = job.settingsText;
   picture.preset = job.presetName;
+  picture.phoneBand = phoneBandText(job.summary.phoneIn, job.summary.phoneOut);
   return writeSpectrumPicture(picture, job.picture, error);
 }
 

@@ -23,6 +23,7 @@ struct SpectrumPicture {
   std::string frequencyText;                    // its value as the plug-in writes it
   std::string settings;                         // "key=value, ..." of what differs from the defaults
   std::string preset;                           // the preset's name when one was loaded
+  std::string phoneBand;                        // the render's phone-band figures, as it printed them
 };
 
 inline constexpr float pictureLogicalHeight = 450.0F;
@@ -33,20 +34,22 @@ inline constexpr double phoneBandLow = phoneMarkHertz, phoneBandHigh = 8000.0;
 inline constexpr float pictureSmallestText = 11.0F;  // px at 450 logical px high
 
 struct PictureLayout {
-  float scale;                                // pixels per logical unit
-  float width;                                // logical
-  glyph::Rect stage;                          // dB labels left of it, Hz labels under it
-  glyph::Point title, legendRight, settings;  // text anchors: left or right end, middle of the line
+  float scale;        // pixels per logical unit
+  float width;        // logical
+  glyph::Rect stage;  // dB labels left of it, Hz labels under it
+  // Text anchors: the left or right end and the middle of the line.
+  glyph::Point title, legendRight, phoneBand, settings;
 };
 
 inline PictureLayout pictureLayout(int width, int height) {
   PictureLayout l{};
   l.scale = static_cast<float>(height) / pictureLogicalHeight;
   l.width = static_cast<float>(width) / l.scale;
-  l.stage = {62.0F, 38.0F, l.width - 62.0F - 20.0F, pictureLogicalHeight - 38.0F - 64.0F};
+  l.stage = {62.0F, 38.0F, l.width - 62.0F - 20.0F, pictureLogicalHeight - 38.0F - 72.0F};
   l.title = {20.0F, 19.0F};
   l.legendRight = {l.width - 20.0F, 19.0F};
-  l.settings = {20.0F, pictureLogicalHeight - 18.0F};
+  l.phoneBand = {20.0F, pictureLogicalHeight - 34.0F};
+  l.settings = {20.0F, pictureLogicalHeight - 16.0F};
   return l;
 }
 
