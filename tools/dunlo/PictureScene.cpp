@@ -1,6 +1,8 @@
 #include "tools/dunlo/PictureScene.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,10 @@ constexpr float levelLineAlpha = 0.25F;    // of the grid colour: quieter than t
 constexpr ui::SpectrumGridLine frequencyTicks[] = {
     {20.0, "20 Hz"},   {50.0, "50 Hz"},   {100.0, "100 Hz"}, {200.0, "200 Hz"},   {500.0, "500 Hz"},
     {1000.0, "1 kHz"}, {2000.0, "2 kHz"}, {5000.0, "5 kHz"}, {10000.0, "10 kHz"}, {20000.0, "20 kHz"}};
-constexpr ui::SpectrumGrid pictureGrid{frequencyTicks, textSize, ui::GridLabels::below};
+// A stage narrower than this (logical px) has no room for every label: decades only.
+constexpr float narrowStage = 450.0F;
+constexpr ui::SpectrumGridLine decadeTicks[] = {
+    {20.0, "20 Hz"}, {100.0, "100 Hz"}, {1000.0, "1 kHz"}, {10000.0, "10 kHz"}};
 constexpr int levelTicks[] = {0, -12, -24, -36, -48, -60, -72};  // dB
 
 struct LegendEntry {
@@ -93,7 +98,8 @@ void levelAxis(glyph::Canvas& canvas, Rect s) {
   }
 }
 
-void drawLegend(glyph::Canvas& canvas, const PictureLayout& l) {
+// Draws the legend right-aligned on its row; returns its left end.
+float drawLegend(glyph::Canvas& canvas, const PictureLayout& l) {
   const auto entries = legend();
   float right = l.legendRight.x;
   for (size_t i = entries.size(); i-- > 0;) {
@@ -113,6 +119,16 @@ void drawLegend(glyph::Canvas& canvas, const PictureLayout& l) {
     }
     right -= itemGap;
   }
+  return right + itemGap;
+}
+
+// The title, cut with "..." where it would run into the legend on its row (its width
+// estimated generously: the SVG's reader may not have the face).
+std::string fittedTitle(const std::string& title, float room) {
+  constexpr float advance = 0.62F * titleSize;
+  const auto fits = static_cast<size_t>(std::max(room, 0.0F) / advance);
+  if (title.size() <= fits) return title;
+  return fits > 3 ? title.substr(0, fits - 3) + "..." : std::string();
 }
 
 std::string footer(const SpectrumPicture& p) {
@@ -134,7 +150,10 @@ void drawPicture(glyph::Canvas& canvas, const SpectrumPicture& picture, const Pi
   filledRect(canvas, {phoneLeft, s.y, ui::xOfFrequency(s, phoneBandHigh) - phoneLeft, s.h},
              Colour::rgb(ui::palette::dimText, phoneBandAlpha));
   levelAxis(canvas, s);
-  ui::drawSpectrumGrid(canvas, s, pictureGrid);
+  ui::drawSpectrumGrid(canvas, s,
+                       {s.w < narrowStage ? std::span<const ui::SpectrumGridLine>(decadeTicks)
+                                          : std::span<const ui::SpectrumGridLine>(frequencyTicks),
+                        textSize, ui::GridLabels::below});
 
   canvas.clip(s);
   for (const Curve& c : curves(picture))
@@ -150,8 +169,11 @@ void drawPicture(glyph::Canvas& canvas, const SpectrumPicture& picture, const Pi
                         true, false, "Phone " + std::to_string(static_cast<int>(phoneMarkHertz)) + " Hz",
                         textSize, 10.0F + textSize * 1.6F);
 
-  canvas.text(l.title, picture.title, {"text-medium", titleSize}, Colour::rgb(ui::palette::brightText));
-  drawLegend(canvas, l);
+  const float legendLeft = drawLegend(canvas, l);
+  const float titleRoom =
+      l.legendRight.y == l.title.y ? legendLeft - itemGap - l.title.x : l.width - 2 * l.title.x;
+  canvas.text(l.title, fittedTitle(picture.title, titleRoom), {"text-medium", titleSize},
+              Colour::rgb(ui::palette::brightText));
   canvas.text(l.settings, footer(picture), {"mono", textSize}, Colour::rgb(ui::palette::dimText));
   canvas.text(l.phoneBand, picture.phoneBand, {"mono", textSize}, Colour::rgb(ui::palette::brightText));
 }

@@ -45,9 +45,11 @@ inline PictureLayout pictureLayout(int width, int height) {
   PictureLayout l{};
   l.scale = static_cast<float>(height) / pictureLogicalHeight;
   l.width = static_cast<float>(width) / l.scale;
-  l.stage = {62.0F, 38.0F, l.width - 62.0F - 20.0F, pictureLogicalHeight - 38.0F - 72.0F};
+  // Narrower than 16:9, the legend takes a row of its own under the title.
+  const float top = l.width < 760.0F ? 56.0F : 38.0F;
+  l.stage = {62.0F, top, l.width - 62.0F - 20.0F, pictureLogicalHeight - top - 72.0F};
   l.title = {20.0F, 19.0F};
-  l.legendRight = {l.width - 20.0F, 19.0F};
+  l.legendRight = {l.width - 20.0F, top - 19.0F};
   l.phoneBand = {20.0F, pictureLogicalHeight - 34.0F};
   l.settings = {20.0F, pictureLogicalHeight - 16.0F};
   return l;
