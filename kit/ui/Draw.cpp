@@ -143,6 +143,13 @@ void glowStroke(NVGcontext* vg, NVGcolor c, float width, float glow) {
   nvgStroke(vg);
 }
 
+void glowStroke(glyph::Canvas& canvas, glyph::Colour c, float width, float glow) {
+  if (glow > 0.0F)
+    for (const GlowLayer& layer : glowLayers(glow))
+      canvas.stroke(c.withAlpha(layer.alpha), layer.widthScale * width);
+  canvas.stroke(c, width);
+}
+
 void drawIcon(NVGcontext* vg, Rect box, glyph::Glyph glyph, NVGcolor colour, float glow) {
   nvgSave(vg);
   nvgBeginPath(vg);

@@ -2,6 +2,7 @@
 // The drawing helpers every widget shares, so the whole editor has one look. All take
 // the NanoVG context first and logical coordinates; theme colours come from the
 // current theme (Theme.h). Main thread only, inside a NanoVG frame.
+#include "kit/glyph/Canvas.h"
 #include "kit/glyph/Glyph.h"
 #include "kit/ui/Geometry.h"
 
@@ -55,6 +56,8 @@ struct GlowLayer {
   float alpha;
 };
 std::array<GlowLayer, 2> glowLayers(float glow);
+// glowStroke through any canvas (butt caps, mitred joins).
+void glowStroke(glyph::Canvas& canvas, glyph::Colour colour, float width, float glow);
 // The glyph stroked in box with round caps and joins, 8 % of the box's width wide,
 // with a glow (glowStroke). NanoVG's state is left as it was.
 void drawIcon(NVGcontext* vg, Rect box, glyph::Glyph glyph, NVGcolor colour, float glow);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/glyph/NanoVgCanvas.h"
 #include "kit/plugin/Plugin.h"
 #include "kit/ui/Draw.h"
 #include "kit/ui/LiveValues.h"
@@ -68,25 +69,31 @@ std::string FrequencyLines::labelText(size_t index) const {
 
 float frequencyLinePixelX(float x) { return std::round(x) + 0.5F; }
 
-void drawFrequencyLine(NVGcontext* vg, Rect bounds, float x, NVGcolor c, bool mark, bool highlighted,
-                       std::string_view label) {
+void drawFrequencyLine(glyph::Canvas& canvas, Rect bounds, float x, glyph::Colour c, bool mark,
+                       bool highlighted, std::string_view label, float labelSize, float labelTop) {
   const float top = bounds.y;
   const float xr = frequencyLinePixelX(x);  // a crisp 1 px line on the pixel grid
-  nvgBeginPath(vg);
-  nvgMoveTo(vg, xr, top);
-  nvgLineTo(vg, xr, bounds.y + bounds.h);
-  nvgStrokeWidth(vg, highlighted ? 2.0F : 1.0F);
-  nvgStrokeColor(vg, c);
-  nvgStroke(vg);
+  glyph::Pen& line = canvas.beginPath();
+  line.moveTo({xr, top});
+  line.lineTo({xr, bounds.y + bounds.h});
+  canvas.stroke(c, highlighted ? 2.0F : 1.0F);
   if (!mark) {
-    nvgBeginPath(vg);
-    nvgRect(vg, xr - 3.0F, top, 6.0F, 6.0F);
-    nvgFillColor(vg, c);
-    nvgFill(vg);
+    glyph::Pen& tab = canvas.beginPath();
+    tab.moveTo({xr - 3.0F, top});
+    tab.lineTo({xr + 3.0F, top});
+    tab.lineTo({xr + 3.0F, top + 6.0F});
+    tab.lineTo({xr - 3.0F, top + 6.0F});
+    canvas.fill(c);
   }
   if (!label.empty())
-    drawText(vg, xr + 4.0F, top + 10.0F, label, "mono", frequencyLineLabelSize, c,
-             NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
+    canvas.text({xr + 4.0F, top + labelTop}, label,
+                {"mono", labelSize, glyph::TextAlign::left, glyph::TextBaseline::top}, c);
+}
+
+void drawFrequencyLine(NVGcontext* vg, Rect bounds, float x, NVGcolor c, bool mark, bool highlighted,
+                       std::string_view label) {
+  glyph::NanoVgCanvas canvas(vg);
+  drawFrequencyLine(canvas, bounds, x, {c.r, c.g, c.b, c.a}, mark, highlighted, label);
 }
 
 void FrequencyLines::draw(NVGcontext* vg) {

@@ -16,6 +16,7 @@
 
 #include <nanovg.h>
 
+#include "kit/glyph/Canvas.h"
 #include "kit/ui/Widget.h"
 
 namespace kit {
@@ -70,13 +71,18 @@ private:
   Point hoverPoint_;
 };
 
+inline constexpr float frequencyLineLabelSize = 9.0F;  // "mono"
+inline constexpr float frequencyLineLabelTop = 10.0F;  // below the stage's top edge
 // One line as FrequencyLines draws it over bounds at x: 1 px on the pixel grid (2 px
 // highlighted), a 6 px tab at the top for a parameter's line (none for a mark), and the
-// label beside the top.
+// label beside the top. The editor and the pictures of dunlo render draw lines through
+// the canvas version.
+void drawFrequencyLine(glyph::Canvas& canvas, Rect bounds, float x, glyph::Colour colour, bool mark,
+                       bool highlighted, std::string_view label, float labelSize = frequencyLineLabelSize,
+                       float labelTop = frequencyLineLabelTop);
 void drawFrequencyLine(NVGcontext* vg, Rect bounds, float x, NVGcolor colour, bool mark, bool highlighted,
                        std::string_view label);
 // The x a line at x is drawn at: the centre of its pixel column.
 float frequencyLinePixelX(float x);
-inline constexpr float frequencyLineLabelSize = 9.0F;  // "mono"
 
 }  // namespace kit::ui

@@ -508,10 +508,12 @@ TEST_F(RenderTest, APngShowsTheSpectraAtTheToneTheGridAndTheFrequencyLine) {
     return png.rgb(static_cast<int>(axes.x(hertz) * axes.l.scale),
                    static_cast<int>(axes.y(db) * axes.l.scale));
   };
-  // A 0.5 sine reads about -6 dB: filled below, dark above; nothing far from it.
+  // A 0.5 sine reads about -6 dB: filled below, dark above (the phone band's faint shade
+  // there); nothing far from it.
+  const uint32_t shade = brightness(at(3000, -3));
   EXPECT_GT(brightness(at(1500, -20)), 60u) << std::hex << at(1500, -20);
-  EXPECT_LT(brightness(at(1500, -1)), 12u) << std::hex << at(1500, -1);
-  EXPECT_LT(brightness(at(4000, -40)), 20u) << std::hex << at(4000, -40);
+  EXPECT_LE(brightness(at(1500, -1)), shade + 1) << std::hex << at(1500, -1);
+  EXPECT_LE(brightness(at(4000, -40)), shade + 1) << std::hex << at(4000, -40);
   // The grid lines are faint greys at 100 Hz, 1 kHz and 10 kHz, black between them.
   for (const double hertz : {100.0, 10000.0}) {
     uint32_t line = 0;
@@ -521,7 +523,8 @@ TEST_F(RenderTest, APngShowsTheSpectraAtTheToneTheGridAndTheFrequencyLine) {
     EXPECT_GT(line, 12u) << hertz;
     EXPECT_LT(line, 60u) << hertz;
   }
-  EXPECT_LT(brightness(at(3000, -3)), 10u);
+  EXPECT_LT(shade, 24u);
+  EXPECT_LT(brightness(at(30, -3)), shade) << "the phone band begins at 200 Hz";
   // The Frequency line in the accent at 120 Hz, not at the default 100 Hz.
   const auto brightestNear = [&](double hertz) {
     const int x = static_cast<int>((std::round(axes.x(hertz)) + 0.5F) * axes.l.scale);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/state/StateText.h"
 #include "tools/dunlo/AudioFile.h"
 #include "tools/dunlo/AverageSpectrum.h"
 #include "tools/dunlo/Command.h"
@@ -179,8 +180,8 @@ struct Job {
   }
 };
 
-// The Frequency line's place and the "key=value" texts of the parameters away from
-// their defaults, as the plug-in writes them.
+// The Frequency line's place, the "key=value" texts of the parameters away from their
+// defaults, as the plug-in writes them.
 void describeSettings(Job& job, const host::PluginInstance& plugin) {
   const std::vector<ParamKey> keys = parameterKeys(plugin);
   for (const ParamKey& key : keys) {
@@ -281,7 +282,7 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   job.preset = presetNameOf(plugin);
   if (!job.picture.empty()) {
     for (auto* spectrum : {&job.inputSpectrum, &job.outputSpectrum, &job.addedSpectrum})
-      *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate);
+      *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate, job.frames);
     const std::vector<ParamKey> keys = parameterKeys(plugin);
     if (std::any_of(keys.begin(), keys.end(), [](const ParamKey& key) { return key.key == "amount"; })) {
       job.referenceHost = std::make_unique<host::Host>();
@@ -604,6 +605,8 @@ PictureStatus writePicture(Job& job, const Settings& settings, std::string& erro
   picture.frequency = job.frequency;
   picture.frequencyText = job.frequencyText;
   picture.settings = job.settingsText;
+  picture.preset = job.preset;
+  picture.phoneBand = phoneBandText(job.summary.phoneIn, job.summary.phoneOut);
   return writeSpectrumPicture(picture, job.picture, error);
 }
 
@@ -769,8 +772,11 @@ int runRender(const ParsedOptions& options) {
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
   try {
-    const Settings settings = readSettings(options);
     const bool demo = options.has("demo");
+    // The demo shows the preset made for phones, unless told what to load.
+    ParsedOptions used = options;
+    if (demo && !used.has("preset") && !used.has("state")) used.values["preset"] = demoPreset;
+    const Settings settings = readSettings(used);
     const auto outDir = options.value("out-dir");
     const size_t given = options.positional.size();
     if (demo ? given != 1 || outDir : outDir ? given < 1 : given != 2) {
