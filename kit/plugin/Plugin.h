@@ -104,6 +104,9 @@ public:
   virtual void onMutate(uint32_t seed) { (void)seed; }
   // 21. The record used for value text and text entry.
   virtual Param displayParam(const Param& param) const { return param; }
+  // 22. Whether the DSP can run at this rate (Hz); activate refuses the others. Any
+  // positive finite rate by default.
+  virtual bool acceptsSampleRate(double rate) const;
 
   // ================= parameters (Param.h) =================
   // Any thread. 0.0 for an unknown id.

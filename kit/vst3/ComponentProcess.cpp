@@ -50,6 +50,7 @@ uint32 PLUGIN_API Component::getLatencySamples() { return plugin_->reportedLaten
 tresult PLUGIN_API Component::setupProcessing(ProcessSetup& setup) {
   if (setup.symbolicSampleSize != kSample32) return kResultFalse;
   if (!std::isfinite(setup.sampleRate) || setup.sampleRate <= 0.0) return kInvalidArgument;
+  if (!plugin_->acceptsSampleRate(setup.sampleRate)) return kResultFalse;
   sampleRate_ = setup.sampleRate;
   maxBlock_ = setup.maxSamplesPerBlock;
   if (const auto* render = static_cast<const clap_plugin_render*>(clapExtension(CLAP_EXT_RENDER)))

@@ -22,6 +22,11 @@ public:
   static constexpr std::uint32_t chunkFrames = kChunkFrames;
   static constexpr std::uint32_t hqLatency = kHqLatency;
   static constexpr float inputLimit = kInputLimit;
+  static constexpr double minSampleRate = kMinSampleRate;
+  static constexpr double maxSampleRate = kMaxSampleRate;
+
+  // Whether prepare may be given this rate (NaN is none).
+  static constexpr bool supportsRate(double rate) { return rate >= minSampleRate && rate <= maxSampleRate; }
 
   BassEngine() : BassEngine(loadedInstructionSet()) {}
   // AVX2 on a processor without it falls back to SSE.
@@ -30,7 +35,8 @@ public:
   BassEngine(const BassEngine&) = delete;
   BassEngine& operator=(const BassEngine&) = delete;
 
-  // Designs what depends on the rate (Hz), latches HQ from controls.hq and resets.
+  // Designs what depends on the rate (Hz, one that supportsRate), latches HQ from
+  // controls.hq and resets.
   void prepare(double sampleRate, const Controls& controls) { table->prepare(engine, sampleRate, controls); }
 
   // Clears every state; smoothed values land on what controls give now, and the

@@ -13,6 +13,12 @@ inline constexpr std::uint32_t kHqLatency = 36;     // samples the 4x oversample
 // as 0, like non-finite ones: near the float limit one such sample would overflow the
 // filter states and leave the output non-finite until a reset.
 inline constexpr float kInputLimit = 1e30f;
+// The sample rates the signal path is designed and tested for (Hz, both included).
+// Below 1 kHz the Frequency range no longer fits under the clamps; far above 768 kHz
+// (a rate no audio interface offers) nothing is tested, and at a few MHz even double
+// sections lose the low crossover's poles.
+inline constexpr double kMinSampleRate = 1000.0;
+inline constexpr double kMaxSampleRate = 768000.0;
 
 // What tests and displays may read of an engine.
 struct EngineInspection {

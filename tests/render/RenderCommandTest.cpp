@@ -314,6 +314,32 @@ TEST_F(RenderTest, ErrorsAreOneLineANonZeroExitAndLeaveOutUntouched) {
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 }
 
+// A file at a rate the plug-in cannot run at fails like any other bad input: one line
+// naming the file and its rate, status 1, no output; the ends of the range render.
+TEST_F(RenderTest, RatesThePluginCannotRunAtAreRefusedNamingTheFileAndTheRate) {
+  const fs::path out = dir / "out.wav";
+  for (int rate : {999, 768001, 4000000}) {
+    const fs::path in = writeFile("at-" + std::to_string(rate) + ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2,
+                                  rate, 4000, bass);
+    const ToolRun r = run({in.string(), out.string()});
+    EXPECT_EQ(r.exitCode, 1) << rate;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find(in.string() + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("sample rate of " + std::to_string(rate) + " Hz"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1000 to 768000 Hz"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out)) << rate;
+  }
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+  for (int rate : {1000, 768000}) {
+    const fs::path in = writeFile("ok-" + std::to_string(rate) + ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2,
+                                  rate, 4000, bass);
+    const ToolRun r = run({in.string(), out.string()});
+    EXPECT_EQ(r.exitCode, 0) << rate << r.err;
+    EXPECT_EQ(readAudio(out).info.samplerate, rate);
+  }
+}
+
 TEST_F(RenderTest, AnInterruptedRenderLeavesNoHalfFileAndTheOldOutIntact) {
   // Two minutes of audio one frame per call: long enough to interrupt.
   const fs::path in = writeFile("long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 48000 * 120, bass);

@@ -212,6 +212,20 @@ TEST(DunloSignalPath, EveryRateThroughReactivationKeepsTheFeedAndStaysClean) {
   }
 }
 
+// The rates the signal path is built for, both ends included; activate refuses the
+// others and the instance stays usable at a good rate afterwards.
+TEST(DunloSignalPath, ActivateRefusesRatesOutsideOneKilohertzTo768) {
+  Dunlo dunlo;
+  for (double rate : {0.0, -48000.0, 999.0, 768001.0, 2822400.0, 4000000.0,
+                      std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    EXPECT_FALSE(dunlo.instance->activate(rate, 1, kMaxBlock)) << rate;
+  for (double rate : {1000.0, 768000.0, 48000.0}) {
+    ASSERT_TRUE(dunlo.activate(rate)) << rate;
+    EXPECT_EQ(dunlo.object().inputHistory.sampleRate, rate);
+    dunlo.instance->deactivate();
+  }
+}
+
 TEST(DunloSignalPath, HqSwitchedOnWhilePlayingRunsTheOldModeUntilTheRestart) {
   const Stereo in = dsptest::bassRich(48000.0, 9600);
   Dunlo plain;

@@ -421,6 +421,21 @@ TEST_F(Vst3Rig, OnlyStereoThirtyTwoBit) {
   EXPECT_EQ(instance->processor()->process(data), kResultFalse);
 }
 
+// setupProcessing refuses the rates the plug-in cannot run at (the CLAP face's activate
+// refuses the same), and the instance starts afterwards at one it can.
+TEST_F(Vst3Rig, SetupProcessingRefusesRatesThePluginCannotRunAt) {
+  for (double rate : {0.0, 999.0, 768001.0, 4000000.0}) {
+    ProcessSetup setup{kRealtime, kSample32, 64, rate};
+    EXPECT_NE(instance->processor()->setupProcessing(setup), kResultOk) << rate;
+  }
+  for (double rate : {1000.0, 768000.0}) {
+    ProcessSetup setup{kRealtime, kSample32, 64, rate};
+    EXPECT_EQ(instance->processor()->setupProcessing(setup), kResultOk) << rate;
+  }
+  ASSERT_TRUE(instance->start(768000.0, 64));
+  EXPECT_EQ(instance->process(64), kResultOk);
+}
+
 TEST_F(Vst3Rig, NullPointersFromTheHost) {
   IComponent& component = *instance->component();
   IAudioProcessor& processor = *instance->processor();
