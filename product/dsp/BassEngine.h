@@ -11,7 +11,8 @@ namespace qor {
 
 // Dunlo's signal path: crossover at Frequency, harmonics of the low band (at 4x the rate
 // in HQ), band limit, Tone, Amount, Sub, then Mix / Delta and Small Speaker. Plain C++ in
-// 32-bit floats with coefficients designed in double; no allocation after construction,
+// 32-bit floats with coefficients designed in double (above 50 kHz the filter sections
+// keep their coefficients and states in double); no allocation after construction,
 // so every operation may run on the audio thread except construction and prepare (main
 // thread, inactive instance). Expects flush-to-zero to be on while processing, as the
 // plug-in frame sets it. process uses about 25 KiB of stack for its per-chunk buffers.

@@ -19,6 +19,11 @@ inline constexpr float kInputLimit = 1e30f;
 // sections lose the low crossover's poles.
 inline constexpr double kMinSampleRate = 1000.0;
 inline constexpr double kMaxSampleRate = 768000.0;
+// Up to this rate the filter sections run in float; above it in double. A section's
+// poles lie about 2 pi f / fs from 1, and at 40 Hz above about 50 kHz float coefficients
+// no longer hold them: the band sum drifts from flat (0.1 dB at 96 kHz, 5 dB at 768 kHz)
+// and, at a few MHz, the sections turn unstable.
+inline constexpr double kFloatSectionsMaxRate = 50000.0;
 
 // What tests and displays may read of an engine.
 struct EngineInspection {
