@@ -50,8 +50,8 @@ uint32 PLUGIN_API Component::getLatencySamples() { return plugin_->reportedLaten
 tresult PLUGIN_API Component::setupProcessing(ProcessSetup& setup) {
   if (setup.symbolicSampleSize != kSample32) return kResultFalse;
   if (!std::isfinite(setup.sampleRate) || setup.sampleRate <= 0.0) return kInvalidArgument;
-  if (!plugin_->acceptsSampleRate(setup.sampleRate)) return kResultFalse;
-  sampleRate_ = setup.sampleRate;
+  sampleRate_ = setup.sampleRate;  // kept when refused, so that setActive refuses it too
+  if (!plugin_->acceptsSampleRate(sampleRate_)) return kResultFalse;
   maxBlock_ = setup.maxSamplesPerBlock;
   if (const auto* render = static_cast<const clap_plugin_render*>(clapExtension(CLAP_EXT_RENDER)))
     render->set(clap(), setup.processMode == kOffline ? CLAP_RENDER_OFFLINE : CLAP_RENDER_REALTIME);

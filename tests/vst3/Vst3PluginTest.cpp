@@ -422,12 +422,14 @@ TEST_F(Vst3Rig, OnlyStereoThirtyTwoBit) {
 }
 
 // setupProcessing refuses the rates the plug-in cannot run at (the CLAP face's activate
-// refuses the same), and the instance starts afterwards at one it can.
+// refuses the same), setActive then too, and the instance starts afterwards at one it
+// can.
 TEST_F(Vst3Rig, SetupProcessingRefusesRatesThePluginCannotRunAt) {
   for (double rate : {0.0, 999.0, 768001.0, 4000000.0}) {
     ProcessSetup setup{kRealtime, kSample32, 64, rate};
     EXPECT_NE(instance->processor()->setupProcessing(setup), kResultOk) << rate;
   }
+  EXPECT_NE(instance->component()->setActive(true), kResultOk);  // a host that goes on regardless
   for (double rate : {1000.0, 768000.0}) {
     ProcessSetup setup{kRealtime, kSample32, 64, rate};
     EXPECT_EQ(instance->processor()->setupProcessing(setup), kResultOk) << rate;
