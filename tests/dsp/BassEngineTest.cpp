@@ -84,8 +84,8 @@ TEST_F(BassEngineTest, AmountZeroGivesTheAllPassBandSumAndSubMinus60OnlyTheHighB
 
 // Amount 0 is the all-pass band sum at every rate the engine takes and every Frequency:
 // the magnitude of its impulse response stays within 0.05 dB of 0 dB from 20 Hz to
-// 20 kHz (or 0.45 fs). The float sections drift at high rates and low Frequencies
-// (5 dB at 768 kHz, 40 Hz): above 50 kHz they run in double.
+// 20 kHz (or 0.45 fs). Float sections drift at high rates and low Frequencies (3.6 dB
+// at 768 kHz, 44.8 Hz): above 50 kHz they run in double.
 TEST_F(BassEngineTest, AmountZeroIsFlatWithinFiveHundredthsOfADecibelAtEveryRateAndFrequency) {
   const double rates[] = {BassEngine::minSampleRate,
                           8000.0,
@@ -98,7 +98,8 @@ TEST_F(BassEngineTest, AmountZeroIsFlatWithinFiveHundredthsOfADecibelAtEveryRate
                           96000.0,
                           192000.0,
                           384000.0,
-                          705600.0,
+                          768000.0,
+                          1234567.8,
                           BassEngine::maxSampleRate};
   for (double fs : rates) {
     for (double f : {40.0, 42.7, 43.5, 44.8, 70.0, 100.0, 150.0, 200.0}) {
@@ -381,7 +382,7 @@ TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce) {
 }
 
 TEST_F(BassEngineTest, EveryRateAndFrequencyStaysFiniteStableAndSettlesToExactZeros) {
-  for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
+  for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0, 1536000.0}) {
     for (double f : {40.0, 100.0, 200.0}) {
       for (double hq : {0.0, 1.0}) {
         Controls c;
@@ -604,6 +605,12 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
       {"16k, speaker", 16000.0, [](Controls& c) { c.smallSpeaker = 1.0; }},
       {"1k, hq", 1000.0, [](Controls& c) { c.hq = 1.0; }},
       {"768k, 40 Hz", 768000.0, [](Controls& c) { c.frequency = 40.0; }},
+      {"1536k, 40 Hz, hq", 1536000.0,
+       [](Controls& c) {
+         c.frequency = 40.0;
+         c.hq = 1.0;
+         c.smallSpeaker = 1.0;
+       }},
   };
   for (const Setting& k : cases) {
     const Controls c = k.controls();
@@ -664,7 +671,7 @@ TEST_F(BassEngineTest, Avx2BuildGivesTheSseBuildsBitsOnEveryRateSettingAndBlockS
          c.frequency = 200.0;
        }},
   };
-  for (double fs : {1000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0}) {
+  for (double fs : {1000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0, 1536000.0}) {
     const Stereo in = dsptest::bassRich(fs, 6000);
     for (const Setting& setting : settings) {
       const Controls c = setting.controls();

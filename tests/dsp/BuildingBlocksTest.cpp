@@ -106,7 +106,7 @@ TEST(Smoother, GlidesWith20msCoefficientAndSnapsWithinOneTenThousandth) {
 
   // At high rates a step near 1 rounds away before the value is within 0.0001; the
   // glide still lands on its target, in about the same time.
-  for (double fs : {96000.0, 176400.0, 192000.0, 384000.0, 768000.0}) {
+  for (double fs : {96000.0, 176400.0, 192000.0, 384000.0, 768000.0, 1536000.0}) {
     for (float from : {0.0f, 0.5f}) {
       Smoother g;
       g.coefficient = smootherCoefficient(20.0, fs);
@@ -291,8 +291,8 @@ TEST(Biquad, BandSumErrorPerRate) {
     }
     return worst;
   };
-  for (double fs :
-       {1000.0, 8000.0, 22050.0, 44100.0, 48000.0, 50000.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
+  for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 48000.0, 50000.0, 96000.0, 192000.0, 384000.0, 768000.0,
+                    1536000.0}) {
     std::string line;
     for (double f : {40.0, 100.0, 200.0}) {
       const double fc = std::min(0.45 * fs, f);

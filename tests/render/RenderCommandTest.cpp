@@ -318,7 +318,7 @@ TEST_F(RenderTest, ErrorsAreOneLineANonZeroExitAndLeaveOutUntouched) {
 // naming the file and its rate, status 1, no output; the ends of the range render.
 TEST_F(RenderTest, RatesThePluginCannotRunAtAreRefusedNamingTheFileAndTheRate) {
   const fs::path out = dir / "out.wav";
-  for (int rate : {999, 768001, 4000000}) {
+  for (int rate : {999, 1536001, 4000000}) {
     const fs::path in = writeFile("at-" + std::to_string(rate) + ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2,
                                   rate, 4000, bass);
     const ToolRun r = run({in.string(), out.string()});
@@ -326,12 +326,12 @@ TEST_F(RenderTest, RatesThePluginCannotRunAtAreRefusedNamingTheFileAndTheRate) {
     EXPECT_EQ(lineCount(r.err), 1u) << r.err;
     EXPECT_NE(r.err.find(in.string() + ": "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("sample rate of " + std::to_string(rate) + " Hz"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("1000 to 768000 Hz"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1000 to 1536000 Hz"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(out)) << rate;
   }
   for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
-  for (int rate : {1000, 768000}) {
+  for (int rate : {1000, 1536000}) {
     const fs::path in = writeFile("ok-" + std::to_string(rate) + ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2,
                                   rate, 4000, bass);
     const ToolRun r = run({in.string(), out.string()});

@@ -425,16 +425,16 @@ TEST_F(Vst3Rig, OnlyStereoThirtyTwoBit) {
 // refuses the same), setActive then too, and the instance starts afterwards at one it
 // can.
 TEST_F(Vst3Rig, SetupProcessingRefusesRatesThePluginCannotRunAt) {
-  for (double rate : {0.0, 999.0, 768001.0, 4000000.0}) {
+  for (double rate : {0.0, 999.0, 1536001.0, 4000000.0}) {
     ProcessSetup setup{kRealtime, kSample32, 64, rate};
     EXPECT_NE(instance->processor()->setupProcessing(setup), kResultOk) << rate;
   }
   EXPECT_NE(instance->component()->setActive(true), kResultOk);  // a host that goes on regardless
-  for (double rate : {1000.0, 768000.0}) {
+  for (double rate : {1000.0, 1234567.8, 1536000.0}) {
     ProcessSetup setup{kRealtime, kSample32, 64, rate};
     EXPECT_EQ(instance->processor()->setupProcessing(setup), kResultOk) << rate;
   }
-  ASSERT_TRUE(instance->start(768000.0, 64));
+  ASSERT_TRUE(instance->start(1536000.0, 64));
   EXPECT_EQ(instance->process(64), kResultOk);
 }
 
