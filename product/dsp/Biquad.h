@@ -34,7 +34,7 @@ namespace QOR_SIMD {
 // input through unchanged.
 template <class V>
 struct Biquad {
-  V b0 = V{} + 1.0f, b1{}, b2{}, a1{}, a2{};
+  V b0 = V{} + 1, b1{}, b2{}, a1{}, a2{};
   V z1{}, z2{};
 
   // Sets the coefficients of every lane, or of one; the state is kept, so a redesign is

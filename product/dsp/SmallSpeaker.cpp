@@ -6,8 +6,7 @@ namespace qor {
 
 void designSmallSpeaker(SmallSpeakerSections& sections, double fs) {
   const RateDesign design = RateDesign::of(fs, false);
-  for (std::size_t k = 0; k < 4; ++k)
-    sections[k].set(k < 2 ? design.speakerHigh.rounded() : design.speakerLow.rounded());
+  for (std::size_t k = 0; k < 4; ++k) sections[k].set(k < 2 ? design.speakerHigh : design.speakerLow);
 }
 
 }  // namespace qor
