@@ -274,9 +274,6 @@ private:
   Oversampler<F4> oversampler;            // used only while HQ is latched
   SkewedChain<WideF, 2, 4> harmonicBand;  // two high-pass at fc, two low-pass at fb
   SkewedChain<WideF, 2, 4> smallSpeaker;  // two high-pass at 200 Hz, two low-pass at 8 kHz
-  PreciseCrossover preciseCrossover;      // the same three in double, used while precise
-  PreciseChain<4> preciseHarmonicBand;    //
-  PreciseChain<4> preciseSmallSpeaker;    //
   F4 toneState{};                         // one-pole tone split
   Smoother amount, subGain, speakerFade, mix, deltaFactor;
   static constexpr std::uint32_t subDelaySlots = 64;
@@ -288,6 +285,11 @@ private:
   std::uint32_t dryDelayLength = 0;  // 36 while HQ is latched, else 0
   std::uint32_t dryDelayPosition = 0;
   std::uint32_t settleCountdown = chunkFrames;  // frames until tiny states are next zeroed
+  // The crossover, harmonic band and small speaker again in double, used while precise
+  // (kept apart from the members every frame touches).
+  PreciseCrossover preciseCrossover;
+  PreciseChain<4> preciseHarmonicBand;
+  PreciseChain<4> preciseSmallSpeaker;
 };
 
 // The table through which BassEngine reaches this build (defined by the one translation
