@@ -35,6 +35,13 @@ static_assert(std::atomic<int>::is_always_lock_free);
 PendingSlot pending[kMaxPending];
 std::atomic<bool> interrupted{false};
 
+// From one state to the next; once the interrupt has taken the slot, it stays its own.
+void advance(int slot, int from, int to) {
+  if (slot < 0) return;
+  int expected = from;
+  pending[slot].state.compare_exchange_strong(expected, to);
+}
+
 // The slot now holding path, or -1 when none is free, the path does not fit or an
 // interrupt is under way (then the file must not be created).
 int hold(const std::string& path) {
@@ -44,16 +51,11 @@ int hold(const std::string& path) {
     if (!pending[i].state.compare_exchange_strong(expected, kFilling)) continue;
     std::memcpy(pending[i].path, path.c_str(), path.size() + 1);
     pending[i].state.store(kOpening);
-    return interrupted.load() ? -1 : i;
+    if (!interrupted.load()) return i;
+    advance(i, kOpening, kFree);  // the interrupt waits for no file here
+    return -1;
   }
   return -1;
-}
-
-// From one state to the next; once the interrupt has taken the slot, it stays its own.
-void advance(int slot, int from, int to) {
-  if (slot < 0) return;
-  int expected = from;
-  pending[slot].state.compare_exchange_strong(expected, to);
 }
 
 std::string temporaryName(const std::filesystem::path& target) {
@@ -179,8 +181,8 @@ bool AudioWriter::commit(std::string& error) {
 
 void removePendingTemporaryFiles() {
   interrupted.store(true);
-  // A file being created on another thread is waited for (briefly: on this very thread
-  // it never will be); one being filled in is not opened yet, and no longer will be.
+  // A path being filled in or a file being created on another thread is waited for
+  // (briefly: on this very thread neither ends); the file is removed once it exists.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
   for (PendingSlot& slot : pending) {
     int state = slot.state.load();
