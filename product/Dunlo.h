@@ -39,6 +39,7 @@ public:
   uint32_t latency() const override;
   uint32_t tail() const override;
   std::string_view description() const override;
+  bool acceptsSampleRate(double rate) const override { return BassEngine::supportsRate(rate); }
   std::span<const kit::FactoryPreset> factoryPresets() const override;
   // The same list without an instance (preset discovery).
   static std::span<const kit::FactoryPreset> factoryPresetList();

@@ -106,7 +106,10 @@ public:
   virtual void onMutate(uint32_t seed) { (void)seed; }
   // 21. The record used for value text and text entry.
   virtual Param displayParam(const Param& param) const { return param; }
-  // 22. Any thread: samples from the first silent input sample until the output is exact
+  // 22. Whether the DSP can run at this rate (Hz); activate refuses the others. Any
+  // positive finite rate by default.
+  virtual bool acceptsSampleRate(double rate) const;
+  // 23. Any thread: samples from the first silent input sample until the output is exact
   // zeros, latency included; infiniteTail: never. A finite tail lets an effect sleep on
   // silence ("clap.tail", CLAP_PROCESS_SLEEP).
   static constexpr uint32_t infiniteTail = 0xFFFFFFFFu;

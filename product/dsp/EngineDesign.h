@@ -16,9 +16,10 @@ struct Targets {
 
 // The filters that follow Frequency f at the rate fs: the crossover and the harmonic
 // band's lower edge at fc = min(0.45 fs, f), the band's upper edge at fb = min(0.45 fs,
-// 6 f), and the pole of the one-pole tone split at the band's geometric middle.
+// 6 f), and the pole of the one-pole tone split at the band's geometric middle. The
+// sections in double; the float ones are these rounded.
 struct FrequencyDesign {
-  BiquadDesign lowAtFc, highAtFc, lowAtFb;
+  BiquadDesign64 lowAtFc, highAtFc, lowAtFb;
   float toneCoef;
   static FrequencyDesign of(double frequency, double fs);
 };
@@ -27,7 +28,7 @@ struct FrequencyDesign {
 // 200 Hz), low-pass at min(0.45 fs, 8 kHz)), the generator's constants at its rate fg
 // (fs, or 4 fs in HQ) and the 20 ms glide of the smoothed controls.
 struct RateDesign {
-  BiquadDesign speakerHigh, speakerLow;
+  BiquadDesign64 speakerHigh, speakerLow;
   GeneratorTimes generator;
   float smoothing;
   static RateDesign of(double fs, bool hq);

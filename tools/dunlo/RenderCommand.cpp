@@ -34,6 +34,7 @@
 #include "tools/dunlo/StateOptions.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
+#include "product/dsp/BassEngine.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -230,14 +231,21 @@ std::string clippingAdvice(const Job& job) {
 // does on its main thread.
 std::unique_ptr<host::PluginInstance> activatedInstance(const host::Module& module, host::Host& host,
                                                         const Settings& settings,
-                                                        const std::vector<std::string>& sets, int rate) {
+                                                        const std::vector<std::string>& sets,
+                                                        const fs::path& in, int rate) {
   std::string error;
   auto plugin = host::PluginInstance::create(module, host.clapHost(), error, settings.pluginId);
   if (!plugin) throw Failure{"cannot create the plug-in: " + error};
   if (!applyStateOptions(*plugin, settings.options, error)) throw Failure{error};
   applySettings(*plugin, sets);
-  if (!plugin->activate(rate, 1, settings.block))
-    throw Failure{"the plug-in refused to run at " + std::to_string(rate) + " Hz"};
+  if (!plugin->activate(rate, 1, settings.block)) {
+    std::string message =
+        in.string() + ": the plug-in cannot run at the file's sample rate of " + std::to_string(rate) + " Hz";
+    if (!qor::BassEngine::supportsRate(rate))
+      message += " (Dunlo runs at " + std::to_string(static_cast<int>(qor::BassEngine::minSampleRate)) +
+                 " to " + std::to_string(static_cast<int>(qor::BassEngine::maxSampleRate)) + " Hz)";
+    throw Failure{message};
+  }
   return plugin;
 }
 
@@ -274,7 +282,7 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   }
 
   job.host = std::make_unique<host::Host>();
-  job.plugin = activatedInstance(module, *job.host, settings, settings.sets, source.sampleRate);
+  job.plugin = activatedInstance(module, *job.host, settings, settings.sets, job.in, source.sampleRate);
   host::PluginInstance& plugin = *job.plugin;
   job.latency = plugin.latencySamples().value_or(0);
   describeSettings(job, plugin);
@@ -288,7 +296,8 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
       job.referenceHost = std::make_unique<host::Host>();
       std::vector<std::string> sets = settings.sets;
       sets.emplace_back("amount=0");
-      job.reference = activatedInstance(module, *job.referenceHost, settings, sets, source.sampleRate);
+      job.reference =
+          activatedInstance(module, *job.referenceHost, settings, sets, job.in, source.sampleRate);
     }
   }
 }
