@@ -48,7 +48,10 @@ bool fineMods(uint32_t mods) { return (mods & (PUGL_MOD_SHIFT | PUGL_MOD_CTRL)) 
 struct WindowEvents {
   static PuglStatus onEvent(PuglView* view, const PuglEvent* event) {
     auto* window = static_cast<Window*>(puglGetHandle(view));
-    if (window && event) dispatch(*window, *event);
+    if (window && event) {
+      const Window::Handling handling(*window);
+      dispatch(*window, *event);
+    }
     return PUGL_SUCCESS;
   }
   static void dispatch(Window& w, const PuglEvent& e);
@@ -127,6 +130,23 @@ void Window::releaseInput() {
   if (pressHeld) plugin_.endAllChanges();
 }
 
+Window::Handling::Handling(Window& window) : window_(window.lifetime_) { ++window.handlingDepth_; }
+
+Window::Handling::~Handling() {
+  const std::shared_ptr<Window*> alive = window_.lock();
+  if (!alive) return;
+  Window& window = **alive;
+  if (--window.handlingDepth_ == 0 && window.rebuildPending_) window.rebuild();
+}
+
+void Window::rebuild() {
+  rebuildPending_ = false;
+  view_.reset(logicalWidth_, logicalHeight_);
+  build();
+  redrawRequested_ = true;
+  if (capture_) capture_->sizeChanged();
+}
+
 void Window::build() {
   viewRevision_ = plugin_.viewRevision();
   const float w = view_.width();
@@ -168,10 +188,12 @@ bool Window::setSize(uint32_t width, uint32_t height) {
   logicalWidth_ = static_cast<float>(width / zoom_);
   logicalHeight_ = static_cast<float>(height / zoom_);
   plugin_.editorSize = {logicalWidth_, logicalHeight_};
-  view_.reset(logicalWidth_, logicalHeight_);
-  build();
-  redrawRequested_ = true;
-  if (capture_) capture_->sizeChanged();
+  // Asked from inside a widget's handler (a preset it loaded holds a size): the widgets
+  // are made again once the handler has returned.
+  if (handlingDepth_ > 0)
+    rebuildPending_ = true;
+  else
+    rebuild();
   if (puglView_) puglSetSize(puglView_, width, height);
   embedding_.resize(width, height);
   return true;
@@ -218,6 +240,7 @@ void Window::acceptFiles() {
     view_.fileDragLeave();
   };
   callbacks.filesDrop = [this, utf8, logical](double x, double y, const PathList& paths) {
+    const Handling handling(*this);
     plugin_.beginChange();
     const bool dropped = view_.fileDrop(logical(x, y), utf8(paths));
     plugin_.endChange();  // one undo step
@@ -248,6 +271,7 @@ bool Window::runFileRequest() {
     dialog_.reset();
     redrawRequested_ = true;
     if (state == FileDialog::State::chosen && dialogRequest_.onChosen) {
+      const Handling handling(*this);
       plugin_.beginChange();
       dialogRequest_.onChosen(chosen);
       plugin_.endChange();
@@ -335,7 +359,8 @@ void Window::tick() {
 void Window::runChosenAction(std::function<void()> action) {
   redrawRequested_ = true;
   Plugin& plugin = plugin_;
-  plugin.beginChange();  // one undo step, also when the press that chose it has ended
+  const Handling handling(*this);  // a rebuild the action asks for waits for its end
+  plugin.beginChange();            // one undo step, also when the press that chose it has ended
   action();
   plugin.endChange();
 }
