@@ -19,6 +19,7 @@
 #include "kit/ui/PresetBar.h"
 #include "kit/ui/PresetBrowser.h"
 #include "kit/ui/PresetFileDrop.h"
+#include "kit/ui/PresetNotice.h"
 #include "kit/ui/Pugl.h"
 #include "kit/ui/Theme.h"
 #include "kit/ui/WindowPlatform.h"
@@ -153,15 +154,18 @@ void Window::build() {
   const float h = view_.height();
   const bool presets = !plugin_.factoryPresets().empty();
   // Under everything: a preset file dropped on the editor loads.
-  if (presets) view_.add(std::make_unique<PresetFileDrop>(plugin_, Rect{0.0F, 0.0F, w, h}));
+  if (presets) view_.add(std::make_unique<PresetFileDrop>(plugin_, browser_, Rect{0.0F, 0.0F, w, h}));
   view_.add(std::make_unique<Header>(plugin_, view_, Rect{0.0F, 0.0F, w, 48.0F}));
   if (presets)
     view_.add(std::make_unique<PresetBar>(plugin_, view_, browser_, Rect{232.0F, 8.0F, w - 360.0F, 32.0F}));
   plugin_.buildView(view_);
   // Last, so that it lies over everything else while open.
-  if (presets)
+  if (presets) {
     view_.add(
         std::make_unique<PresetBrowser>(plugin_, view_, browser_, Rect{16.0F, 48.0F, w - 32.0F, h - 64.0F}));
+    // Over the browser too: under the bar's name field, where Save is answered.
+    view_.add(std::make_unique<PresetNotice>(browser_, Rect{268.0F, 44.0F, w - 284.0F, 24.0F}));
+  }
 }
 
 uint32_t Window::nativeWidth() const { return nativeSide(logicalWidth_, zoom_); }
@@ -260,16 +264,24 @@ void Window::closeAfterDialog() {
   closeModalFileDialog();
 }
 
-// One dialog at a time: a request posted meanwhile waits in the View. The answer is
-// given inside a change bracket, and never to a widget that has gone since.
+// One dialog at a time: a request posted while one is open brings nothing new. The
+// answer is given inside a change bracket, and never to a widget that has gone since.
 bool Window::runFileRequest() {
   if (dialog_) {
+    if (view_.fileRequest) {
+      FileRequest ignored = std::move(*view_.fileRequest);
+      view_.fileRequest.reset();
+      if (ignored.onBusy) ignored.onBusy();
+      redrawRequested_ = true;
+    }
     const bool requesterGone = dialogRequest_.requester && dialogGeneration_ != view_.widgetGeneration();
     std::filesystem::path chosen;
     const FileDialog::State state = requesterGone ? FileDialog::State::closed : dialog_->poll(chosen);
     if (state == FileDialog::State::running) return true;
     dialog_.reset();
     redrawRequested_ = true;
+    if (state == FileDialog::State::unavailable && !requesterGone && dialogRequest_.onNoDialog)
+      dialogRequest_.onNoDialog(FileDialog::unavailableReason());
     if (state == FileDialog::State::chosen && dialogRequest_.onChosen) {
       const Handling handling(*this);
       plugin_.beginChange();
@@ -292,7 +304,12 @@ bool Window::runFileRequest() {
     return false;
   }
   redrawRequested_ = true;
-  if (!dialog_) return true;
+  if (!dialog_) {
+    if (request.onNoDialog) request.onNoDialog(FileDialog::unavailableReason());
+    return true;
+  }
+  // Presses while a modal dialog ran were for it, not for another one.
+  view_.fileRequest.reset();
   dialogRequest_ = std::move(request);
   dialogGeneration_ = view_.widgetGeneration();
   return runFileRequest();  // a modal dialog has its answer already
@@ -458,6 +475,15 @@ void Window::pressLeft(Point p, bool fine) {
                         std::fabs(p.y - lastClick_.y) < 4.0F;
   lastClickTime_ = isDouble ? -1.0 : now;
   lastClick_ = p;
+  if (view_.editing()) {
+    plugin_.beginChange();  // the commit is a step of its own, the press another
+    const bool pressGoesOn = view_.endEditForPress(p);
+    plugin_.endChange();
+    if (!pressGoesOn) {
+      if (view_.editing()) takeFocus();
+      return;
+    }
+  }
   plugin_.beginChange();
   view_.mouseDown(p, fine, isDouble);
   if (view_.editing() || view_.keyWidget()) takeFocus();

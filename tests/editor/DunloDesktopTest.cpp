@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <clap/ext/preset-load.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -286,6 +287,70 @@ TEST_F(DunloDesktop, EveryWayOfLoadingAPresetThatResizesTheEditorKeepsItWhole) {
     // The copy key ends 128 from the right edge: there only in a bar made for the new width.
     EXPECT_EQ(parent->pixel(static_cast<int>(c.w) - 128 - 52 + 4, 8 + 6), (host::Pixel{0x2A, 0x27, 0x24}));
   }
+}
+
+// The first press after typing in an edit commits it and is still the press it is: a row, a
+// chip or a knob right after typing acts at once.
+TEST_F(DunloDesktop, ThePressThatEndsAnEditActsAsWell) {
+  constexpr int dialY = 485 + 24, boxY = 485 + 52 + 10, amountX = 24 + 53, mixX = 504 + 52;
+  const auto dragAmountUp = [&] {
+    input->move(amountX, dialY);
+    input->press();
+    session->run(40);
+    input->move(amountX, dialY - 55);  // 55 of the 220 px sweep: +25 %
+    session->run(40);
+    input->release();
+    session->run(60);
+  };
+  const auto typeInSearch = [&](const char* text) {
+    click(nameX, barY);  // opens the browser
+    click(searchX, browserTopY);
+    input->type(text);
+    session->run(60);
+  };
+
+  // A row: the search typed, then a press on the first row loads it.
+  typeInSearch("growl");
+  click(firstRowX, firstRowY);
+  EXPECT_EQ(presetName(), "808 Growl");
+
+  // A chip: "808" (the first after the lit "All") narrows the committed search "o" to two
+  // presets, so the third row is empty and a press there loads nothing.
+  click(searchX, browserTopY);
+  input->type("o");
+  session->run(60);
+  int chipX = 0;
+  for (int x = 32; x < 400 && chipX == 0; ++x)
+    if (parent->pixel(x, 104 + 6) == (host::Pixel{0x2A, 0x27, 0x24})) chipX = x + 10;
+  ASSERT_GT(chipX, 0) << "no chip drawn";
+  click(chipX, 104 + 10);
+  click(firstRowX, firstRowY + 48);
+  EXPECT_EQ(presetName(), "808 Growl") << "the third row is empty in the 808 chip";
+  click(firstRowX, firstRowY + 24);
+  EXPECT_EQ(presetName(), "808 Growl") << "the second row is 808 Growl itself";
+  click(firstRowX, firstRowY);
+  EXPECT_EQ(presetName(), "808 Phone");
+  click(nameX, barY);  // closes the browser
+
+  // A knob: after typing a name for Save, the press on Amount saves and turns it.
+  click(saveX, barY);
+  input->type("Typed");
+  session->run(60);
+  const double amount = value(qor::amount);
+  dragAmountUp();
+  EXPECT_TRUE(std::filesystem::exists(userFolder() / "Typed.txt"));
+  EXPECT_DOUBLE_EQ(value(qor::amount), std::min(100.0, amount + 25.0));
+
+  // A knob after typing a value into another knob's box.
+  input->click(mixX, boxY);
+  input->click(mixX, boxY);  // a double click on the value edits it
+  session->run(60);
+  input->type("30");
+  session->run(60);
+  const double amountThen = value(qor::amount);
+  dragAmountUp();
+  EXPECT_DOUBLE_EQ(value(qor::mix), 30.0);
+  EXPECT_DOUBLE_EQ(value(qor::amount), std::min(100.0, amountThen + 25.0));
 }
 
 }  // namespace
