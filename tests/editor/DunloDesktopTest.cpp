@@ -353,5 +353,19 @@ TEST_F(DunloDesktop, ThePressThatEndsAnEditActsAsWell) {
   EXPECT_DOUBLE_EQ(value(qor::amount), std::min(100.0, amountThen + 25.0));
 }
 
+// Without a portal, zenity or kdialog, "Open…" opens nothing and the line under the bar says
+// so.
+TEST_F(DunloDesktop, OpenWithoutAnyDialogServiceSaysSo) {
+  ScopedEnv busAddress("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kit-no-bus");
+  ScopedEnv searchPath("PATH", elsewhere.path().string());  // no zenity, no kdialog
+  constexpr int noticeX = 268 + 6, noticeY = 44 + 2;
+  click(nameX, barY);
+  const host::Pixel plain = parent->pixel(noticeX, noticeY);
+  click(openX, browserTopY);
+  session->run(100);
+  EXPECT_NE(plain, (host::Pixel{5, 5, 5}));
+  EXPECT_EQ(parent->pixel(noticeX, noticeY), (host::Pixel{5, 5, 5})) << "the line under the bar";
+}
+
 }  // namespace
 }  // namespace kit::editortest
