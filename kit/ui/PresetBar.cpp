@@ -107,7 +107,9 @@ void PresetBar::stepPreset(int direction) {
   const auto found = std::find(names.begin(), names.end(), plugin_.presetName);
   ptrdiff_t i = found - names.begin();
   if (found == names.end()) i = direction > 0 ? -1 : 0;
-  plugin_.loadPreset(names[static_cast<size_t>((i + n + direction) % n)]);
+  // A preset that fails to load after all (its file went meanwhile) is stepped over.
+  for (ptrdiff_t k = 1; k <= n; ++k)
+    if (plugin_.loadPreset(names[static_cast<size_t>(((i + direction * k) % n + n) % n)])) return;
 }
 
 bool PresetBar::editableAt(Point p) const { return editBuffer && cellRect(Cell::name).contains(p); }

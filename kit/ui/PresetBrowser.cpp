@@ -330,8 +330,11 @@ void PresetBrowser::mouseDown(Point p, bool) {
     if (p.x < r.x + starColumn) {
       plugin_.library.setFavourite(entry.name, !entry.favourite);
       readEntries();
-    } else {
-      plugin_.loadPreset(entry.name);  // one undo step; the browser stays open
+    } else if (!plugin_.loadPreset(entry.name)) {  // one undo step; the browser stays open
+      // Listed when the browser opened, gone or changed since.
+      std::string text = "Not loaded: \"";
+      text.append(entry.name).append("\": ").append(describe(plugin_.library.readPresetFile(entry.name).error));
+      state_.tell(std::move(text));
     }
     return;
   }
@@ -368,8 +371,12 @@ void PresetBrowser::step(int direction) {
   else
     target = static_cast<size_t>(std::clamp(static_cast<ptrdiff_t>(*current) + direction, ptrdiff_t{0},
                                             static_cast<ptrdiff_t>(entryRows.size()) - 1));
+  // A preset that fails to load after all (its file went meanwhile) is stepped over.
+  while (!plugin_.loadPreset(list[entryRows[target]].entry->name)) {
+    if ((direction < 0 && target == 0) || (direction > 0 && target + 1 == entryRows.size())) return;
+    target = direction < 0 ? target - 1 : target + 1;
+  }
   const size_t row = entryRows[target];
-  plugin_.loadPreset(list[row].entry->name);
   const BrowserLayout l = layout();
   const auto column = static_cast<int32_t>(row) / l.rowsPerColumn;
   if (column < state_.scroll)

@@ -253,6 +253,18 @@ TEST_F(PresetBrowserTest, FilesThatCannotLoadAreLeftOutAndNamedWithTheReason) {
   view.keyCommand(KeyCommand::Up);
   EXPECT_EQ(plugin.presetName, "Alpha");
 
+  // One removed while the browser is open: stepped over, and a press on its row says why.
+  std::filesystem::remove(plugin.presetFile("Zulu"));
+  plugin.presetName = "Wide";
+  view.keyCommand(KeyCommand::Down);
+  EXPECT_EQ(plugin.presetName, "Alpha");
+  view.keyCommand(KeyCommand::Down);
+  EXPECT_EQ(plugin.presetName, "Alpha") << "nothing after it loads";
+  press(inRow(7));
+  EXPECT_EQ(plugin.presetName, "Alpha");
+  EXPECT_EQ(state.notice, "Not loaded: \"Zulu\": no such file");
+  plugin.writeUserPreset("Zulu");
+
   plugin.writeUserPreset("Notes", "");
   state.open = false;
   browser->refresh();
