@@ -333,7 +333,9 @@ void PresetBrowser::mouseDown(Point p, bool) {
     } else if (!plugin_.loadPreset(entry.name)) {  // one undo step; the browser stays open
       // Listed when the browser opened, gone or changed since.
       std::string text = "Not loaded: \"";
-      text.append(entry.name).append("\": ").append(describe(plugin_.library.readPresetFile(entry.name).error));
+      text.append(entry.name)
+          .append("\": ")
+          .append(describe(plugin_.library.readPresetFile(entry.name).error));
       state_.tell(std::move(text));
     }
     return;
