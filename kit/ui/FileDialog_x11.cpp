@@ -83,7 +83,7 @@ std::unique_ptr<FileDialog> FileDialog::open(void* nativeWindow, std::string_vie
 }
 
 std::string_view FileDialog::unavailableReason() {
-  return "No file dialog: neither the desktop portal nor zenity or kdialog is there";
+  return "No file dialog: no desktop portal, zenity or kdialog answers here";
 }
 
 // The dialogs here run beside the host's loop: closing is destroying.
