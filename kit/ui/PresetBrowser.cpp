@@ -78,9 +78,23 @@ std::optional<Help> PresetBrowser::help() const {
 void PresetBrowser::refresh() {
   if (state_.open && !wasOpen_) {
     plugin_.library.reloadFavourites();  // stars set in other instances show
-    entries_ = plugin_.presetEntries();
+    readEntries();
   }
   wasOpen_ = state_.open;
+}
+
+void PresetBrowser::readEntries() {
+  entries_ = plugin_.presetEntries();
+  // What the folder holds but cannot offer is named, so that a missing preset is explained.
+  const std::vector<UnlistedFile> unlisted = plugin_.library.unlistedFiles();
+  leftOut_.clear();
+  if (unlisted.empty()) return;
+  leftOut_ =
+      unlisted.size() == 1 ? "Left out: " : "Left out, " + std::to_string(unlisted.size()) + " files: ";
+  for (size_t i = 0; i < unlisted.size(); ++i) {
+    if (i > 0) leftOut_ += "; ";
+    leftOut_.append("\"").append(unlisted[i].file).append("\" (").append(unlisted[i].reason).append(")");
+  }
 }
 
 void PresetBrowser::animate(double) { refresh(); }
@@ -116,7 +130,7 @@ BrowserLayout PresetBrowser::layout() const {
   float chipsBottom = b.y + 80.0F;
   for (const BrowserChip& chip : chips_) chipsBottom = std::max(chipsBottom, chip.rect.y + chip.rect.h);
   l.listTop = chipsBottom + 16.0F;
-  l.listBottom = b.y + b.h - 16.0F;
+  l.listBottom = b.y + b.h - 16.0F - (leftOut_.empty() ? 0.0F : rowHeight);  // the left-out line
   l.rowsPerColumn = std::max(1, static_cast<int32_t>((l.listBottom - l.listTop) / rowHeight));
   l.visibleColumns = std::max(1, static_cast<int32_t>((b.w - 32.0F) / minColumnWidth));
   l.columnWidth = (b.w - 32.0F) / static_cast<float>(l.visibleColumns);
@@ -244,6 +258,13 @@ void PresetBrowser::draw(NVGcontext* vg) {
   nvgFillColor(vg, colour(palette::helpBorder));
   nvgFill(vg);
 
+  if (!leftOut_.empty()) {
+    nvgSave(vg);
+    nvgIntersectScissor(vg, b.x + 16.0F, l.listBottom, b.w - 32.0F, rowHeight);
+    drawText(vg, b.x + 24.0F, l.listBottom + rowHeight / 2.0F, leftOut_, fonts::text, 12.0F,
+             colour(palette::dimText), leftMiddle);
+    nvgRestore(vg);
+  }
   if (list.empty()) {
     drawLabel(vg, b.x + 16.0F + (b.w - 32.0F) / 2.0F, l.listTop + 24.0F, "No preset found",
               colour(palette::dimText), NVG_ALIGN_CENTER | NVG_ALIGN_MIDDLE);
@@ -287,8 +308,8 @@ void PresetBrowser::mouseDown(Point p, bool) {
     return;
   }
   if (l.open.contains(p)) {
-    // The request holds the plug-in only: the browser may be rebuilt before it runs.
-    view_.fileRequest = presetFileRequest(plugin_);
+    // The request holds only what the window owns: the browser may be rebuilt before it runs.
+    view_.fileRequest = presetFileRequest(plugin_, state_);
     return;
   }
   for (const BrowserChip& chip : chips_) {
@@ -308,9 +329,14 @@ void PresetBrowser::mouseDown(Point p, bool) {
     const PresetEntry& entry = *list[i].entry;
     if (p.x < r.x + starColumn) {
       plugin_.library.setFavourite(entry.name, !entry.favourite);
-      entries_ = plugin_.presetEntries();
-    } else {
-      plugin_.loadPreset(entry.name);  // one undo step; the browser stays open
+      readEntries();
+    } else if (!plugin_.loadPreset(entry.name)) {  // one undo step; the browser stays open
+      // Listed when the browser opened, gone or changed since.
+      std::string text = "Not loaded: \"";
+      text.append(entry.name)
+          .append("\": ")
+          .append(describe(plugin_.library.readPresetFile(entry.name).error));
+      state_.tell(std::move(text));
     }
     return;
   }
@@ -347,8 +373,12 @@ void PresetBrowser::step(int direction) {
   else
     target = static_cast<size_t>(std::clamp(static_cast<ptrdiff_t>(*current) + direction, ptrdiff_t{0},
                                             static_cast<ptrdiff_t>(entryRows.size()) - 1));
+  // A preset that fails to load after all (its file went meanwhile) is stepped over.
+  while (!plugin_.loadPreset(list[entryRows[target]].entry->name)) {
+    if ((direction < 0 && target == 0) || (direction > 0 && target + 1 == entryRows.size())) return;
+    target = direction < 0 ? target - 1 : target + 1;
+  }
   const size_t row = entryRows[target];
-  plugin_.loadPreset(list[row].entry->name);
   const BrowserLayout l = layout();
   const auto column = static_cast<int32_t>(row) / l.rowsPerColumn;
   if (column < state_.scroll)

@@ -465,7 +465,15 @@ TEST_F(DunloModule, ADroppedPresetFileLoadsAsOneUndoStepAndOtherFilesAreRefused)
       file("Plain.txt", "amount=77\n"),  // no header
       file("A.txt", "kit-state 1\n") + file("B.txt", "kit-state 1\n"),
   };
-  for (const std::string& list : refused) EXPECT_FALSE(drag(list)) << list;
+  // Under the bar's name field a line says why each was refused.
+  constexpr int noticeX = 268 + 6, noticeY = 44 + 2;
+  const host::Pixel plain = parent->pixel(noticeX, noticeY);
+  for (const std::string& list : refused) {
+    EXPECT_FALSE(drag(list)) << list;
+    session->run(60);
+    EXPECT_EQ(parent->pixel(noticeX, noticeY), (host::Pixel{5, 5, 5})) << list;
+  }
+  EXPECT_NE(plain, (host::Pixel{5, 5, 5})) << "no line before";
   EXPECT_EQ(instance->saveState().value_or(""), before);
 
   const double amountBefore = value(qor::amount);
