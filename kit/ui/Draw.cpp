@@ -44,6 +44,7 @@ std::string upper(std::string_view text) {
 }
 
 float textWidth(NVGcontext* vg, std::string_view text, const char* font, float size, float spacing) {
+  fonts::coverText(vg, font, text);
   nvgFontFace(vg, font);
   nvgFontSize(vg, size);
   nvgTextLetterSpacing(vg, spacing);
@@ -54,6 +55,7 @@ float textWidth(NVGcontext* vg, std::string_view text, const char* font, float s
 
 float drawText(NVGcontext* vg, float x, float y, std::string_view text, const char* font, float size,
                NVGcolor colour, int align, float spacing) {
+  fonts::coverText(vg, font, text);
   nvgFontFace(vg, font);
   nvgFontSize(vg, size);
   nvgTextLetterSpacing(vg, spacing);
