@@ -68,8 +68,51 @@ std::string FrequencyLines::labelText(size_t index) const {
 
 float frequencyLinePixelX(float x) { return std::round(x) + 0.5F; }
 
+std::vector<LabelPlace> placeLineLabels(Rect bounds, const std::vector<LineLabel>& labels) {
+  struct Span {
+    float from, to;
+    int32_t row;
+  };
+  std::vector<Span> taken;
+  std::vector<LabelPlace> out;
+  out.reserve(labels.size());
+  const float gap = frequencyLineLabelGap;
+  for (const LineLabel& label : labels) {
+    if (label.width <= 0.0F) {
+      out.push_back({});
+      continue;
+    }
+    const float xr = frequencyLinePixelX(label.x);
+    const Span right{xr + gap, xr + gap + label.width, 0};
+    const Span left{xr - gap - label.width, xr - gap, 0};
+    const auto free = [&](Span s, int32_t row) {
+      if (s.from < bounds.x || s.to > bounds.x + bounds.w) return false;
+      for (const Span& t : taken)
+        if (t.row == row && s.from < t.to + gap && t.from < s.to + gap) return false;
+      return true;
+    };
+    // A label too wide for either side stays right of its line, below the others.
+    LabelPlace place{false, static_cast<int32_t>(taken.size())};
+    for (int32_t row = 0; row <= static_cast<int32_t>(taken.size()); ++row) {
+      if (free(right, row)) {
+        place = {false, row};
+        break;
+      }
+      if (free(left, row)) {
+        place = {true, row};
+        break;
+      }
+    }
+    Span s = place.left ? left : right;
+    s.row = place.row;
+    taken.push_back(s);
+    out.push_back(place);
+  }
+  return out;
+}
+
 void drawFrequencyLine(NVGcontext* vg, Rect bounds, float x, NVGcolor c, bool mark, bool highlighted,
-                       std::string_view label) {
+                       std::string_view label, LabelPlace place) {
   const float top = bounds.y;
   const float xr = frequencyLinePixelX(x);  // a crisp 1 px line on the pixel grid
   nvgBeginPath(vg);
@@ -84,18 +127,35 @@ void drawFrequencyLine(NVGcontext* vg, Rect bounds, float x, NVGcolor c, bool ma
     nvgFillColor(vg, c);
     nvgFill(vg);
   }
-  if (!label.empty())
-    drawText(vg, xr + 4.0F, top + 10.0F, label, "mono", frequencyLineLabelSize, c,
+  if (label.empty()) return;
+  const float y = top + 10.0F + static_cast<float>(place.row) * frequencyLineLabelRow;
+  if (place.left)
+    drawText(vg, xr - frequencyLineLabelGap, y, label, "mono", frequencyLineLabelSize, c,
+             NVG_ALIGN_RIGHT | NVG_ALIGN_TOP);
+  else
+    drawText(vg, xr + frequencyLineLabelGap, y, label, "mono", frequencyLineLabelSize, c,
              NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
 }
 
 void FrequencyLines::draw(NVGcontext* vg) {
+  std::vector<size_t> shown;
+  std::vector<std::string> texts;
+  std::vector<LineLabel> labels;
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (!isVisible(i)) continue;
+    shown.push_back(i);
+    texts.push_back(labelText(i));
+    const float width =
+        texts.back().empty() ? 0.0F : textWidth(vg, texts.back(), "mono", frequencyLineLabelSize);
+    labels.push_back({lineX(i), width});
+  }
+  const std::vector<LabelPlace> places = placeLineLabels(bounds, labels);
+  for (size_t k = 0; k < shown.size(); ++k) {
+    const size_t i = shown[k];
     const LineSpec& line = lines_[i];
     const NVGcolor c =
         isMark(i) ? colour(palette::dimText) : (line.colour ? line.colour() : colour(currentTheme().accent));
-    drawFrequencyLine(vg, bounds, lineX(i), c, isMark(i), highlighted(i), labelText(i));
+    drawFrequencyLine(vg, bounds, lineX(i), c, isMark(i), highlighted(i), texts[k], places[k]);
     // A modulated value: a thin second line where the modulation takes it.
     if (const std::optional<double> live = liveFrequency(i)) {
       const float xl = frequencyLinePixelX(xOfFrequency(bounds, *live));

@@ -320,5 +320,47 @@ TEST(FrequencyLines, LabelShowsTheValueWhileHoveredOrDragged) {
   lines.mouseUp();
 }
 
+TEST(FrequencyLines, LabelsNeverOverlapTheLaterOneMovesAcrossOrDown) {
+  const float x100 = xOfFrequency(stageRect, 100.0), x200 = xOfFrequency(stageRect, 200.0);
+  const float right = stageRect.x + stageRect.w;
+  const struct {
+    const char* name;
+    std::vector<LineLabel> labels;
+    std::vector<LabelPlace> places;
+  } cases[] = {
+      {"apart: both right of their lines", {{x100, 22}, {x200, 27}}, {{false, 0}, {false, 0}}},
+      {"on one line: the later one goes left", {{x200, 22}, {x200, 27}}, {{false, 0}, {true, 0}}},
+      {"\"Bass\" at 170 Hz: \"Phone\" a row down",
+       {{xOfFrequency(stageRect, 170.0), 22}, {x200, 27}},
+       {{false, 0}, {false, 1}}},
+      {"\"Bass\" far enough left: both right", {{x200 - 30, 22}, {x200, 27}}, {{false, 0}, {false, 0}}},
+      {"at the right edge: left of its line", {{right - 10, 27}}, {{true, 0}}},
+      {"no label takes no place", {{x200 - 5, 0}, {x200, 27}}, {{false, 0}, {false, 0}}},
+      {"three on one spot stack", {{x200, 27}, {x200, 27}, {x200, 27}}, {{false, 0}, {true, 0}, {false, 1}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<LabelPlace> places = placeLineLabels(stageRect, c.labels);
+    ASSERT_EQ(places.size(), c.places.size()) << c.name;
+    for (size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].left, c.places[i].left) << c.name << ", label " << i;
+      EXPECT_EQ(places[i].row, c.places[i].row) << c.name << ", label " << i;
+    }
+  }
+
+  // The Frequency line dragged across its whole range with its value shown, pixel by
+  // pixel: its label and "Phone" never share a pixel of a row.
+  const auto span = [](const LineLabel& l, LabelPlace p) {
+    const float xr = std::round(l.x) + 0.5F;
+    return p.left ? std::pair{xr - 4 - l.width, xr - 4} : std::pair{xr + 4, xr + 4 + l.width};
+  };
+  for (float x = xOfFrequency(stageRect, 40.0); x <= x200; x += 1.0F) {
+    const std::vector<LineLabel> labels{{x, 60}, {x200, 27}};  // "Bass 143 Hz", "Phone" in mono 9
+    const std::vector<LabelPlace> places = placeLineLabels(stageRect, labels);
+    if (places[0].row != places[1].row) continue;
+    const auto a = span(labels[0], places[0]), b = span(labels[1], places[1]);
+    EXPECT_TRUE(a.second <= b.first || b.second <= a.first) << "overlap with the line at x " << x;
+  }
+}
+
 }  // namespace
 }  // namespace kit::ui
