@@ -76,6 +76,7 @@ private:
   void turn(double delta);
   void drawLiveValues(NVGcontext* vg, Point centre, double n) const;
   void drawEditState(NVGcontext* vg, Rect box) const;
+  float widestValueText(NVGcontext* vg) const;
 
   KnobStyle style_;
   std::string label_;
@@ -83,6 +84,7 @@ private:
   std::string lastCaption_;
   Point dragPoint_;
   float boxWidth_;
+  float widestText_ = -1.0F;  // measured at the first draw
   // Only a gesture the press began is ended by the release: a double click is captured
   // too, but its reset is a gesture complete in itself.
   bool dragGesture_ = false;
