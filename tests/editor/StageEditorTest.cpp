@@ -235,6 +235,48 @@ TEST_F(StageEditor, FreezeHoldsThePictureWhileTheAudioChanges) {
   EXPECT_NE(stagePixels(), frozen) << "unfrozen, the newest audio shows";
 }
 
+// The frozen picture as a count of lit pixels (the curves; the grid and the background
+// are far darker).
+int litPixels(const std::vector<host::Pixel>& pixels) {
+  int n = 0;
+  for (const host::Pixel& p : pixels) n += p.r + p.g + p.b > 150;
+  return n;
+}
+
+TEST_F(StageEditor, AFrozenPictureSurvivesAResizeAndAReopen) {
+  KIT_NEED_DISPLAY();
+  open();
+  playback->start();
+  session->run(600);
+  input->click(828 + 11, 96 + 11);  // Freeze
+  session->run(200);
+  input->move(600, 500);
+  session->run(100);
+  const int frozen = litPixels(stagePixels());
+  ASSERT_GT(frozen, 40) << "the curves of the tone";
+  playback->stop();  // and the sound gone: nothing new could paint it again
+
+  parent->resize(1000, 640);
+  ASSERT_TRUE(session->gui()->set_size(plugin, 1000, 640));
+  session->run(300);
+  EXPECT_GT(litPixels(stagePixels()), frozen / 2) << "rebuilt at a new size";
+  parent->resize(880, 600);
+  ASSERT_TRUE(session->gui()->set_size(plugin, 880, 600));
+  session->run(300);
+
+  session->close();
+  ASSERT_TRUE(session->open(parent->handle()));
+  session->run(400);
+  const int reopened = litPixels(stagePixels());
+  EXPECT_GT(reopened, frozen * 9 / 10) << "reopened";
+  EXPECT_LT(reopened, frozen * 11 / 10);
+
+  input->click(828 + 11, 96 + 11);  // unfrozen, silence lets it fall away
+  input->move(600, 500);
+  session->run(3000);
+  EXPECT_LT(litPixels(stagePixels()), frozen / 4);
+}
+
 TEST_F(StageEditor, DrawsWhileAudioRunsAndStopsOnceTheTracesSettleAndTheLingerEnds) {
   KIT_NEED_DISPLAY();
   open(true);
