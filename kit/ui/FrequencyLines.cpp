@@ -4,6 +4,7 @@
 
 #include "kit/plugin/Plugin.h"
 #include "kit/ui/Draw.h"
+#include "kit/ui/Knob.h"
 #include "kit/ui/LiveValues.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/SpectrumAxes.h"
@@ -203,6 +204,23 @@ void FrequencyLines::doubleClick() {
   if (!param) return;
   plugin_.beginGesture(id);
   plugin_.setParam(id, param->def);
+  plugin_.endGesture(id);
+}
+
+void FrequencyLines::wheel(float steps, bool fine) {
+  const int32_t line = dragged_ >= 0 ? dragged_ : nearestLine(hoverPoint_.x);
+  if (line < 0) return;
+  const auto id = static_cast<uint32_t>(lines_[static_cast<size_t>(line)].paramId);
+  const Param* param = plugin_.params.lookup(id);
+  if (!param) return;
+  const double n = param->toNormalized(plugin_.paramValue(id));
+  const double x = param->fromNormalized(n + static_cast<double>(steps) * (fine ? fineWheelStep : wheelStep));
+  if (dragged_ >= 0) {  // joins the drag's open gesture
+    plugin_.setParam(id, x);
+    return;
+  }
+  plugin_.beginGesture(id);
+  plugin_.setParam(id, x);
   plugin_.endGesture(id);
 }
 

@@ -45,6 +45,9 @@ public:
   void mouseDrag(Point p, bool fine) override;
   void mouseUp() override;
   void doubleClick() override;
+  // Over a line: steps its parameter as a knob's wheel does, each notch a gesture of its
+  // own (or a part of the drag's).
+  void wheel(float steps, bool fine) override;
   std::optional<uint32_t> paramAt() const override;
   std::optional<Help> help() const override;
   bool animating() const override;

@@ -28,8 +28,6 @@ constexpr uint32_t captionColour = palette::dimText;
 
 constexpr double dragSweep = 220.0;       // px for the whole range
 constexpr double fineDragSweep = 1400.0;  // px, Shift or Ctrl held
-constexpr double wheelStep = 0.02;        // of the range per notch
-constexpr double fineWheelStep = 0.004;
 
 void arc(NVGcontext* vg, Point c, float radius, float from, float to, float width, NVGcolor colour) {
   nvgBeginPath(vg);

@@ -177,6 +177,30 @@ TEST_F(StageEditor, TheFrequencyLineDragsWithinItsStretchAndADoubleClickResetsIt
   EXPECT_EQ(reset[0], reset[2]) << "balanced";
   EXPECT_EQ(reset[0], 2) << "the first press's drag and the reset";
 
+  // The wheel over the line steps it as a knob's wheel: 2 % of the range a notch (a
+  // ratio of 5^0.02 on its 40 to 200 Hz), 0.4 % with Shift; one gesture a notch.
+  input->move(xOf(100.0) + 2, 250);
+  session->run(60);
+  input->wheel(xOf(100.0) + 2, 250, 2);
+  session->run(100);
+  EXPECT_NEAR(frequency(), 100.0 * std::pow(5.0, 0.04), 1e-6);
+  EXPECT_EQ(events(), (std::vector<int>{2, 2, 2}));
+  input->holdKey("Shift_L", true);
+  input->wheel(xOf(100.0) + 2, 250, -1);
+  input->holdKey("Shift_L", false);
+  session->run(100);
+  EXPECT_NEAR(frequency(), 100.0 * std::pow(5.0, 0.036), 1e-6);
+  EXPECT_EQ(events(), (std::vector<int>{1, 1, 1}));
+  input->wheel(xOf(60.0), 250, 1);  // away from the line
+  session->run(100);
+  EXPECT_EQ(events(), (std::vector<int>{0, 0, 0}));
+  const int lineX = xOf(frequency());
+  input->click(lineX, 250);  // a double click: back to 100 Hz for the mark's check
+  input->click(lineX, 250);
+  session->run(400);
+  EXPECT_DOUBLE_EQ(frequency(), 100.0);
+  events();
+
   // The Phone mark cannot be dragged.
   input->move(xOf(200.0), 250);
   session->run(60);

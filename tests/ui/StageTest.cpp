@@ -277,6 +277,50 @@ TEST(FrequencyLines, ARebuildDuringADragEndsItsGestureOnce) {
   EXPECT_EQ(drain(plugin), (Events{1, 1, 1}));
 }
 
+TEST(FrequencyLines, TheWheelStepsTheLineAsAKnobsWheelOneGestureANotch) {
+  const Param& f = lineParams[0];
+  const auto stepped = [&](double from, double notches) {
+    return f.fromNormalized(f.toNormalized(from) + notches);
+  };
+  const float x100 = xOfFrequency(stageRect, 100.0), x200 = xOfFrequency(stageRect, 200.0);
+  struct Case {
+    const char* name;
+    float dx;                                     // of the pointer from the line at 100 Hz
+    std::vector<std::pair<float, bool>> notches;  // steps, fine
+    bool dragging;
+    Events events;
+    size_t undoSteps;
+    double hertz;
+  } cases[] = {
+      {"one notch up", 3, {{1, false}}, false, {1, 1, 1}, 1, stepped(100, 0.02)},
+      {"two notches down, fine", -5, {{-1, true}, {-1, true}}, false, {2, 2, 2}, 2, stepped(100, -0.008)},
+      {"7 px away: nothing", 7, {{1, false}}, false, {}, 0, 100},
+      {"over the mark: nothing", x200 - x100, {{1, false}}, false, {}, 0, 100},
+      {"during a drag: part of its gesture",
+       0,
+       {{1, false}, {1, false}},
+       true,
+       {1, 2, 1},
+       1,
+       stepped(100, 0.04)},
+      {"past the top: the maximum", 0, {{60, false}}, false, {1, 1, 1}, 1, 200},
+  };
+  for (const Case& c : cases) {
+    LinePlugin plugin;
+    View view;
+    view.reset(880, 600);
+    view.add(std::make_unique<FrequencyLines>(plugin, stageRect, bassAndPhone()));
+    const Point at{x100 + c.dx, 200};
+    view.mouseMove(at, false);
+    if (c.dragging) view.mouseDown(at, false, false);
+    for (const auto& [steps, fine] : c.notches) view.wheel(at, steps, fine);
+    if (c.dragging) view.mouseUp();
+    EXPECT_EQ(drain(plugin), c.events) << c.name;
+    EXPECT_EQ(plugin.history.undoSteps().size(), c.undoSteps) << c.name;
+    EXPECT_NEAR(plugin.paramValue(0), c.hertz, 1e-9) << c.name;
+  }
+}
+
 TEST(FrequencyLines, DoubleClickResetsToTheDefaultAsOneGestureAndOneUndoStep) {
   LinePlugin plugin;
   plugin.set(0, 180.0);
