@@ -217,7 +217,13 @@ TEST_F(DunloKnobs, RingArcAndHoverAtEveryZoom) {
     session->run(60);
     EXPECT_EQ(pixel(amountX - d, dialY - d), bright) << "hovered arc at zoom " << zoom;
     // On to the next zoom step through the header's zoom button (clicks far enough
-    // apart in time not to make a double click).
+    // apart in time not to make a double click); 200 % does not fit the 1080-row
+    // screen, so the button leaves it out and a saved state brings it.
+    if (zoom == 1.5) {
+      ASSERT_TRUE(instance->loadState("kit-state 1\nui.zoom=2\n"));
+      session->run(300);
+      continue;
+    }
     const auto [zx, zy] = at(880 - 40, 24);
     session->run(400);
     input->click(zx, zy);
