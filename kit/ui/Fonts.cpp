@@ -87,7 +87,7 @@ std::vector<unsigned char> readFile(const std::string& path) {
   std::vector<unsigned char> data;
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!f) return data;
-  unsigned char chunk[65536];
+  unsigned char chunk[16384];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f.get())) > 0;)
     data.insert(data.end(), chunk, chunk + n);
   return data;
