@@ -2,6 +2,7 @@
 // qor::Dunlo: the bass enhancer. It splits off the lows below Frequency, makes harmonics
 // of them that small speakers can play, and blends those back in.
 #include <memory>
+#include <vector>
 
 #include "kit/plugin/Plugin.h"
 #include "kit/plugin/SignalHistory.h"
@@ -48,6 +49,9 @@ public:
   // read by the editor): the mono input before processing, and the harmonics added.
   kit::SignalHistory inputHistory;
   kit::SignalHistory harmonicsHistory;
+  // The two spectra as the editor last showed them (main thread): a rebuilt or reopened
+  // editor starts from them, so a frozen picture holds while the plug-in lives.
+  std::vector<float> inputSpectrum, harmonicsSpectrum;
 
   // The build of the signal path this instance runs: "sse" or "avx2".
   const char* instructionSet() const { return engine.instructionSet(); }

@@ -34,6 +34,10 @@ void drawLabel(NVGcontext* vg, float x, float y, std::string_view text, NVGcolor
 
 // Text in any face; the letter spacing is set back to 0 afterwards.
 float textWidth(NVGcontext* vg, std::string_view text, const char* font, float size, float spacing = 0.0F);
+// The text as it fits in maxWidth: itself when it fits, else its longest run of whole
+// characters that fits with an ellipsis after it (only the ellipsis, or nothing, when
+// even one character does not).
+std::string fitText(NVGcontext* vg, std::string_view text, const char* font, float size, float maxWidth);
 // Returns the advance (the x after the text, as NanoVG reports it).
 float drawText(NVGcontext* vg, float x, float y, std::string_view text, const char* font, float size,
                NVGcolor colour, int align, float spacing = 0.0F);

@@ -21,6 +21,8 @@ namespace {
 constexpr float rowHeight = 24.0F;
 constexpr float minColumnWidth = 184.0F;
 constexpr float starColumn = 24.0F;     // a press left of this in a row toggles the star
+constexpr float nameLeft = 24.0F;       // a row's name starts here, after the star
+constexpr float namePad = 6.0F;         // kept free after a name cut to its row
 constexpr uint32_t outline = 0x7A736B;  // rgb(122, 115, 107)
 constexpr std::string_view openLabel = "Open\xe2\x80\xa6";
 
@@ -270,6 +272,12 @@ void PresetBrowser::draw(NVGcontext* vg) {
               colour(palette::dimText), NVG_ALIGN_CENTER | NVG_ALIGN_MIDDLE);
     return;
   }
+  struct CutName {
+    Rect row;
+    std::string name;
+    uint32_t colour;
+  };
+  std::optional<CutName> cutHovered;
   nvgSave(vg);
   nvgIntersectScissor(vg, b.x + 16.0F, l.listTop, b.w - 32.0F, l.listBottom - l.listTop);
   for (size_t i = 0; i < list.size(); ++i) {
@@ -291,9 +299,30 @@ void PresetBrowser::draw(NVGcontext* vg) {
     const bool starLit = row.entry->favourite || (rowHovered && pointer_.x < r.x + starColumn);
     drawStar(vg, {r.x + 12.0F, m}, colour(theme.accent, row.entry->favourite ? 1.0F : 0.5F), starLit);
     const uint32_t text = current ? theme.accentText : rowHovered ? palette::brightText : palette::dimText;
-    drawText(vg, r.x + 24.0F, m, row.entry->name, fonts::mono, 12.0F, colour(text), leftMiddle);
+    const std::string shown = fitText(vg, row.entry->name, fonts::mono, 12.0F, r.w - nameLeft - namePad);
+    if (rowHovered && shown != row.entry->name)
+      cutHovered = {r, row.entry->name, text};
+    else
+      drawText(vg, r.x + nameLeft, m, shown, fonts::mono, 12.0F, colour(text), leftMiddle);
   }
   nvgRestore(vg);
+  // A name cut to its row shows whole while hovered, on a face of its own over the
+  // neighbouring column, moved left where the panel would end it.
+  if (cutHovered) {
+    const float w = textWidth(vg, cutHovered->name, fonts::mono, 12.0F) + 2.0F * namePad;
+    const Rect& r = cutHovered->row;
+    const float right = b.x + b.w - 16.0F;
+    Rect face{r.x + nameLeft - namePad, r.y, w, r.h};
+    face.x = std::max(b.x + 16.0F, std::min(face.x, right - w));
+    nvgSave(vg);
+    nvgIntersectScissor(vg, b.x + 16.0F, l.listTop, b.w - 32.0F, l.listBottom - l.listTop);
+    roundedRect(vg, face, 3.0F);
+    nvgFillColor(vg, colour(palette::keyFace));
+    nvgFill(vg);
+    drawText(vg, face.x + namePad, r.y + r.h / 2.0F, cutHovered->name, fonts::mono, 12.0F,
+             colour(cutHovered->colour), leftMiddle);
+    nvgRestore(vg);
+  }
 }
 
 void PresetBrowser::mouseDown(Point p, bool) {

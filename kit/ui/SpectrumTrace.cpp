@@ -59,6 +59,15 @@ void SpectrumTrace::fall(float d, bool fresh) {
   if (fresh) levelsOnAxis(spectrum_, history_.sampleRate, levels_);
   for (size_t i = 0; i < pointCount; ++i)
     points_[i] = std::max(points_[i] - d, fresh ? levels_[i] : levelFloor);
+  if (kept_) std::copy(points_.begin(), points_.end(), kept_->begin());
+}
+
+void SpectrumTrace::keepPointsIn(std::vector<float>& store) {
+  if (store.size() == pointCount)
+    std::copy(store.begin(), store.end(), points_.begin());
+  else
+    store = points_;
+  kept_ = &store;
 }
 
 void SpectrumTrace::warmUp() {

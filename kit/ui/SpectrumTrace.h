@@ -39,6 +39,11 @@ public:
   void draw(NVGcontext* vg, Rect r, float glow) override;
   void drawTrails(NVGcontext*, Rect, float) override {}  // spectra leave no trails
 
+  // Keeps the points in a store that outlives the editor (the plug-in's): a trace made
+  // again after a rebuild or a reopen starts from the picture the last one showed, so a
+  // frozen stage holds it. The store is sized here once; updates only overwrite it.
+  void keepPointsIn(std::vector<float>& store);
+
   // dB per point after the ballistics; -84 at construction.
   std::span<const float> points() const { return points_; }
   // dB per FFT bin of the last analysis (-120 floor).
@@ -60,6 +65,7 @@ private:
   std::vector<float> spectrum_;  // bins, dB
   std::vector<float> levels_;    // pointCount, dB, of the last analysis
   std::vector<float> points_;    // pointCount, dB
+  std::vector<float>* kept_ = nullptr;
   uint64_t lastSeen_ = 0;
   bool started_ = false;
   uint64_t analyses_ = 0;

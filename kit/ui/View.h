@@ -140,6 +140,9 @@ public:
   std::vector<std::unique_ptr<Widget>> children;
   // The pending open-file request (the window's tick takes it).
   std::optional<FileRequest> fileRequest;
+  // Whether the editor at a zoom fits the screen its window is on (set by the window;
+  // kept across rebuilds). Unset: every zoom fits.
+  std::function<bool(double zoom)> zoomFits;
 
 private:
   void releaseCapture();

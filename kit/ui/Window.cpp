@@ -77,6 +77,12 @@ Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zo
   view_.helpTexts.version = desc && desc->version ? desc->version : "";
   view_.helpTexts.brand = desc && desc->vendor ? desc->vendor : "";
   view_.reset(logicalWidth_, logicalHeight_);
+  // The zoom button offers only the steps at which the editor fits its screen.
+  view_.zoomFits = [this](double step) {
+    const std::optional<ScreenSize> screen = realized_ ? screenSizeOf(puglView_) : std::nullopt;
+    return !screen || (nativeSide(logicalWidth_, step) <= screen->width &&
+                       nativeSide(logicalHeight_, step) <= screen->height);
+  };
   build();
 
   world_ = puglNewWorld(PUGL_MODULE, 0);

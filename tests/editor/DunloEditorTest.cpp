@@ -386,6 +386,47 @@ TEST_F(DunloModule, ZoomButtonAsksTheHostAndTheEditorFollows) {
   EXPECT_EQ(parent->pixel(30, 450), (host::Pixel{27, 25, 23}));
 }
 
+// The zoom button offers only the steps at which the editor fits the screen (Xvfb's
+// 1920 x 1080 here): 200 % of 880 x 600 is 1200 high, so 150 % wraps to 75 %; grown by
+// the grip to 760 high, 150 % (1140) is left out too, and the grip goes on working.
+TEST_F(DunloModule, ZoomStepsAreOnlyThoseThatFitTheScreen) {
+  Display* display = static_cast<Display*>(parent->display());
+  ASSERT_EQ(DisplayHeight(display, DefaultScreen(display)), 1080) << "tools/private-xvfb.sh's screen";
+  const auto pressZoom = [&](double zoom) {
+    session->run(400);  // not a double click with the last press
+    input->click(static_cast<int>((size().first / zoom - 40) * zoom), static_cast<int>(24 * zoom));
+    session->run(200);
+  };
+  const struct {
+    double from;
+    std::pair<uint32_t, uint32_t> size;
+  } presses[] = {{1.0, {1320, 900}}, {1.5, {660, 450}}, {0.75, {880, 600}}};
+  for (const auto& p : presses) {
+    pressZoom(p.from);
+    EXPECT_EQ(size(), p.size) << "a press at " << p.from;
+  }
+  session->run(400);
+  input->move(875, 595);
+  input->press();
+  session->run(50);
+  input->move(875, 755);
+  session->run(100);
+  input->release();
+  session->run(100);
+  ASSERT_EQ(size(), std::make_pair(880U, 760U)) << "the grip";
+  pressZoom(1.0);
+  EXPECT_EQ(size(), std::make_pair(660U, 570U)) << "150 % would be 1140 high";
+  session->run(400);
+  input->move(655, 565);  // the grip at 75 %
+  input->press();
+  session->run(50);
+  input->move(685, 565);
+  session->run(100);
+  input->release();
+  session->run(100);
+  EXPECT_EQ(size().first, 690U) << "the grip below the steps";
+}
+
 // Zoom and editor size are saved with the state, and no parameter event tells the host
 // of them: each change marks the state dirty once; a size the editor already has, none.
 TEST_F(DunloModule, ZoomAndSizeChangesMarkTheStateDirty) {

@@ -131,12 +131,13 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
   steps.push_back({"A/B back", [this] { input->click(652 + 20, barY); }, Effect::stateChanges});
   steps.push_back({"browser opened", [this] { input->click(268 + 80, barY); }, Effect::none});
   steps.push_back({"browser closed", [this] { input->click(268 + 80, barY); }, Effect::none});
-  // The zoom button steps 1 -> 1.5 -> 2 -> 0.75 -> 1; it sits 40 logical px from the right.
-  for (const double zoom : {1.0, 1.5, 2.0, 0.75})
+  // The zoom button steps 1 -> 1.5 -> 0.75 -> 1 (200 %, 1200 high, does not fit the
+  // 1080-row screen); it sits 40 logical px from the right.
+  for (const double zoom : {1.0, 1.5, 0.75})
     steps.push_back({"zoom from " + std::to_string(zoom),
                      [=, this] { input->click(int(840 * zoom), int(24 * zoom)); }, Effect::zoomStep});
 
-  const uint32_t zoomWidths[] = {1320, 1760, 660, 880};
+  const uint32_t zoomWidths[] = {1320, 660, 880};
   // A restart the plug-in asks for (HQ changes the latency) happens at the host's next
   // loop step, as hosts do it: audio stops, deactivate, activate, audio goes on.
   std::vector<SentEvent> sent;
