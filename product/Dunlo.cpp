@@ -54,18 +54,52 @@ Dunlo::Dunlo(const clap_host* hostRecord) : kit::Plugin(hostRecord, &descriptor,
 
 Dunlo::~Dunlo() = default;
 
-uint32_t Dunlo::latency() const { return params.value(hq) > 0.5 ? BassEngine::hqLatency : 0; }
+uint32_t Dunlo::latency() const { return params.value(hq) > 0.5 ? SignalPath::hqLatency : 0; }
 
 // After loud input at the lowest Frequency, the slowest filters bring the output to exact
 // zeros (flush-to-zero on) within 2.14 s at every rate and setting; HQ's delay adds to it.
 uint32_t Dunlo::tail() const {
   constexpr double ringOutSeconds = 2.5;
-  return static_cast<uint32_t>(std::ceil(ringOutSeconds * sampleRate)) + BassEngine::hqLatency;
+  return static_cast<uint32_t>(std::ceil(ringOutSeconds * sampleRate)) + SignalPath::hqLatency;
 }
 
 std::string_view Dunlo::description() const { return longDescription; }
 
 std::span<const kit::FactoryPreset> Dunlo::factoryPresets() const { return dunloFactoryPresets(); }
 std::span<const kit::FactoryPreset> Dunlo::factoryPresetList() { return dunloFactoryPresets(); }
+
+// ---------------- the signal path (product/dsp)
+// The engine gets the rate, every parameter's plain value and the buffers, and hands its
+// analysis feeds back per chunk, which go into the histories. A host's value reaches the
+// engine in a pull: its event only stores the value (Plugin::processFrame ->
+// applyParamEvent -> ParamSet::set), and each sub-block reads them all at once:
+// Plugin::processFrame -> Dunlo::process, reading currentValues() -> SignalPath::processStereo
+// -> SseBuild::process (or Avx2Build's) -> StereoEngine::processFrames ->
+// Targets::fromValues, the smoothers' targets. The editor reads the same stored values
+// (Knob::draw -> Plugin::paramValue).
+
+// Each value straight from its slot (the ids equal the table indices, DunloParams.cpp),
+// with the host's modulation added.
+ParamValues Dunlo::currentValues() const {
+  ParamValues c;
+  for (uint32_t id = 0; id < paramCount; ++id) c.*paramField[id] = params.modulated(id);
+  return c;
+}
+
+// Main thread, instance inactive: designs for the rate and latches HQ. The histories
+// keep their samples and counters; only their rate changes.
+void Dunlo::prepare(double rate) {
+  inputHistory.sampleRate = rate;
+  harmonicsHistory.sampleRate = rate;
+  engine.prepare(rate, currentValues());
+}
+
+// Audio thread: every state back to a fresh activation's; the histories are kept.
+void Dunlo::reset() { engine.reset(currentValues()); }
+
+// Audio thread, once per sub-block of the processing frame.
+void Dunlo::process(const kit::ProcessBlock& block) {
+  engine.processStereo(block.in, block.out, block.frames, currentValues(), &feed);
+}
 
 }  // namespace qor

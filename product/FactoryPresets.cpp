@@ -1,7 +1,10 @@
 #include "product/FactoryPresets.h"
 
+#include "product/DunloParams.h"
+
 #include <array>
 #include <charconv>
+#include <optional>
 #include <string>
 
 namespace qor {
@@ -43,13 +46,30 @@ std::string shortNumber(double value) {
   return std::string(buffer, result.ptr);
 }
 
-// Every preset turns Small Speaker and Delta off and Mix full on; none names "hq", so
-// loading one keeps the quality setting and the latency.
+// Every preset turns Small Speaker and Delta off and Mix full on; none names "hq" (nor a
+// parameter without a value here), so loading one keeps the quality setting and the
+// latency.
+std::optional<double> presetValue(const PresetValues& preset, ParamId id) {
+  switch (id) {
+  case frequency: return preset.frequency;
+  case amount: return preset.amount;
+  case character: return preset.character;
+  case sub: return preset.sub;
+  case tone: return preset.tone;
+  case smallSpeaker: return 0.0;
+  case mix: return 100.0;
+  case delta: return 0.0;
+  default: return std::nullopt;
+  }
+}
+
+// The keys in table order, as a saved state has them.
 std::string presetText(const PresetValues& preset) {
-  return "kit-state 1\nfrequency=" + shortNumber(preset.frequency) +
-         "\namount=" + shortNumber(preset.amount) + "\ncharacter=" + shortNumber(preset.character) +
-         "\nsub=" + shortNumber(preset.sub) + "\ntone=" + shortNumber(preset.tone) +
-         "\nsmall_speaker=0\nmix=100\ndelta=0\n";
+  std::string text = "kit-state 1\n";
+  for (const kit::Param& param : dunloParams())
+    if (const auto value = presetValue(preset, static_cast<ParamId>(param.id)))
+      text.append(param.key).append("=").append(shortNumber(*value)).append("\n");
+  return text;
 }
 
 struct FactoryTable {

@@ -3,7 +3,6 @@
 add_library(dunlo_product STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Dunlo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DunloParams.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DunloProcess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FactoryPresets.cpp)
 target_link_libraries(dunlo_product PUBLIC kit_plugin)
 # The editor layout and the editor's installation need kit_ui and kit_shot; without the
@@ -12,7 +11,7 @@ if(DUNLO_EDITOR)
   target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloEditor.cpp ${CMAKE_CURRENT_LIST_DIR}/DunloStage.cpp)
   target_link_libraries(dunlo_product PUBLIC kit_ui kit_shot)
 else()
-  target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloView.cpp)
+  target_sources(dunlo_product PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DunloWithoutEditor.cpp)
 endif()
 if(TARGET dunlo_dsp)
   target_link_libraries(dunlo_product PUBLIC dunlo_dsp)

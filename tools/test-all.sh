@@ -10,6 +10,8 @@ export CTEST_PARALLEL_LEVEL=$jobs CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 # One code style: every C and C++ file matches the root's .clang-format.
 echo "== format" >&2
 git ls-files -z '*.c' '*.cpp' '*.h' '*.inc' | xargs -0 clang-format --dry-run --Werror
+# No include runs back up kit's floors (nor kit/ui's rooms).
+tools/check-floors.sh
 
 # Editor tests need an X server; start a private Xvfb when none is given.
 source tools/private-xvfb.sh

@@ -8,8 +8,8 @@
 #include "bench/dsp/BenchSignal.h"
 #include "bench/dsp/Lv2Peer.h"
 #include "kit/plugin/SignalHistory.h"
-#include "product/dsp/BassEngine.h"
-#include "product/dsp/Controls.h"
+#include "product/dsp/SignalPath.h"
+#include "product/dsp/ParamValues.h"
 #include "tests/dsp/FlushToZero.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -44,11 +44,11 @@ struct RingFeed final : qor::FeedSink {
   void harmonics(const float* mono, std::uint32_t n) override { harmonicsRing.write(mono, n); }
 };
 
-void runEngine(benchmark::State& state, qor::Controls controls,
+void runEngine(benchmark::State& state, qor::ParamValues controls,
                qor::InstructionSet set = qor::loadedInstructionSet(), double rate = kRate) {
   ScopedFlushToZero ftz;
   const BenchSignal& signal = BenchSignal::get();
-  qor::BassEngine engine(set);
+  qor::SignalPath engine(set);
   engine.prepare(rate, controls);
   auto feed = std::make_unique<RingFeed>();
   std::vector<float> outL(kBlock), outR(kBlock);
@@ -56,48 +56,50 @@ void runEngine(benchmark::State& state, qor::Controls controls,
   std::size_t at = 0;
   for (auto _ : state) {
     const float* in[2] = {signal.left.data() + at, signal.right.data() + at};
-    engine.process(in, out, kBlock, controls, feed.get());
+    engine.processStereo(in, out, kBlock, controls, feed.get());
     benchmark::DoNotOptimize(outL.data());
     at = (at + kBlock) % signal.frames();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
 }
 
-void engineNormal(benchmark::State& s) { runEngine(s, qor::Controls{}); }
+void engineNormal(benchmark::State& s) { runEngine(s, qor::ParamValues{}); }
 void engineHq(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.hq = 1.0;
   runEngine(s, c);
 }
 // The SSE build beside the one chosen at load (AVX2 where the processor has it).
-void engineNormalSse(benchmark::State& s) { runEngine(s, qor::Controls{}, qor::InstructionSet::sse); }
+void engineNormalSse(benchmark::State& s) { runEngine(s, qor::ParamValues{}, qor::InstructionSet::sse); }
 void engineHqSse(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.hq = 1.0;
   runEngine(s, c, qor::InstructionSet::sse);
 }
 void engineHqSmallSpeakerDelta(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.hq = 1.0;
   c.smallSpeaker = 1.0;
   c.delta = 1.0;
   runEngine(s, c);
 }
 void engineSmallSpeakerDelta(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.smallSpeaker = 1.0;
   c.delta = 1.0;
   runEngine(s, c);
 }
 // Above 50 kHz the filter sections run in double (the same signal, read as 96 kHz).
-void engine96k(benchmark::State& s) { runEngine(s, qor::Controls{}, qor::loadedInstructionSet(), 96000.0); }
+void engine96k(benchmark::State& s) {
+  runEngine(s, qor::ParamValues{}, qor::loadedInstructionSet(), 96000.0);
+}
 void engineHq96k(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.hq = 1.0;
   runEngine(s, c, qor::loadedInstructionSet(), 96000.0);
 }
 void engineAmountZero(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.amount = 0.0;
   runEngine(s, c);
 }

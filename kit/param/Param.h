@@ -3,6 +3,7 @@
 // that holds one current plain value per record.
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -36,8 +37,11 @@ struct Param {
   std::string_view help = {};                     // the editor's help line
   bool hidden = false;                            // hidden from the host and not automatable
   bool modulatable = false;                       // the host may offset it (continuous ones only)
+  // What a state text without the key means: NaN leaves the current value, a number
+  // sets it (a control added later, whose older states mean it off).
+  double absent = std::numeric_limits<double>::quiet_NaN();
 
-  bool stepped() const { return unit == Unit::toggle || unit == Unit::choice; }
+  constexpr bool stepped() const { return unit == Unit::toggle || unit == Unit::choice; }
   // Limits to min..max; toggle and choice round halves away from zero. NaN stays NaN.
   double clampValue(double x) const;
   double toNormalized(double x) const;

@@ -26,4 +26,19 @@ const Event* eventAs(const clap_event_header* header) {
 
 inline bool isCore(const clap_event_header* header) { return header->space_id == CLAP_CORE_EVENT_SPACE_ID; }
 
+// A parameter-value event for the whole parameter: no note, port, channel or key.
+inline clap_event_param_value paramValueEvent(uint32_t time, clap_id id, double value,
+                                              void* cookie = nullptr) {
+  clap_event_param_value event{};
+  event.header = {sizeof event, time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+  event.param_id = id;
+  event.cookie = cookie;
+  event.note_id = -1;
+  event.port_index = -1;
+  event.channel = -1;
+  event.key = -1;
+  event.value = value;
+  return event;
+}
+
 }  // namespace kit

@@ -34,7 +34,6 @@ namespace kit {
 class Editor;
 namespace ui {
 class View;
-struct MenuItem;
 }  // namespace ui
 
 // Defined by the state text (kit/state) and the editor (kit/ui).
@@ -140,9 +139,6 @@ public:
   // Main thread: asks the host to re-read the value texts once it has been told every
   // value the editor stored (TextRescan.h); onTick: from the timer rather than on_main_thread.
   void rescanTextsWhenDelivered(bool onTick);
-  // Main thread: a parameter's context menu, "Reset to" first, then the host's entries
-  // (kit/ui/ParamMenu.cpp); empty for an unknown id.
-  std::vector<ui::MenuItem> paramMenu(uint32_t id);
 
   // ================= settings history, state and presets, main thread =================
   // Change brackets: the outermost pair that changed the setting records one undo step.

@@ -89,15 +89,7 @@ void Plugin::drainQueue(const clap_output_events* out) {
   textRescan.drainStarts();
   const bool complete = paramQueue.drain([out](const QueuedParamEvent& queued) {
     if (queued.kind == ParamEventKind::value) {
-      clap_event_param_value event{};
-      event.header = {sizeof event, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-      event.param_id = queued.id;
-      event.cookie = nullptr;
-      event.note_id = -1;
-      event.port_index = -1;
-      event.channel = -1;
-      event.key = -1;
-      event.value = queued.value;
+      const clap_event_param_value event = paramValueEvent(0, queued.id, queued.value);
       return out->try_push(out, &event.header);
     }
     clap_event_param_gesture event{};
@@ -123,7 +115,8 @@ void Plugin::rescanTextsWhenDelivered(bool onTick) {
 // channel and key are taken).
 void Plugin::applyParamEvent(const clap_event_header* header) {
   if (header->type == CLAP_EVENT_PARAM_VALUE) {
-    if (const auto* event = eventAs<clap_event_param_value>(header)) set(event->param_id, event->value);
+    if (const auto* event = eventAs<clap_event_param_value>(header))
+      params.set(event->param_id, event->value);
   } else if (header->type == CLAP_EVENT_PARAM_MOD) {
     if (const auto* event = eventAs<clap_event_param_mod>(header); event && event->note_id == -1)
       params.setOffset(event->param_id, event->amount);

@@ -1,6 +1,8 @@
 #include "kit/state/PresetFiles.h"
 
+#include <atomic>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 namespace kit {
@@ -29,6 +31,18 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
   if (file.bad()) return fail(FileReadError::unreadable);
   if (error) *error = FileReadError::none;
   return bytes;
+}
+
+std::filesystem::path nextTemporaryBeside(const std::filesystem::path& file, unsigned long processId) {
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path name = ".";
+  name += file.filename();
+  name += ".";
+  name += std::to_string(processId);
+  name += "-";
+  name += std::to_string(counter++);
+  name += ".tmp";
+  return file.parent_path() / name;
 }
 
 }  // namespace kit

@@ -23,4 +23,9 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
 // (Platform file: the flush, the replacing rename and following links differ.)
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// For the platform files: where writeFileAtomically tries next, beside `file` and named
+// for the process: ".<name>.<process id>-<n>.tmp", n counting every try. A dot first and
+// ".tmp" last: never listed as a preset.
+std::filesystem::path nextTemporaryBeside(const std::filesystem::path& file, unsigned long processId);
+
 }  // namespace kit

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -47,24 +46,15 @@ std::optional<std::filesystem::path> linkTarget(std::filesystem::path path) {
 }  // namespace
 
 bool writeFileAtomically(const std::filesystem::path& linkOrFile, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
   // A link stays a link: the file it points to is replaced, from its own folder.
   const std::optional<std::filesystem::path> target = linkTarget(linkOrFile);
   if (!target) return false;
   const std::filesystem::path& path = *target;
   const std::filesystem::path folder = path.parent_path();
-  // Starts with a dot and ends in ".tmp": never listed as a preset.
   std::filesystem::path temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    std::string name = ".";
-    name += path.filename().string();
-    name += '.';
-    name += std::to_string(::getpid());
-    name += '-';
-    name += std::to_string(counter++);
-    name += ".tmp";
-    temporary = folder / name;
+    temporary = nextTemporaryBeside(path, static_cast<unsigned long>(::getpid()));
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }

@@ -3,7 +3,6 @@
 #endif
 #include <windows.h>
 
-#include <atomic>
 #include <string>
 
 #include "kit/state/PresetFiles.h"
@@ -36,18 +35,14 @@ std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& pat
 }  // namespace
 
 bool writeFileAtomically(const std::filesystem::path& linkOrFile, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
   // A link stays a link: the file it points to is replaced, from its own folder.
   const std::optional<std::filesystem::path> target = linkTarget(linkOrFile);
   if (!target) return false;
   const std::filesystem::path& path = *target;
-  // Starts with a dot and ends in ".tmp": never listed as a preset.
   std::filesystem::path temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = path.parent_path() /
-                (L"." + path.filename().wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                 std::to_wstring(counter++) + L".tmp");
+    temporary = nextTemporaryBeside(path, GetCurrentProcessId());
     file =
         CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;

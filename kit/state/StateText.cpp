@@ -54,22 +54,28 @@ bool readStateText(std::string_view text, ParamSet& params, std::vector<StateNum
                    std::vector<StateString>* strings) {
   if (!hasStateHeader(text)) return false;
   numbers.clear();
-  return forEachStateLine(text, [&](std::string_view key, std::string_view value) {
+  std::vector<bool> named(params.count(), false);
+  forEachStateLine(text, [&](std::string_view key, std::string_view value) {
     if (key.size() >= kStateTextPrefix.size() && key.substr(0, kStateTextPrefix.size()) == kStateTextPrefix) {
       if (strings) strings->push_back({std::string(key.substr(kStateTextPrefix.size())), std::string(value)});
       return;
     }
     const std::optional<double> number = parseStateNumber(value);
-    if (!number) return;
     for (std::size_t i = 0; i < params.count(); ++i) {
       if (params.table()[i].key != key) continue;
+      named[i] = true;
       // The set refuses not-a-number (the parameter keeps its value) and clamps
       // infinities to the range's ends.
-      params.setAt(i, *number);
+      if (number) params.setAt(i, *number);
       return;
     }
-    numbers.push_back({std::string(key), *number});
+    if (number) numbers.push_back({std::string(key), *number});
   });
+  // A parameter the text does not name takes its absent value; NaN, the usual one, is
+  // refused by the set, so the parameter keeps its value.
+  for (std::size_t i = 0; i < params.count(); ++i)
+    if (!named[i]) params.setAt(i, params.table()[i].absent);
+  return true;
 }
 
 std::string escapeStateValue(std::string_view text) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/ui/MenuItem.h"
-#include "kit/ui/View.h"
+#include "kit/ui/MenuOverlay.h"
 
 namespace kit::ui {
 

@@ -7,7 +7,8 @@
 // The host routes the modulation, so no payload is accepted.
 #include <optional>
 
-#include "kit/ui/LiveValues.h"
+#include "kit/plugin/LiveValues.h"
+#include "kit/ui/Widget.h"
 
 namespace kit {
 class ParamSet;

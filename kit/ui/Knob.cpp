@@ -9,7 +9,7 @@
 #include "kit/plugin/Plugin.h"
 #include "kit/ui/Draw.h"
 #include "kit/ui/Fonts.h"
-#include "kit/ui/LiveValues.h"
+#include "kit/plugin/LiveValues.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/Theme.h"
 

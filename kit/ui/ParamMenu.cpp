@@ -1,11 +1,11 @@
-// kit::Plugin::paramMenu: the plug-in's own "Reset to" entry and the entries the host
-// adds through its context-menu extension, filled in through a CLAP menu builder.
+// kit::ui::paramMenu: the host's entries are filled in through a CLAP menu builder.
+#include "kit/ui/ParamMenu.h"
+
 #include <clap/ext/context-menu.h>
 
 #include <vector>
 
 #include "kit/plugin/Plugin.h"
-#include "kit/ui/MenuItem.h"
 
 namespace kit {
 namespace {
@@ -87,24 +87,24 @@ bool CLAP_ABI supports(const clap_context_menu_builder_t*, clap_context_menu_ite
 
 }  // namespace
 
-std::vector<ui::MenuItem> Plugin::paramMenu(uint32_t id) {
+std::vector<ui::MenuItem> ui::paramMenu(Plugin& plugin, uint32_t id) {
   std::vector<ui::MenuItem> items;
-  const Param* param = params.lookup(id);
+  const Param* param = plugin.params.lookup(id);
   if (!param) return items;
   const double def = param->def;
-  items.push_back(ui::entry("Reset to " + valueText(*param, def), [this, id, def] {
-    beginGesture(id);
-    setParam(id, def);
-    endGesture(id);
+  items.push_back(ui::entry("Reset to " + plugin.valueText(*param, def), [&plugin, id, def] {
+    plugin.beginGesture(id);
+    plugin.setParam(id, def);
+    plugin.endGesture(id);
   }));
 
-  const clap_host_context_menu_t* menu = MenuBuilder::hostContextMenu(*this);
+  const clap_host_context_menu_t* menu = MenuBuilder::hostContextMenu(plugin);
   if (!menu || !menu->populate) return items;
   // Only the list on top of the builder's stack grows, so the pointers below it stay valid.
   std::vector<ui::MenuItem> hostItems;
-  MenuBuilder context{*this, {CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, id}, {&hostItems}};
+  MenuBuilder context{plugin, {CLAP_CONTEXT_MENU_TARGET_KIND_PARAM, id}, {&hostItems}};
   const clap_context_menu_builder_t builder{&context, addItem, supports};
-  const bool populated = menu->populate(host, &context.target, &builder);
+  const bool populated = menu->populate(plugin.host, &context.target, &builder);
   if (populated && !hostItems.empty()) {
     items.push_back(ui::separator());
     for (ui::MenuItem& item : hostItems) items.push_back(std::move(item));

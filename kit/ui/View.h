@@ -16,22 +16,10 @@
 #include "kit/ui/FileRequest.h"
 #include "kit/ui/Framebuffer.h"
 #include "kit/ui/MenuItem.h"
+#include "kit/ui/MenuOverlay.h"
 #include "kit/ui/Widget.h"
 
 namespace kit::ui {
-
-// The open context menu as the View sees it: it draws on top of everything, follows the
-// pointer while open and takes the next left press.
-class MenuOverlay {
-public:
-  virtual ~MenuOverlay() = default;
-  virtual void draw(NVGcontext* vg) = 0;
-  virtual void hover(Point p) = 0;
-  // True when the menu is done (an entry was chosen or the click fell outside).
-  virtual bool click(Point p) = 0;
-  // The action of the entry the last click chose (empty when none), handed over once.
-  virtual std::function<void()> takeChosenAction() { return {}; }
-};
 
 // Texts the help overlay shows when no control is pointed at.
 struct HelpTexts {

@@ -16,6 +16,7 @@
 #include "kit/ui/GlLoader.h"
 #include "kit/ui/Header.h"
 #include "kit/ui/Palette.h"
+#include "kit/ui/ParamMenu.h"
 #include "kit/ui/PresetBar.h"
 #include "kit/ui/PresetBrowser.h"
 #include "kit/ui/PresetFileDrop.h"
@@ -507,7 +508,7 @@ void Window::releaseButton(uint32_t button, Point p, bool fine) {
     view_.closeMenu();
     view_.mouseMove(p, fine);
     if (const std::optional<uint32_t> id = view_.paramAt(p)) {
-      view_.openMenu(plugin_.paramMenu(*id), p);
+      view_.openMenu(paramMenu(plugin_, *id), p);
       takeFocus();  // Escape must reach the menu; the focus goes back when it closes
     }
   }

@@ -1,5 +1,7 @@
 #include "kit/vst3/ParamPoints.h"
 
+#include "kit/plugin/Events.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,16 +45,7 @@ ParamPoints::ParamPoints() : events_{} {
 }
 
 void ParamPoints::add(uint32_t id, int32_t offset, double plain) {
-  clap_event_param_value& event = events_[count_++];
-  event.header = {sizeof event, static_cast<uint32_t>(std::max(offset, 0)), CLAP_CORE_EVENT_SPACE_ID,
-                  CLAP_EVENT_PARAM_VALUE, 0};
-  event.param_id = id;
-  event.cookie = nullptr;
-  event.note_id = -1;
-  event.port_index = -1;
-  event.channel = -1;
-  event.key = -1;
-  event.value = plain;
+  events_[count_++] = paramValueEvent(static_cast<uint32_t>(std::max(offset, 0)), id, plain);
 }
 
 void ParamPoints::collect(IParameterChanges* changes, const ParamSet& params) {

@@ -7,7 +7,7 @@
 
 namespace qor {
 
-Targets Targets::of(const Controls& c) {
+Targets Targets::fromValues(const ParamValues& c) {
   Targets t{};
   t.amount = static_cast<float>(c.amount / 100.0);
   t.subGain = c.sub <= -60.0 ? 0.0f : static_cast<float>(std::pow(10.0, c.sub / 20.0));

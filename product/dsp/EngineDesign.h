@@ -1,7 +1,7 @@
 #pragma once
 
 #include "product/dsp/Biquad.h"
-#include "product/dsp/Controls.h"
+#include "product/dsp/ParamValues.h"
 #include "product/dsp/HarmonicGenerator.h"
 
 namespace qor {
@@ -11,7 +11,7 @@ namespace qor {
 // compiled once for every instruction set, so both builds start from the same floats.
 struct Targets {
   float amount, subGain, smallSpeaker, mix, deltaFactor, character, tone;
-  static Targets of(const Controls& controls);
+  static Targets fromValues(const ParamValues& controls);
 };
 
 // The filters that follow Frequency f at the rate fs: the crossover and the harmonic

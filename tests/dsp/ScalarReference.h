@@ -7,8 +7,8 @@
 // either instruction set) giving the same bits says something about each of them. tanh
 // is a parameter so the same reading can run with the library's tanhf.
 
-#include "product/dsp/BassEngine.h"
-#include "product/dsp/Controls.h"
+#include "product/dsp/SignalPath.h"
+#include "product/dsp/ParamValues.h"
 
 #include <algorithm>
 #include <array>
@@ -29,7 +29,7 @@ public:
     }
   }
 
-  void prepare(double fs, const qor::Controls& c) {
+  void prepare(double fs, const qor::ParamValues& c) {
     lastFrequency = 0.0;
     rate = fs;
     precise = fs > 50000.0;
@@ -48,7 +48,7 @@ public:
     reset(c);
   }
 
-  void reset(const qor::Controls& c) {
+  void reset(const qor::ParamValues& c) {
     for (Channel& ch : channels) {
       for (auto* group : {ch.xLow.data(), ch.xHigh.data()})
         for (int i = 0; i < 2; ++i) group[i].clear();
@@ -71,7 +71,8 @@ public:
     dryPosition = 0;
   }
 
-  void process(const float* const in[2], float* const out[2], std::uint32_t frames, const qor::Controls& c) {
+  void process(const float* const in[2], float* const out[2], std::uint32_t frames,
+               const qor::ParamValues& c) {
     const double f = c.frequency;
     if (f != lastFrequency) {
       lastFrequency = f;
@@ -100,7 +101,7 @@ public:
       dryPosition = (dryPosition + 1) % 37;
       for (int k = 0; k < 2; ++k) {
         Channel& ch = channels[static_cast<std::size_t>(k)];
-        const float x = std::fabs(in[k][i]) <= qor::BassEngine::inputLimit ? in[k][i] : 0.0f;
+        const float x = std::fabs(in[k][i]) <= qor::SignalPath::inputLimit ? in[k][i] : 0.0f;
         const float low = through(ch.xLow, x), high = through(ch.xHigh, x);
         float h = 0.0f;
         if (A > 0.0f) {
@@ -234,10 +235,10 @@ private:
     std::array<float, 37> dry{};
   };
 
-  static float characterOf(const qor::Controls& c) {
+  static float characterOf(const qor::ParamValues& c) {
     return std::clamp(static_cast<float>(c.character / 100.0), 0.0f, 1.0f);
   }
-  static float subGainOf(const qor::Controls& c) {
+  static float subGainOf(const qor::ParamValues& c) {
     return c.sub <= -60.0 ? 0.0f : static_cast<float>(std::pow(10.0, c.sub / 20.0));
   }
 

@@ -17,7 +17,7 @@
 #include "kit/ui/FrequencyLines.h"
 #include "kit/ui/Header.h"
 #include "kit/ui/Knob.h"
-#include "kit/ui/LiveValues.h"
+#include "kit/plugin/LiveValues.h"
 #include "kit/ui/Stage.h"
 #include "kit/ui/StageControls.h"
 #include "kit/ui/Toggles.h"

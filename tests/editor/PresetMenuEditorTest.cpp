@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/ui/MenuItem.h"
+#include "kit/ui/ParamMenu.h"
 #include "kit/ui/Window.h"
 #include "product/Dunlo.h"
 #include "product/DunloParams.h"
@@ -126,7 +127,7 @@ TEST(DunloMenu, ResetEntriesReadTheDefaultsAsTheirValueTexts) {
     const char* label;
   } cases[] = {{qor::frequency, "Reset to 100 Hz"}, {qor::sub, "Reset to 0.0 dB"}, {qor::hq, "Reset to Off"}};
   for (const auto& c : cases) {
-    const auto items = dunlo.paramMenu(c.id);
+    const auto items = kit::ui::paramMenu(dunlo, c.id);
     ASSERT_EQ(items.size(), 1U) << "a host without the extension adds nothing";
     EXPECT_EQ(items[0].label, c.label);
   }

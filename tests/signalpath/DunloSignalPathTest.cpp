@@ -18,6 +18,7 @@
 #include "product/Dunlo.h"
 #include "product/dsp/InstructionSet.h"
 #include "tests/dsp/EngineHarness.h"
+#include "tests/dsp/GlideCheck.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
 #include "tools/host/Host.h"
@@ -143,15 +144,7 @@ TEST(DunloSignalPath, ValueEventsTakeEffectAtTheirFrameGlidingOrAtOnce) {
     ASSERT_TRUE(withEvent.activate(48000.0) && changedFromStart.activate(48000.0));
     const Stereo out = withEvent.run(in, 1024, {{k, c.id, c.value}});
     const Stereo target = changedFromStart.run(in, 1024);
-    for (uint32_t i = 0; i < k; ++i) ASSERT_EQ(out.left[i], ref.left[i]) << c.name << " frame " << i;
-    const double step = std::fabs(out.left[k] - ref.left[k]);
-    const double full = std::fabs(target.left[k] - ref.left[k]);
-    if (c.glides) {
-      EXPECT_LT(step, 0.01 * full + 1e-6) << c.name;
-      EXPECT_NE(out.left[k + 200], ref.left[k + 200]) << c.name;
-    } else {
-      EXPECT_NE(out.left[k], ref.left[k]) << c.name;
-    }
+    dsptest::expectChangeAt(out, ref, target, k, c.glides, 200, c.name);
   }
 }
 

@@ -1,6 +1,7 @@
 // The state text: number digits in any locale, the line rules, escaping.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -155,6 +156,37 @@ TEST(StateText, ReadsEachKindOfLine) {
       EXPECT_EQ(strings[0].value, c.string);
     }
   }
+}
+
+// A control added after states were saved: the older texts, without its key, mean it
+// off, whatever a new instance starts at. The others keep their values when not named.
+TEST(StateText, AKeyNotNamedGivesItsAbsentValueOrKeepsTheValue) {
+  std::array<Param, 4> table = test::kTestParams;
+  table[1].def = 80;
+  table[1].absent = 0;
+  const struct {
+    const char* text;
+    double frequency, amount;
+  } cases[] = {
+      {"kit-state 1\nfrequency=60\n", 60, 0},
+      {"kit-state 1\namount=30\n", 150, 30},
+      {"kit-state 1\namount=oops\n", 150, 70},  // named, but no number: kept
+      {"kit-state 1\n", 150, 0},
+  };
+  for (const auto& c : cases) {
+    ParamSet params(table);
+    params.set(0, 150);
+    params.set(1, 70);
+    std::vector<StateNumber> numbers;
+    ASSERT_TRUE(readStateText(c.text, params, numbers, nullptr));
+    EXPECT_EQ(params.value(0), c.frequency) << c.text;
+    EXPECT_EQ(params.value(1), c.amount) << c.text;
+  }
+  ParamSet params(table);
+  params.set(1, 70);
+  std::vector<StateNumber> numbers;
+  EXPECT_FALSE(readStateText("no header\n", params, numbers, nullptr));
+  EXPECT_EQ(params.value(1), 70);
 }
 
 TEST(StateText, HeaderRulesLineEndsAndRepeatedKeys) {

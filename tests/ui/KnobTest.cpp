@@ -15,7 +15,7 @@
 
 #include "kit/plugin/Plugin.h"
 #include "kit/ui/Knob.h"
-#include "kit/ui/LiveValues.h"
+#include "kit/plugin/LiveValues.h"
 #include "kit/ui/View.h"
 
 namespace kit::ui {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/ui/MenuItem.h"
+#include "kit/ui/ParamMenu.h"
 #include "tests/ui/MenuDescription.h"
 #include "tests/ui/SwitchPlugin.h"
 #include "tools/host/Host.h"
@@ -27,7 +28,7 @@ struct ParamMenu : ::testing::Test {
     host.onPopulate = [script](const clap_context_menu_target_t*, const clap_context_menu_builder_t* b) {
       return script(b);
     };
-    return plugin.paramMenu(1);
+    return paramMenu(plugin, 1);
   }
 };
 
@@ -123,7 +124,7 @@ TEST_F(ParamMenu, TheExtensionIsLookedUpAtEveryMenuUnderEitherId) {
     host.offer(host::HostExtension::contextMenu, c.current);
     host.offer(host::HostExtension::contextMenuDraft, c.draft);
     host.clearCalls();
-    const auto items = plugin.paramMenu(2);
+    const auto items = paramMenu(plugin, 2);
     EXPECT_EQ(items.size(), c.items) << c.what;
     const auto populates = host.callsNamed("context-menu.populate");
     ASSERT_EQ(populates.size(), c.items > 1 ? 1U : 0U) << c.what;
@@ -133,12 +134,12 @@ TEST_F(ParamMenu, TheExtensionIsLookedUpAtEveryMenuUnderEitherId) {
     }
     EXPECT_EQ(host.count("context-menu.popup"), 0U) << "the host's own pop-up is never used";
   }
-  EXPECT_TRUE(plugin.paramMenu(99).empty()) << "an unknown parameter has no menu";
+  EXPECT_TRUE(paramMenu(plugin, 99).empty()) << "an unknown parameter has no menu";
 }
 
 TEST_F(ParamMenu, ChoosingRunsTheActionOnItsTarget) {
   host.menuEntries = {"Automate", "Learn"};
-  std::vector<MenuItem> items = plugin.paramMenu(1);
+  std::vector<MenuItem> items = paramMenu(plugin, 1);
   ASSERT_EQ(items.size(), 4U);
   host.clearCalls();
   items[3].action();  // "Learn", action id 1

@@ -11,6 +11,8 @@
 #include "vst3/processing.h"
 #include "vst3/view.h"
 
+#include "tools/vst3host/ModuleInfo.h"
+
 namespace {
 
 using namespace Steinberg;
@@ -38,24 +40,6 @@ TEST(Vst3Abi, RecordSizes) {
   EXPECT_EQ(offsetof(IContextMenuItem, tag), 256u);
   EXPECT_EQ(offsetof(IContextMenuItem, flags), 260u);
   EXPECT_EQ(sizeof(ViewRect), 16u);
-}
-
-// The GUID text of an id stored in this platform's order (Windows: COM's mixed order).
-std::string guidText(const Uid& uid) {
-  const auto b = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(uid.bytes[i])); };
-#if defined(_WIN32)
-  const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-#else
-  const int order[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-#endif
-  std::string text;
-  char hex[3];
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    std::snprintf(hex, sizeof hex, "%02X", b(order[i]));
-    text += hex;
-  }
-  return text;
 }
 
 TEST(Vst3Abi, InterfaceIdsMatchTheirGuidTexts) {
@@ -89,7 +73,7 @@ TEST(Vst3Abi, InterfaceIdsMatchTheirGuidTexts) {
       {"ITimerHandler", Linux::ITimerHandler::iid, "10BDD94F-4142-4774-821F-AD8FECA72CA9"},
       {"IEventHandler", Linux::IEventHandler::iid, "561E65C9-13A0-496F-813A-2C35654D7983"},
   };
-  for (const auto& c : cases) EXPECT_EQ(guidText(c.iid), c.guid) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(kit::vst3host::uidText(c.iid.bytes, true), c.guid) << c.name;
 }
 
 TEST(Vst3Abi, IdBytesFollowThePlatformOrder) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/ParamMenu.h"
 #include "kit/vst3/Component.h"
 #include "tests/ui/MenuDescription.h"
 #include "tests/ui/SwitchPlugin.h"
@@ -45,7 +46,7 @@ struct Vst3HostMenu : ::testing::Test {
     EXPECT_EQ(handler.menu.refs(), 1u) << "the host's menu was given back";
     EXPECT_EQ(handler.menu.popups, 0) << "the host's own pop-up is never used";
   }
-  std::vector<ui::MenuItem> paramMenu(uint32_t id) { return component->plugin().paramMenu(id); }
+  std::vector<ui::MenuItem> paramMenu(uint32_t id) { return ui::paramMenu(component->plugin(), id); }
 };
 
 TEST_F(Vst3HostMenu, TheHostsItemsFollowTheResetEntry) {

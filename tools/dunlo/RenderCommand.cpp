@@ -34,7 +34,7 @@
 #include "tools/dunlo/StateOptions.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
-#include "product/dsp/BassEngine.h"
+#include "product/dsp/SignalPath.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -241,9 +241,9 @@ std::unique_ptr<host::PluginInstance> activatedInstance(const host::Module& modu
   if (!plugin->activate(rate, 1, settings.block)) {
     std::string message =
         in.string() + ": the plug-in cannot run at the file's sample rate of " + std::to_string(rate) + " Hz";
-    if (!qor::BassEngine::supportsRate(rate))
-      message += " (Dunlo runs at " + std::to_string(static_cast<int>(qor::BassEngine::minSampleRate)) +
-                 " to " + std::to_string(static_cast<int>(qor::BassEngine::maxSampleRate)) + " Hz)";
+    if (!qor::SignalPath::supportsRate(rate))
+      message += " (Dunlo runs at " + std::to_string(static_cast<int>(qor::SignalPath::minSampleRate)) +
+                 " to " + std::to_string(static_cast<int>(qor::SignalPath::maxSampleRate)) + " Hz)";
     throw Failure{message};
   }
   return plugin;

@@ -9,7 +9,7 @@
 #include "kit/shot/Capture.h"
 #include "kit/ui/Draw.h"
 #include "kit/ui/Knob.h"
-#include "kit/ui/LiveValues.h"
+#include "kit/plugin/LiveValues.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/Toggles.h"
 #include "kit/ui/View.h"

@@ -26,22 +26,6 @@ std::string quoted(const std::string& text) {
   return out + "\"";
 }
 
-// The class id as the text of its four words (the same on every platform).
-std::string cidText(const TUID cid) {
-#if defined(_WIN32)
-  const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-#else
-  const int order[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-#endif
-  std::string text;
-  char hex[3];
-  for (const int i : order) {
-    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<unsigned char>(cid[i])));
-    text += hex;
-  }
-  return text;
-}
-
 std::string subCategoryList(const std::string& joined) {
   std::string out = "[";
   size_t start = 0;
@@ -58,6 +42,23 @@ std::string subCategoryList(const std::string& joined) {
 const char* boolText(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
+
+std::string uidText(const Steinberg::TUID bytes, bool dashed) {
+#if defined(_WIN32)
+  const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+#else
+  const int order[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+#endif
+  std::string text;
+  char hex[3];
+  for (int i = 0; i < 16; ++i) {
+    if (dashed && (i == 4 || i == 6 || i == 8 || i == 10)) text += '-';
+    std::snprintf(hex, sizeof hex, "%02X",
+                  static_cast<unsigned>(static_cast<unsigned char>(bytes[order[i]])));
+    text += hex;
+  }
+  return text;
+}
 
 std::string moduleInfoJson(const Vst3Module& module) {
   IPluginFactory* factory = module.factory();
@@ -80,7 +81,7 @@ std::string moduleInfoJson(const Vst3Module& module) {
       firstVersion = c.version;
     }
     classes << (i ? ",\n" : "") << "    {\n"
-            << "      \"CID\": " << quoted(cidText(c.cid)) << ",\n"
+            << "      \"CID\": " << quoted(uidText(c.cid, false)) << ",\n"
             << "      \"Category\": " << quoted(c.category) << ",\n"
             << "      \"Name\": " << quoted(c.name) << ",\n"
             << "      \"Vendor\": " << quoted(c.vendor) << ",\n"

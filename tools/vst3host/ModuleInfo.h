@@ -7,6 +7,11 @@
 
 namespace kit::vst3host {
 
+// An id (a class id, an interface id) as the text of its four words, the same on every
+// platform: 32 hex digits, or dashed 8-4-4-4-12 as a GUID is written. The bytes are in
+// this platform's order (Windows: COM's mixed order).
+std::string uidText(const Steinberg::TUID bytes, bool dashed);
+
 // Empty when the factory refuses a query.
 std::string moduleInfoJson(const Vst3Module& module);
 

@@ -2,11 +2,12 @@
 
 // The signal path proper, both channels side by side in the lanes of one vector, written
 // once and compiled once per instruction set (namespace qor::QOR_SIMD, see Lanes.h).
-// BassEngine (BassEngine.h) picks one build at load and reaches it through its table.
+// SignalPath (SignalPath.h) picks one build at load and calls its functions
+// (EngineSse.h, EngineAvx2.h).
 
 #include "product/dsp/Biquad.h"
 #include "product/dsp/EngineDesign.h"
-#include "product/dsp/EngineTable.h"
+#include "product/dsp/EngineBasics.h"
 #include "product/dsp/FeedSink.h"
 #include "product/dsp/HarmonicGenerator.h"
 #include "product/dsp/Oversampler.h"
@@ -26,7 +27,7 @@ public:
   static constexpr std::uint32_t hqLatency = Oversampler<F4>::latency;
   static_assert(hqLatency == kHqLatency && Oversampler<F4>::maxBlock >= chunkFrames);
 
-  void prepare(double sampleRate, const Controls& controls) {
+  void prepare(double sampleRate, const ParamValues& controls) {
     lastFrequency = 0.0;
     rate = sampleRate;
     hqActive = controls.hq > 0.5;
@@ -45,8 +46,8 @@ public:
     reset(controls);
   }
 
-  void reset(const Controls& controls) {
-    const Targets t = Targets::of(controls);
+  void reset(const ParamValues& controls) {
+    const Targets t = Targets::fromValues(controls);
     crossover.clear();
     generator.rest(t.character);
     oversampler.clear();
@@ -70,8 +71,8 @@ public:
     settleCountdown = chunkFrames;
   }
 
-  void process(const float* const in[2], float* const out[2], std::uint32_t frames, const Controls& controls,
-               FeedSink* feed) {
+  void processFrames(const float* const in[2], float* const out[2], std::uint32_t frames,
+                     const ParamValues& controls, FeedSink* feed) {
     // The input feed goes first, before out (which may alias in) is written.
     if (feed != nullptr) {
       float mono[chunkFrames];
@@ -86,7 +87,7 @@ public:
     }
 
     designForFrequency(controls.frequency);
-    const Targets t = Targets::of(controls);
+    const Targets t = Targets::fromValues(controls);
     amount.target = t.amount;
     subGain.target = t.subGain;
     speakerFade.target = t.smallSpeaker;
@@ -291,21 +292,5 @@ private:
   PreciseChain<4> preciseHarmonicBand;
   PreciseChain<4> preciseSmallSpeaker;
 };
-
-// The table through which BassEngine reaches this build (defined by the one translation
-// unit of each build, which includes this header).
-const EngineTable& engineTable() {
-  static const EngineTable table = {
-      QOR_SIMD_NAME,
-      [] { return static_cast<void*>(new StereoEngine); },
-      [](void* e) { delete static_cast<StereoEngine*>(e); },
-      [](void* e, double rate, const Controls& c) { static_cast<StereoEngine*>(e)->prepare(rate, c); },
-      [](void* e, const Controls& c) { static_cast<StereoEngine*>(e)->reset(c); },
-      [](void* e, const float* const in[2], float* const out[2], std::uint32_t frames, const Controls& c,
-         FeedSink* feed) { static_cast<StereoEngine*>(e)->process(in, out, frames, c, feed); },
-      [](const void* e) { return static_cast<const StereoEngine*>(e)->inspect(); },
-  };
-  return table;
-}
 
 }  // namespace qor::QOR_SIMD

@@ -1,6 +1,8 @@
 #pragma once
+// What the engine and its two builds share with their callers: the chunk size, the HQ
+// latency, the input limit and what may be read of an engine.
 
-#include "product/dsp/Controls.h"
+#include "product/dsp/ParamValues.h"
 #include "product/dsp/FeedSink.h"
 
 #include <cstdint>
@@ -33,24 +35,17 @@ struct EngineInspection {
   float subGainTarget;  // the gain Sub glides to
 };
 
-// One build of the signal path (one instruction set), as plain functions over an engine
-// it creates. Each build fills one table in its own translation unit.
-struct EngineTable {
-  const char* instructionSet;  // "sse" or "avx2"
-  void* (*create)();
-  void (*destroy)(void* engine);
-  void (*prepare)(void* engine, double sampleRate, const Controls& controls);
-  void (*reset)(void* engine, const Controls& controls);
-  void (*process)(void* engine, const float* const in[2], float* const out[2], std::uint32_t frames,
-                  const Controls& controls, FeedSink* feed);
-  EngineInspection (*inspect)(const void* engine);
-};
-
-namespace sse {
-const EngineTable& engineTable();
-}
-namespace avx2 {
-const EngineTable& engineTable();
-}
+// The functions of one build of the signal path (one instruction set) over the
+// StereoEngine (StereoEngine.h) it creates: SseBuild (EngineSse.h) and Avx2Build
+// (EngineAvx2.h) declare them, and their translation units define them.
+#define QOR_ENGINE_BUILD_FUNCTIONS                                                                       \
+  static const char* instructionSet();                                                                   \
+  static void* create();                                                                                 \
+  static void destroy(void* engine);                                                                     \
+  static void prepare(void* engine, double sampleRate, const ParamValues& controls);                     \
+  static void reset(void* engine, const ParamValues& controls);                                          \
+  static void process(void* engine, const float* const in[2], float* const out[2], std::uint32_t frames, \
+                      const ParamValues& controls, FeedSink* feed);                                      \
+  static EngineInspection inspect(const void* engine);
 
 }  // namespace qor

@@ -2,13 +2,16 @@
 // kit::LiveValueSource: what a plug-in with modulation offers its knobs: the range its
 // assignments sweep around a parameter, the value the parameter plays at right now and
 // whether a dragged "modulation" payload may be assigned to it. Plug-ins without
-// modulation return no source from liveValues(). Main thread only.
+// modulation return no source from liveValues(). Main thread only. Declared here, beside
+// the Plugin that hands it out; the editor implements and reads it.
 #include <cstdint>
 #include <optional>
 
-#include "kit/ui/Widget.h"
-
 namespace kit {
+
+namespace ui {
+struct Payload;  // a dragged payload (kit/ui/Widget.h)
+}
 
 // Offsets from the parameter's value, in normalised units (lower <= upper).
 struct LiveRange {
