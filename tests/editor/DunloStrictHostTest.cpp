@@ -1,6 +1,7 @@
 // The built Dunlo.clap in a host that behaves like a strict real one: it flushes when
 // asked while the plug-in is inactive, processes audio on a thread of its own while it
-// is active, and checks every text rescan against the values its events told it of.
+// is active, answers request_callback at once but reads the plug-in's events only at its
+// own idle, and checks every text rescan against the values it has read (Host.h).
 // XTest then works every control of the editor once; at the end every parameter's
 // gestures are balanced and the host knows exactly the plug-in's values.
 #include <gtest/gtest.h>
@@ -111,11 +112,28 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
                      input->key("Escape");
                    },
                    Effect::none});
-  steps.push_back(
-      {"Delta clicked", [this] { input->click(504 + 52, 426 + 16); }, Effect::toggles, qor::delta});
-  steps.push_back({"Small Speaker clicked", [this] { input->click(640 + 108, 426 + 16); }, Effect::toggles,
-                   qor::smallSpeaker});
-  steps.push_back({"HQ clicked", [this] { input->click(640 + 108, 466 + 16); }, Effect::toggles, qor::hq});
+  // The switches, clicked and reset from their menus: each change reaches the host as an
+  // event that it reads at its own idle, and nothing may make it rescan before that.
+  struct Switch {
+    const char* name;
+    clap_id id;
+    int x, y;
+  };
+  for (const Switch& w : {Switch{"Delta", qor::delta, 504 + 52, 426 + 16},
+                          Switch{"Small Speaker", qor::smallSpeaker, 640 + 108, 426 + 16},
+                          Switch{"HQ", qor::hq, 640 + 108, 466 + 16}}) {
+    const auto click = [=, this] { input->click(w.x, w.y); };
+    steps.push_back({std::string(w.name) + " clicked", click, Effect::toggles, w.id});
+    steps.push_back({std::string(w.name) + " reset from its menu",
+                     [=, this] {
+                       input->click(w.x, w.y, 3);
+                       session->run(100);
+                       input->click(w.x + 40, w.y + 5 + 13);  // "Reset to Off"
+                     },
+                     Effect::toDefault, w.id});
+    steps.push_back({std::string(w.name) + " clicked again", click, Effect::toggles, w.id});
+    steps.push_back({std::string(w.name) + " clicked back", click, Effect::toggles, w.id});
+  }
   steps.push_back({"Glow pressed", [this] { input->click(780 + 11, stageButtonY); }, Effect::stateChanges});
   steps.push_back({"Trails pressed", [this] { input->click(804 + 11, stageButtonY); }, Effect::stateChanges});
   steps.push_back({"Freeze pressed", [this] { input->click(828 + 11, stageButtonY); }, Effect::none});
@@ -196,6 +214,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
       EXPECT_EQ(call.thread, host.mainThread()) << call.name;
     }
   }
+  host.mirror().readOutputs();  // the host's last idle
   EXPECT_EQ(host.mirror().rescan(CLAP_PARAM_RESCAN_TEXT), std::vector<std::string>{})
       << "the host's values are the plug-in's";
 }

@@ -66,6 +66,34 @@ void ParamMirror::note(clap_id id, double value) {
   }
 }
 
+void ParamMirror::publishOutputs() {
+  std::lock_guard lock(mutex_);
+  for (Known& k : known_) {
+    if (!k.held.full) continue;
+    k.queued = k.held;
+    k.held = {};
+  }
+}
+
+size_t ParamMirror::readOutputs() {
+  std::lock_guard lock(mutex_);
+  size_t taken = 0;
+  for (Known& k : known_) {
+    if (!k.queued.full) continue;
+    k.value = k.queued.value;
+    k.queued = {};
+    ++taken;
+  }
+  return taken;
+}
+
+size_t ParamMirror::unreadOutputs() const {
+  std::lock_guard lock(mutex_);
+  size_t n = 0;
+  for (const Known& k : known_) n += k.held.full || k.queued.full;
+  return n;
+}
+
 void ParamMirror::noteInput(const clap_input_events_t* in) {
   if (!in || !in->size || !in->get) return;
   const uint32_t n = in->size(in);
@@ -83,7 +111,10 @@ void ParamMirror::noteOutput(const clap_event_header_t* header) {
   if (header && header->space_id == CLAP_CORE_EVENT_SPACE_ID && header->type == CLAP_EVENT_PARAM_VALUE &&
       header->size >= sizeof(clap_event_param_value_t)) {
     const auto* event = reinterpret_cast<const clap_event_param_value_t*>(header);
-    note(event->param_id, event->value);
+    std::lock_guard lock(mutex_);
+    for (Known& k : known_) {
+      if (k.id == event->param_id) k.held = {true, event->value};
+    }
   }
 }
 
@@ -117,11 +148,10 @@ std::vector<std::string> ParamMirror::rescan(uint32_t flags) {
     if (flags & CLAP_PARAM_RESCAN_VALUES) {
       k.value = values[i];
     } else if (!same(values[i], k.value)) {
-      violations.push_back("params.rescan(" + std::to_string(flags) +
-                           ") without CLAP_PARAM_RESCAN_VALUES, but a value changed that no event told "
-                           "the host of: id " +
-                           std::to_string(k.id) + " \"" + k.name + "\" reads " + number(values[i]) +
-                           ", the host knows " + number(k.value));
+      violations.push_back(
+          "a parameter's value did change but the flag CLAP_PARAM_RESCAN_VALUES was not specified; id: " +
+          std::to_string(k.id) + ", name: " + k.name + " (rescan flags " + std::to_string(flags) +
+          "; the plug-in reads " + number(values[i]) + ", the host knows " + number(k.value) + ")");
     }
   }
   return violations;
@@ -132,6 +162,8 @@ MirroredOutput::MirroredOutput(ParamMirror& mirror, const clap_output_events_t* 
   list_.ctx = this;
   list_.try_push = tryPush;
 }
+
+MirroredOutput::~MirroredOutput() { mirror_.publishOutputs(); }
 
 bool MirroredOutput::tryPush(const clap_output_events_t* list, const clap_event_header_t* event) {
   auto* self = static_cast<MirroredOutput*>(list->ctx);
