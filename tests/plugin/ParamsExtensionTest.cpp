@@ -238,6 +238,29 @@ TEST_F(Params, TheStrictHostCatchesAValueNoEventToldItOf) {
   host.onRescan = nullptr;
   std::thread([&] { hostParams->rescan(host.clapHost(), CLAP_PARAM_RESCAN_VALUES); }).join();
   EXPECT_EQ(violations.size(), 2u) << "off the main thread";
+
+  // The plug-in's gestures and ids, checked at the push and reported at the host's idle.
+  violations.clear();
+  {
+    kit::host::MirroredOutput events(host.mirror(), out.list());
+    const auto push = [&](uint16_t type, clap_id id) {
+      clap_event_param_gesture_t gesture{{sizeof gesture, 0, CLAP_CORE_EVENT_SPACE_ID, type, 0}, id};
+      events.list()->try_push(events.list(), &gesture.header);
+    };
+    push(CLAP_EVENT_PARAM_GESTURE_BEGIN, test::gain);
+    push(CLAP_EVENT_PARAM_GESTURE_END, test::gain);
+    push(CLAP_EVENT_PARAM_GESTURE_END, test::gain);
+    push(CLAP_EVENT_PARAM_GESTURE_BEGIN, test::mode);
+    push(CLAP_EVENT_PARAM_GESTURE_BEGIN, test::mode);
+    push(CLAP_EVENT_PARAM_GESTURE_BEGIN, 77);
+  }
+  EXPECT_EQ(violations.size(), 0u) << "not before the host reads its queue";
+  host.mirror().readOutputs();
+  EXPECT_EQ(violations, (std::vector<std::string>{
+                            "The plugin sent END_ADJUST without a preceding BEGIN_ADJUST",
+                            "The plugin sent BEGIN_ADJUST twice",
+                            "Plugin produced a CLAP_EVENT_PARAM_SET with an unknown param_id: 77",
+                        }));
 }
 
 TEST_F(Params, AHostWithoutExtensionsIsNeverCalled) {

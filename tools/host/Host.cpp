@@ -179,6 +179,7 @@ struct HostCallbacks {
 Host::Host(size_t callCapacity) : mainThread_(std::this_thread::get_id()) {
   calls_.reserve(callCapacity);
   offered_.fill(true);
+  mirror_.report = [this](const std::string& what) { violation(what); };
   host_.clap_version = CLAP_VERSION;
   host_.host_data = this;
   host_.name = "kit test host";

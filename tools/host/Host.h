@@ -13,7 +13,8 @@
 // (PluginInstance and EditorSession start that), every rescan without the values flag
 // compares what the plug-in reports with what the host knows, and the host knows a value
 // of the plug-in's output events only once its main thread has read them at its idle
-// (ParamMirror::readOutputs; EditorSession does it 30 times a second). A rescan off the
+// (ParamMirror::readOutputs; EditorSession does it 30 times a second), where it also
+// checks the plug-in's gestures and ids as the reference host does. A rescan off the
 // main thread, and a rescan, restart request or latency change that the plug-in makes
 // from inside the host's own rescan (while the host reads the values back, as hosts do,
 // or runs onRescan), are violations too. A violation goes to onStrictViolation, or, when

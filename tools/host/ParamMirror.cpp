@@ -43,6 +43,7 @@ bool ParamMirror::watch(const clap_plugin_t* plugin) {
   plugin_ = plugin;
   params_ = params;
   known_ = std::move(known);
+  eventViolations_.clear();
   return true;
 }
 
@@ -52,6 +53,7 @@ void ParamMirror::forget(const clap_plugin_t* plugin) {
   plugin_ = nullptr;
   params_ = nullptr;
   known_.clear();
+  eventViolations_.clear();
 }
 
 const clap_plugin_t* ParamMirror::watched() const {
@@ -76,13 +78,20 @@ void ParamMirror::publishOutputs() {
 }
 
 size_t ParamMirror::readOutputs() {
-  std::lock_guard lock(mutex_);
   size_t taken = 0;
-  for (Known& k : known_) {
-    if (!k.queued.full) continue;
-    k.value = k.queued.value;
-    k.queued = {};
-    ++taken;
+  std::vector<std::string> violations;
+  {
+    std::lock_guard lock(mutex_);
+    for (Known& k : known_) {
+      if (!k.queued.full) continue;
+      k.value = k.queued.value;
+      k.queued = {};
+      ++taken;
+    }
+    violations.swap(eventViolations_);
+  }
+  for (const std::string& violation : violations) {
+    if (report) report(violation);
   }
   return taken;
 }
@@ -108,13 +117,34 @@ void ParamMirror::noteInput(const clap_input_events_t* in) {
 }
 
 void ParamMirror::noteOutput(const clap_event_header_t* header) {
-  if (header && header->space_id == CLAP_CORE_EVENT_SPACE_ID && header->type == CLAP_EVENT_PARAM_VALUE &&
-      header->size >= sizeof(clap_event_param_value_t)) {
-    const auto* event = reinterpret_cast<const clap_event_param_value_t*>(header);
-    std::lock_guard lock(mutex_);
-    for (Known& k : known_) {
-      if (k.id == event->param_id) k.held = {true, event->value};
-    }
+  if (!header || header->space_id != CLAP_CORE_EVENT_SPACE_ID) return;
+  const bool value =
+      header->type == CLAP_EVENT_PARAM_VALUE && header->size >= sizeof(clap_event_param_value_t);
+  const bool gesture =
+      (header->type == CLAP_EVENT_PARAM_GESTURE_BEGIN || header->type == CLAP_EVENT_PARAM_GESTURE_END) &&
+      header->size >= sizeof(clap_event_param_gesture_t);
+  if (!value && !gesture) return;
+  const clap_id id = value ? reinterpret_cast<const clap_event_param_value_t*>(header)->param_id
+                           : reinterpret_cast<const clap_event_param_gesture_t*>(header)->param_id;
+  std::lock_guard lock(mutex_);
+  if (!plugin_) return;
+  Known* known = nullptr;
+  for (Known& k : known_) {
+    if (k.id == id) known = &k;
+  }
+  // The reference host's checks of the plug-in's events, in its words.
+  if (!known) {
+    eventViolations_.push_back("Plugin produced a CLAP_EVENT_PARAM_SET with an unknown param_id: " +
+                               std::to_string(id));
+  } else if (value) {
+    known->held = {true, reinterpret_cast<const clap_event_param_value_t*>(header)->value};
+  } else if (header->type == CLAP_EVENT_PARAM_GESTURE_BEGIN) {
+    if (known->adjusting) eventViolations_.push_back("The plugin sent BEGIN_ADJUST twice");
+    known->adjusting = true;
+  } else {
+    if (!known->adjusting)
+      eventViolations_.push_back("The plugin sent END_ADJUST without a preceding BEGIN_ADJUST");
+    known->adjusting = false;
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include <clap/clap.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,8 +40,10 @@ public:
   // The call that pushed them returned: its events go into the host's queue.
   void publishOutputs();
   // The host's main thread at its idle: what the queue holds becomes known. Returns how
-  // many values it took.
+  // many values it took. Events that broke the host's rules since the last read (a
+  // gesture begun twice, ended without a begin, an unknown id) go to `report` here.
   size_t readOutputs();
+  std::function<void(const std::string& violation)> report;  // set by Host
   // Values in the queue or held by a running call, not yet read.
   size_t unreadOutputs() const;
   // The plug-in asked for a rescan: a values rescan reads every value; any other rescan
@@ -58,8 +61,9 @@ private:
     clap_id id = 0;
     std::string name;
     double value = 0.0;
-    Slot held;    // pushed during the running call
-    Slot queued;  // published, waiting for the main thread
+    Slot held;               // pushed during the running call
+    Slot queued;             // published, waiting for the main thread
+    bool adjusting = false;  // inside a gesture of the plug-in's events
   };
   // The plug-in's current values in the order of known_ (false when a read fails).
   bool read(std::vector<double>& values) const;
@@ -69,6 +73,7 @@ private:
   const clap_plugin_t* plugin_ = nullptr;
   const clap_plugin_params_t* params_ = nullptr;
   std::vector<Known> known_;
+  std::vector<std::string> eventViolations_;  // found at the push, reported at the next read
 };
 
 // An output event list for one plug-in call: passes every event on to target and tells
