@@ -73,6 +73,15 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
     input->click(x, y);
     input->click(x, y);
   };
+  // A right-click at (x, y), then a click on the first item ("Reset to ...") once the
+  // menu's panel shows there.
+  const auto resetFromMenu = [this](int x, int y) {
+    input->click(x, y, 3);
+    for (int waited = 0; waited < 5000 && !(parent->pixel(x + 75, y + 3) == host::Pixel{5, 5, 5});
+         waited += 20)
+      session->run(20);
+    input->click(x + 40, y + 5 + 13);
+  };
 
   // What a step must have done, read after it; "before" is the value or state from before.
   enum class Effect { none, changes, toDefault, toggles, stateChanges, zoomStep };
@@ -94,12 +103,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
   const int bass = xOf(100.0), moved = xOf(150.0);
   steps.push_back({"Frequency line dragged", [=] { drag(bass + 3, lineY, moved, lineY); }, Effect::changes,
                    qor::frequency});
-  steps.push_back({"Frequency line reset from its menu",
-                   [=, this] {
-                     input->click(moved, lineY, 3);
-                     session->run(100);
-                     input->click(moved + 40, lineY + 5 + 13);
-                   },
+  steps.push_back({"Frequency line reset from its menu", [=] { resetFromMenu(moved, lineY); },
                    Effect::toDefault, qor::frequency});
   steps.push_back({"Frequency line dragged again", [=] { drag(bass + 3, lineY, moved, lineY); },
                    Effect::changes, qor::frequency});
@@ -124,12 +128,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
                           Switch{"HQ", qor::hq, 640 + 108, 466 + 16}}) {
     const auto click = [=, this] { input->click(w.x, w.y); };
     steps.push_back({std::string(w.name) + " clicked", click, Effect::toggles, w.id});
-    steps.push_back({std::string(w.name) + " reset from its menu",
-                     [=, this] {
-                       input->click(w.x, w.y, 3);
-                       session->run(100);
-                       input->click(w.x + 40, w.y + 5 + 13);  // "Reset to Off"
-                     },
+    steps.push_back({std::string(w.name) + " reset from its menu", [=] { resetFromMenu(w.x, w.y); },
                      Effect::toDefault, w.id});
     steps.push_back({std::string(w.name) + " clicked again", click, Effect::toggles, w.id});
     steps.push_back({std::string(w.name) + " clicked back", click, Effect::toggles, w.id});
