@@ -1,4 +1,7 @@
 #include "product/Dunlo.h"
+
+#include <cmath>
+
 #include "product/FactoryPresets.h"
 
 namespace qor {
@@ -52,6 +55,13 @@ Dunlo::Dunlo(const clap_host* hostRecord) : kit::Plugin(hostRecord, &descriptor,
 Dunlo::~Dunlo() = default;
 
 uint32_t Dunlo::latency() const { return params.value(hq) > 0.5 ? BassEngine::hqLatency : 0; }
+
+// After loud input at the lowest Frequency, the slowest filters bring the output to exact
+// zeros (flush-to-zero on) within 2.14 s at every rate and setting; HQ's delay adds to it.
+uint32_t Dunlo::tail() const {
+  constexpr double ringOutSeconds = 2.5;
+  return static_cast<uint32_t>(std::ceil(ringOutSeconds * sampleRate)) + BassEngine::hqLatency;
+}
 
 std::string_view Dunlo::description() const { return longDescription; }
 

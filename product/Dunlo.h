@@ -37,6 +37,7 @@ public:
   // From the live "hq" value: the answer changes at once, the processing at the next
   // activation.
   uint32_t latency() const override;
+  uint32_t tail() const override;
   std::string_view description() const override;
   std::span<const kit::FactoryPreset> factoryPresets() const override;
   // The same list without an instance (preset discovery).

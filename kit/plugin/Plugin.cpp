@@ -43,11 +43,15 @@ double Plugin::paramValue(uint32_t id) const {
 
 bool Plugin::set(uint32_t id, double x) { return params.set(id, x); }
 
-bool Plugin::activate(double rate) {
+bool Plugin::activate(double rate, uint32_t maxFrames) {
   if (!std::isfinite(rate) || rate <= 0.0) return false;
   sampleRate = rate;
   reportedLatency = latency();
   restartRequested = false;
+  portBridge.reserve(maxFrames);
+  silentFrames = 0;
+  sleeping = false;
+  active = true;
   if (auto* ext = static_cast<const clap_host_latency*>(hostExtension(CLAP_EXT_LATENCY)); ext && ext->changed)
     ext->changed(host);
   prepare(rate);
@@ -63,6 +67,16 @@ const void* Plugin::extension(const char* id) const {
   if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) return &paramsExtension();
   if (std::strcmp(id, CLAP_EXT_STATE) == 0) return stateExtension();
   if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS) == 0) return &audioPortsExtension();
+  if (kind == PluginKind::effect) {
+    if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS_CONFIG) == 0) return &audioPortsConfigExtension();
+    if (std::strcmp(id, CLAP_EXT_AUDIO_PORTS_CONFIG_INFO) == 0 ||
+        std::strcmp(id, CLAP_EXT_AUDIO_PORTS_CONFIG_INFO_COMPAT) == 0)
+      return &audioPortsConfigInfoExtension();
+    if (std::strcmp(id, CLAP_EXT_CONFIGURABLE_AUDIO_PORTS) == 0 ||
+        std::strcmp(id, CLAP_EXT_CONFIGURABLE_AUDIO_PORTS_COMPAT) == 0)
+      return &configurableAudioPortsExtension();
+  }
+  if (std::strcmp(id, CLAP_EXT_TAIL) == 0 && tail() != infiniteTail) return &tailExtension();
   if (std::strcmp(id, CLAP_EXT_GUI) == 0) return guiExtension();
   if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) return timerExtension();
   if (std::strcmp(id, CLAP_EXT_PRESET_LOAD) == 0 || std::strcmp(id, CLAP_EXT_PRESET_LOAD_COMPAT) == 0)
@@ -85,18 +99,21 @@ const clap_plugin& Plugin::pluginCallbacks() {
         delete self;
       },
       // activate
-      [](const clap_plugin* p, double rate, uint32_t, uint32_t) -> bool {
+      [](const clap_plugin* p, double rate, uint32_t, uint32_t maxFrames) -> bool {
         Plugin* self = from(p);
         if (!self) return false;
         try {
-          return self->activate(rate);
+          return self->activate(rate, maxFrames);
         } catch (...) {
           return false;
         }
       },
       // deactivate: the host's modulation ends with the activation
       [](const clap_plugin* p) {
-        if (Plugin* self = from(p)) self->params.clearOffsets();
+        if (Plugin* self = from(p)) {
+          self->params.clearOffsets();
+          self->active = false;
+        }
       },
       // start_processing
       [](const clap_plugin* p) -> bool { return from(p) != nullptr; },
@@ -104,7 +121,11 @@ const clap_plugin& Plugin::pluginCallbacks() {
       [](const clap_plugin*) {},
       // reset
       [](const clap_plugin* p) {
-        if (Plugin* self = from(p)) self->reset();
+        if (Plugin* self = from(p)) {
+          self->reset();
+          self->silentFrames = 0;
+          self->sleeping = false;
+        }
       },
       // process
       [](const clap_plugin* p, const clap_process* process) -> clap_process_status {

@@ -20,6 +20,8 @@
 #include "kit/glyph/GlyphCommand.h"
 #include "kit/param/Param.h"
 #include "kit/plugin/ParamQueue.h"
+#include "kit/plugin/PortBridge.h"
+#include "kit/plugin/PortLayout.h"
 #include "kit/plugin/ProcessBlock.h"
 #include "kit/plugin/Theme.h"
 #include "kit/state/FactoryPreset.h"
@@ -103,6 +105,11 @@ public:
   virtual void onMutate(uint32_t seed) { (void)seed; }
   // 21. The record used for value text and text entry.
   virtual Param displayParam(const Param& param) const { return param; }
+  // 22. Any thread: samples from the first silent input sample until the output is exact
+  // zeros, latency included; infiniteTail: never. A finite tail lets an effect sleep on
+  // silence ("clap.tail", CLAP_PROCESS_SLEEP).
+  static constexpr uint32_t infiniteTail = 0xFFFFFFFFu;
+  virtual uint32_t tail() const { return infiniteTail; }
 
   // ================= parameters (Param.h) =================
   // Any thread. 0.0 for an unknown id.
@@ -242,6 +249,13 @@ public:
   bool restartRequested = false;  // set by the audio thread, cleared by activate
   PluginKind kind = PluginKind::effect;
   NoteBuffer notes;
+  // Main ports: the layout the host chose (main thread, inactive only; effects offer all
+  // three) and the audio thread's bridge to stereo float.
+  PortLayout portLayout = PortLayout::stereo;
+  PortBridge portBridge;
+  bool active = false;             // between activate and deactivate
+  uint64_t silentFrames = 0;       // audio thread: silent input frames in a row
+  bool sleeping = false;           // audio thread: past the tail on silence, product reset
   uint32_t hostCalls = 0;          // open HostCall scopes (main thread)
   uint32_t pendingRescan = 0;      // CLAP_PARAM_RESCAN_* flags held until the outermost one ends
   uint32_t savedStateChanges = 0;  // open SavedStateChange scopes
@@ -260,8 +274,14 @@ private:
   static const void* stateExtension();  // StateExtension.cpp
   const void* extension(const char* id) const;
 
-  bool activate(double rate);
+  bool activate(double rate, uint32_t maxFrames);
   clap_process_status processFrame(const clap_process* process);  // PluginProcess.cpp
+  void requestRestartForLatency();
+  bool selectPortLayout(PortLayout layout);  // PluginPorts.cpp
+  static const clap_plugin_audio_ports_config& audioPortsConfigExtension();
+  static const clap_plugin_audio_ports_config_info& audioPortsConfigInfoExtension();
+  static const clap_plugin_configurable_audio_ports& configurableAudioPortsExtension();
+  static const clap_plugin_tail& tailExtension();
   void paramsFlush(const clap_input_events* in, const clap_output_events* out);
   // A core parameter value or modulation event (PluginParams.cpp); others are ignored.
   void applyParamEvent(const clap_event_header* header);

@@ -7,6 +7,7 @@
 #include "kit/plugin/DenormalGuard.h"
 #include "kit/plugin/Events.h"
 #include "kit/plugin/Plugin.h"
+#include "kit/plugin/PortBridge.h"
 
 namespace kit {
 
@@ -105,30 +106,40 @@ void collectNotes(NoteBuffer& notes, const clap_input_events* in, uint32_t n, ui
   }
 }
 
-// The stereo channels of a port, or false when the port cannot be used as one.
-bool stereoChannels(const clap_audio_buffer* ports, uint32_t count, float* (&channels)[2]) {
-  if (!ports || count < 1 || ports[0].channel_count != 2 || !ports[0].data32) return false;
-  channels[0] = ports[0].data32[0];
-  channels[1] = ports[0].data32[1];
-  return channels[0] && channels[1];
-}
-
+// Input copied to output port by port, channel by channel (float or 64-bit); missing
+// input channels give silence.
 void passThrough(const clap_process& process) {
   if (!process.audio_outputs) return;
+  const uint32_t frames = process.frames_count;
   for (uint32_t i = 0; i < process.audio_outputs_count; ++i) {
     clap_audio_buffer& out = process.audio_outputs[i];
-    if (!out.data32) continue;
     const clap_audio_buffer* in =
         process.audio_inputs && i < process.audio_inputs_count ? &process.audio_inputs[i] : nullptr;
     for (uint32_t j = 0; j < out.channel_count; ++j) {
-      float* dst = out.data32[j];
-      if (!dst) continue;
-      const float* src = in && in->data32 && j < in->channel_count ? in->data32[j] : nullptr;
-      if (src == dst) continue;
-      if (src)
-        std::memmove(dst, src, sizeof(float) * process.frames_count);
-      else
-        std::memset(dst, 0, sizeof(float) * process.frames_count);
+      const bool hasIn = in && j < in->channel_count;
+      if (out.data32 && out.data32[j]) {
+        float* dst = out.data32[j];
+        const float* src = hasIn && in->data32 ? in->data32[j] : nullptr;
+        const double* src64 = hasIn && !src && in->data64 ? in->data64[j] : nullptr;
+        if (src == dst) continue;
+        if (src)
+          std::memmove(dst, src, sizeof(float) * frames);
+        else if (src64)
+          for (uint32_t k = 0; k < frames; ++k) dst[k] = static_cast<float>(src64[k]);
+        else
+          std::memset(dst, 0, sizeof(float) * frames);
+      } else if (out.data64 && out.data64[j]) {
+        double* dst = out.data64[j];
+        const double* src = hasIn && in->data64 ? in->data64[j] : nullptr;
+        const float* src32 = hasIn && !src && in->data32 ? in->data32[j] : nullptr;
+        if (src == dst) continue;
+        if (src)
+          std::memmove(dst, src, sizeof(double) * frames);
+        else if (src32)
+          for (uint32_t k = 0; k < frames; ++k) dst[k] = src32[k];
+        else
+          std::memset(dst, 0, sizeof(double) * frames);
+      }
     }
     out.constant_mask = 0;
   }
@@ -145,11 +156,48 @@ clap_process_status Plugin::processFrame(const clap_process* process) {
   const uint32_t n = eventCount(in);
   const uint32_t total = process->frames_count;
 
+  // The main ports as the product's stereo float channels: the host's own buffers when
+  // they are that already, else the bridge's scratch (mono ports, 64-bit samples).
+  clap_audio_buffer* outPort =
+      process->audio_outputs && process->audio_outputs_count >= 1 ? &process->audio_outputs[0] : nullptr;
+  const clap_audio_buffer* inPort =
+      kind != PluginKind::instrument && process->audio_inputs && process->audio_inputs_count >= 1
+          ? &process->audio_inputs[0]
+          : nullptr;
   float* outputs[2] = {nullptr, nullptr};
-  float* inputs[2] = {nullptr, nullptr};
-  const bool usable = stereoChannels(process->audio_outputs, process->audio_outputs_count, outputs) &&
-                      (kind == PluginKind::instrument ||
-                       stereoChannels(process->audio_inputs, process->audio_inputs_count, inputs));
+  const float* inputs[2] = {nullptr, nullptr};
+  const bool haveInput = kind == PluginKind::instrument || inPort;
+  bool bridged = false;
+  bool usable = false;
+  if (outPort && haveInput && PortBridge::direct(inPort, *outPort)) {
+    outputs[0] = outPort->data32[0];
+    outputs[1] = outPort->data32[1];
+    if (inPort) {
+      inputs[0] = inPort->data32[0];
+      inputs[1] = inPort->data32[1];
+    }
+    usable = true;
+  } else if (inPort && outPort && total <= portBridge.capacity() && PortBridge::bridgeable(*inPort) &&
+             PortBridge::bridgeable(*outPort)) {
+    bridged = true;
+    portBridge.outputChannels(outputs);
+    usable = portBridge.readInput(*inPort, total, inputs);
+  }
+
+  // Silence in past the product's tail: the product rests and the output is constant zero.
+  const bool quiet = usable && kind == PluginKind::effect && inPort && silent(*inPort, total);
+  if (!quiet) {
+    silentFrames = 0;
+    sleeping = false;
+  } else if (sleeping) {
+    for (uint32_t e = 0; e < n; ++e) {
+      const clap_event_header* header = eventAt(in, e);
+      if (header && isCore(header)) applyParamEvent(header);
+    }
+    requestRestartForLatency();
+    writeSilence(*outPort, total);
+    return CLAP_PROCESS_SLEEP;
+  }
 
   notes.count = 0;
   notes.readPos = 0;
@@ -229,16 +277,35 @@ clap_process_status Plugin::processFrame(const clap_process* process) {
     if (header && isCore(header)) applyParamEvent(header);
   }
 
+  requestRestartForLatency();
+
+  if (!usable) {
+    passThrough(*process);
+    return CLAP_PROCESS_CONTINUE;
+  }
+  if (bridged)
+    portBridge.writeOutput(*outPort, total);
+  else
+    outPort->constant_mask = 0;
+  if (!quiet) return CLAP_PROCESS_CONTINUE;
+
+  const bool outputSilent = silent(*outPort, total);
+  if (outputSilent) writeSilence(*outPort, total);
+  silentFrames += total;
+  const uint32_t ringOut = tail();
+  if (ringOut == infiniteTail) return CLAP_PROCESS_CONTINUE;
+  if (silentFrames < ringOut || !outputSilent) return CLAP_PROCESS_TAIL;
+  // Whatever the states still hold is far below what reaches the output: start clean.
+  reset();
+  sleeping = true;
+  return CLAP_PROCESS_SLEEP;
+}
+
+void Plugin::requestRestartForLatency() {
   if (latency() != reportedLatency && !restartRequested && host) {
     restartRequested = true;
     if (host->request_restart) host->request_restart(host);
   }
-
-  if (!usable)
-    passThrough(*process);
-  else if (process->audio_outputs)
-    process->audio_outputs[0].constant_mask = 0;
-  return CLAP_PROCESS_CONTINUE;
 }
 
 }  // namespace kit

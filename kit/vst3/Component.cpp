@@ -59,10 +59,9 @@ Component::Component(const ClassInfo& info)
   host_.url = "";
   host_.version = "1";
   host_.get_extension = hostExtension;
-  // Audio thread: the frame saw the latency change; the main thread tells the host.
-  host_.request_restart = [](const clap_host* host) {
-    of(host).latencyFromAudio_.store(true, std::memory_order_release);
-  };
+  // Audio thread: the frame saw the latency change. The main thread compares the
+  // latencies at every chance it gets (sendRestarts) and tells the host then.
+  host_.request_restart = [](const clap_host*) {};
   host_.request_process = [](const clap_host*) {};
   host_.request_callback = [](const clap_host*) {};
   plugin_ = info.create(&host_);
@@ -124,7 +123,8 @@ tresult PLUGIN_API Component::initialize(FUnknown* context) {
 tresult PLUGIN_API Component::terminate() {
   if (!initialized_) return kResultOk;
   initialized_ = false;
-  setActive(false);
+  activate(false);
+  restartFlags_ = 0;
   hostMenu_.release();
   if (handler_) handler_->release();
   handler_ = nullptr;
@@ -164,33 +164,37 @@ tresult PLUGIN_API Component::activateBus(MediaType type, BusDirection dir, int3
 }
 
 tresult PLUGIN_API Component::setActive(TBool state) {
-  if ((state != 0) == active_) return kResultOk;
-  if (!state) {
+  const HostCall call(*this);
+  return activate(state != 0) ? kResultOk : kResultFalse;
+}
+
+bool Component::activate(bool on) {
+  if (on == active_) return true;
+  if (!on) {
     latencyTimer_.stop();
     clap()->deactivate(clap());
     active_ = false;
-    return kResultOk;
+    return true;
   }
   if (!clap()->activate(clap(), sampleRate_, 1, static_cast<uint32_t>(maxBlock_ > 0 ? maxBlock_ : 1)))
-    return kResultFalse;
+    return false;
   active_ = true;
   latencySent_ = false;
-  latencyFromAudio_.store(false, std::memory_order_relaxed);
   latencyTimer_.start({context_}, latencyCheckMs);
-  return kResultOk;
+  return true;
 }
 
 tresult Component::loadComponentState(IBStream* state) {
   if (!state) return kInvalidArgument;
+  const HostCall call(*this);
   const auto* ext = static_cast<const clap_plugin_state*>(clapExtension(CLAP_EXT_STATE));
   const clap_istream stream{state, readStream};
-  if (!ext || !ext->load(clap(), &stream)) return kResultFalse;
-  checkLatency();
-  return kResultOk;
+  return ext && ext->load(clap(), &stream) ? kResultOk : kResultFalse;
 }
 
 tresult Component::saveComponentState(IBStream* state) {
   if (!state) return kInvalidArgument;
+  const HostCall call(*this);
   const auto* ext = static_cast<const clap_plugin_state*>(clapExtension(CLAP_EXT_STATE));
   const clap_ostream stream{state, writeStream};
   return ext && ext->save(clap(), &stream) ? kResultOk : kResultFalse;
@@ -202,21 +206,50 @@ void Component::viewClosed(const PlugView* view) {
   if (view_ == view) view_ = nullptr;
 }
 
-void Component::onMainTimer() {
-  if (latencyFromAudio_.exchange(false, std::memory_order_acquire)) checkLatency();
+void Component::onMainTimer() { sendRestarts(); }
+
+void Component::requestRestart(int32 flags) {
+  restartFlags_ |= flags;
+  sendRestarts();
 }
 
-void Component::checkLatency() {
-  if (!active_ || latencySent_ || !handler_ || plugin_->latency() == plugin_->reportedLatency) return;
-  latencySent_ = true;
-  handler_->restartComponent(kLatencyChanged);
+void Component::sendRestarts() {
+  if (hostCalls_ > 0 || restarting_) return;
+  if (!handler_) {
+    restartFlags_ = 0;  // a host that sets its handler later reads everything anew
+    return;
+  }
+  // Inside restartComponent the host reads values, sets them back and may activate
+  // again; whatever that changes goes out after it returns, in a bounded number of rounds.
+  for (int round = 0; round < 4; ++round) {
+    int32 flags = restartFlags_;
+    if (active_ && !latencySent_ && plugin_->latency() != plugin_->reportedLatency) {
+      flags |= kLatencyChanged;
+      latencySent_ = true;  // getLatencySamples answers the new latency from here on
+    }
+    if (flags == 0 || !handler_) return;
+    restartFlags_ = 0;
+    IComponentHandler* handler = handler_;
+    handler->addRef();
+    restarting_ = true;
+    handler->restartComponent(flags);
+    restarting_ = false;
+    handler->release();
+  }
+}
+
+uint32 Component::latencyToReport() const {
+  return active_ && !latencySent_ ? plugin_->reportedLatency : plugin_->latency();
 }
 
 const void* Component::clapExtension(const char* id) const { return clap()->get_extension(clap(), id); }
 
 // ---------------- the CLAP host record the plug-in sees
 
+// Hosts answer performEdit by calling back in (setParamNormalized): a restart that asks
+// for goes out once the edits are all sent.
 void Component::sendQueuedEdits() {
+  const HostCall call(*this);
   plugin_->paramQueue.drain([this](const QueuedParamEvent& event) {
     if (!handler_) return true;  // no host to tell: the gesture is dropped
     switch (event.kind) {
@@ -229,15 +262,16 @@ void Component::sendQueuedEdits() {
     }
     return true;
   });
-  checkLatency();
 }
 
+// Value texts are fixed per value here, and the host reads them as it shows them: only
+// changed values need a restart.
 void Component::rescanned(uint32_t flags) {
-  if ((flags & CLAP_PARAM_RESCAN_VALUES) && handler_) handler_->restartComponent(kParamValuesChanged);
-  checkLatency();
+  requestRestart(flags & CLAP_PARAM_RESCAN_VALUES ? kParamValuesChanged : 0);
 }
 
 void Component::markDirty() {
+  const HostCall call(*this);
   void* handler2 = nullptr;
   if (!handler_ || handler_->queryInterface(IComponentHandler2::iid.bytes, &handler2) != kResultOk) return;
   static_cast<IComponentHandler2*>(handler2)->setDirty(true);

@@ -8,8 +8,15 @@
 // hand the editor's queued gestures to the host's IComponentHandler at once (the CLAP
 // event queue is drained only here, on the main thread), its resize requests go to the
 // view's IPlugFrame, its context-menu requests go to the host's IComponentHandler3 (the
-// editor draws the host's items in its own menu), and its restart request from the
-// audio thread waits for the next main-thread timer.
+// editor draws the host's items in its own menu).
+//
+// restartComponent is never called from inside a call the host makes into this object:
+// hosts answer it by calling back in (values, latency, activation), and some wait on
+// themselves when it nests. The flags are gathered and sent once, combined, when the
+// outermost host call returns, from the main-thread timer, or from the editor's own
+// events. A latency change seen by the audio thread goes out the same way: at the next
+// main-thread call the host makes, or the next tick of a run loop (the host context's,
+// or the open editor's frame).
 //
 // Threads: the audio thread runs process and may run setProcessing; everything else
 // runs on the main thread.
@@ -96,6 +103,7 @@ public:
   tresult PLUGIN_API activateBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
                                  int32 index, TBool state) override;
   tresult PLUGIN_API setActive(TBool state) override;
+  bool activate(bool on);
   // "kit-state 1", the bytes "clap.state" saves; read until a read gives 0 bytes.
   tresult loadComponentState(Steinberg::IBStream* state) override;
   tresult saveComponentState(Steinberg::IBStream* state) override;
@@ -146,17 +154,39 @@ public:
   void viewClosed(const PlugView* view);
   // The editor's window went, and with it any open menu holding the host's items.
   void editorClosed() { hostMenu_.release(); }
-  // The main thread's periodic check: a latency change the audio thread saw.
+  // The main thread's periodic check: a latency change the audio thread saw, and any
+  // restart still waiting.
   void onMainTimer();
 
 private:
+  // Marks a main-thread call of the host into this object (or of this object into the
+  // host, which the host may answer by calling in); the restarts gathered meanwhile go
+  // out when the outermost one returns.
+  class HostCall {
+  public:
+    explicit HostCall(Component& self) : self_(self) { ++self_.hostCalls_; }
+    ~HostCall() {
+      if (--self_.hostCalls_ == 0) self_.sendRestarts();
+    }
+    HostCall(const HostCall&) = delete;
+    HostCall& operator=(const HostCall&) = delete;
+
+  private:
+    Component& self_;
+  };
+
   explicit Component(const ClassInfo& info);
   ~Component();
 
   const void* clapExtension(const char* id) const;
-  // Main thread: after anything that may have changed "hq", tells the host once per
-  // activation that the latency changed.
-  void checkLatency();
+  // Main thread: flags for the host's restartComponent, sent by sendRestarts.
+  void requestRestart(int32 flags);
+  // Main thread, outside every host call and restartComponent: the waiting flags, plus
+  // kLatencyChanged once per activation when "hq" changed the latency, in one call.
+  void sendRestarts();
+  // The latency the host is to compensate: that of the running activation until a change
+  // is announced; then, and while inactive, the one the next activation will have.
+  uint32 latencyToReport() const;
   void sendQueuedEdits();  // the editor's queued gestures, to the component handler
   void rescanned(uint32_t flags);
   void markDirty();  // IComponentHandler2::setDirty, when the host offers it
@@ -173,10 +203,12 @@ private:
   PlugView* view_ = nullptr;                              // the open view, not referenced
   HostMenu hostMenu_;                                     // the host's items of the open menu
   bool initialized_ = false;
-  bool active_ = false;
-  bool latencySent_ = false;                   // restartComponent(kLatencyChanged) in this activation
-  std::atomic<bool> latencyFromAudio_{false};  // the frame asked for a restart
-  double sampleRate_ = 44100.0;                // Hz, from setupProcessing
+  std::atomic<bool> active_{false};       // atomic: getLatencySamples may come from any thread
+  std::atomic<bool> latencySent_{false};  // restartComponent(kLatencyChanged) in this activation
+  int32 restartFlags_ = 0;                // waiting for sendRestarts
+  int hostCalls_ = 0;                     // host calls into this object under way
+  bool restarting_ = false;               // inside the host's restartComponent
+  double sampleRate_ = 44100.0;           // Hz, from setupProcessing
   int32 maxBlock_ = 4096;
   bool busActive_[2] = {true, true};  // input, output
   ParamPoints points_;

@@ -20,6 +20,7 @@ constexpr size_t maxTextUnits = 1024;  // longest host text read for parsing
 
 // The component state was loaded by setState on this same object: nothing to do.
 tresult PLUGIN_API Component::setComponentState(IBStream* state) {
+  const HostCall call(*this);
   return state ? kResultOk : kInvalidArgument;
 }
 
@@ -50,6 +51,7 @@ tresult PLUGIN_API Component::getParameterInfo(int32 paramIndex, ParameterInfo& 
 tresult PLUGIN_API Component::getParamStringByValue(ParamID id, ParamValue valueNormalized,
                                                     String128 string) {
   if (!string) return kInvalidArgument;
+  const HostCall call(*this);
   const Param* param = plugin_->params.lookup(id);
   if (!param || std::isnan(valueNormalized)) return kResultFalse;
   try {
@@ -84,19 +86,23 @@ ParamValue PLUGIN_API Component::plainParamToNormalized(ParamID id, ParamValue p
   return param ? param->toNormalized(plainValue) : plainValue;
 }
 
+// The calls a host makes most on its main thread; also where a latency change from the
+// audio thread reaches a host that gives no run loop.
 ParamValue PLUGIN_API Component::getParamNormalized(ParamID id) {
+  const HostCall call(*this);
   const Param* param = plugin_->params.lookup(id);
   return param ? param->toNormalized(plugin_->paramValue(id)) : 0.0;
 }
 
 tresult PLUGIN_API Component::setParamNormalized(ParamID id, ParamValue value) {
+  const HostCall call(*this);
   const Param* param = plugin_->params.lookup(id);
-  if (!param || std::isnan(value) || !plugin_->set(id, param->fromNormalized(value))) return kResultFalse;
-  checkLatency();
+  if (!param || !std::isfinite(value) || !plugin_->set(id, param->fromNormalized(value))) return kResultFalse;
   return kResultOk;
 }
 
 tresult PLUGIN_API Component::setComponentHandler(IComponentHandler* handler) {
+  const HostCall call(*this);
   if (handler == handler_) return kResultOk;
   if (handler) handler->addRef();
   if (handler_) handler_->release();

@@ -24,6 +24,21 @@ uint32_t portOf(const AudioBusBuffers* buses, int32 count, clap_audio_buffer& po
   return 1;
 }
 
+// One bit per channel of the bus whose samples are all exactly zero, so that hosts can
+// skip work on silence; no bit for a channel that holds anything else.
+uint64 silentChannels(const AudioBusBuffers& bus, int32 frames) {
+  uint64 flags = 0;
+  if (!bus.channelBuffers32 || frames <= 0) return flags;
+  for (int32 c = 0; c < bus.numChannels && c < 64; ++c) {
+    const float* samples = bus.channelBuffers32[c];
+    if (!samples) continue;
+    int32 i = 0;
+    while (i < frames && samples[i] == 0.0f) ++i;
+    if (i == frames) flags |= uint64{1} << c;
+  }
+  return flags;
+}
+
 }  // namespace
 
 tresult PLUGIN_API Component::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
@@ -45,7 +60,8 @@ tresult PLUGIN_API Component::canProcessSampleSize(int32 symbolicSampleSize) {
   return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
 }
 
-uint32 PLUGIN_API Component::getLatencySamples() { return plugin_->reportedLatency; }
+// Hosts ask before setActive(true) and inside restartComponent(kLatencyChanged).
+uint32 PLUGIN_API Component::getLatencySamples() { return latencyToReport(); }
 
 tresult PLUGIN_API Component::setupProcessing(ProcessSetup& setup) {
   if (setup.symbolicSampleSize != kSample32) return kResultFalse;
@@ -84,7 +100,8 @@ tresult PLUGIN_API Component::process(ProcessData& data) {
   record.in_events = points_.events();
   record.out_events = nullptr;  // editor changes reach the host through performEdit
   clap()->process(clap(), &record);
-  if (record.audio_outputs_count > 0) data.outputs[0].silenceFlags = 0;
+  if (record.audio_outputs_count > 0)
+    data.outputs[0].silenceFlags = silentChannels(data.outputs[0], data.numSamples);
   return kResultOk;
 }
 

@@ -1,6 +1,7 @@
 #include "kit/vst3/ParamPoints.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kit::vst3 {
 
@@ -87,7 +88,9 @@ void ParamPoints::collect(IParameterChanges* changes, const ParamSet& params) {
     for (uint32_t c = 1; c < live; ++c)
       if (cursors[c].offset < cursors[pick].offset) pick = c;
     Cursor& cursor = cursors[pick];
-    add(cursor.param->id, cursor.offset, cursor.param->fromNormalized(cursor.value));
+    // A non-finite point is ignored, as everywhere else a value comes in.
+    if (std::isfinite(cursor.value))
+      add(cursor.param->id, cursor.offset, cursor.param->fromNormalized(cursor.value));
     if (!cursor.advance()) {
       for (uint32_t c = pick; c + 1 < live; ++c) cursors[c] = cursors[c + 1];
       --live;

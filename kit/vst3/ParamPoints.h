@@ -4,7 +4,7 @@
 // of their sample offsets (a point past the block applies after it). The array has a
 // fixed size; when the host sends more points than it holds, the earliest points of
 // each queue are kept and every parameter still gets its last point, so every value
-// ends where the host left it. Audio thread: no allocation, lock or wait.
+// ends where the host left it. Non-finite points are skipped. Audio thread: no allocation, lock or wait.
 #include <clap/clap.h>
 
 #include <cstddef>

@@ -120,7 +120,7 @@ TEST(ConformanceProcessing, EveryBlockSizeAndRateStaysClean) {
         InputEvents in;
         OutputEvents out;
         addRandomEvents(in, frames, infos, random);
-        ASSERT_EQ(dunlo->process(buffers, frames, in, out), CLAP_PROCESS_CONTINUE);
+        ASSERT_NE(dunlo->process(buffers, frames, in, out), CLAP_PROCESS_ERROR);
         for (uint32_t c = 0; c < 2; ++c)
           ASSERT_TRUE(cleanOutput(buffers.output(0, c), frames))
               << rate << " Hz, hq " << hq << ", " << frames << " frames, channel " << c;

@@ -121,7 +121,7 @@ TEST_F(DunloClap, PortsLatencyAndRender) {
     const auto port = dunlo->audioPort(0, input);
     ASSERT_TRUE(port);
     EXPECT_STREQ(port->name, input ? "Input" : "Output");
-    EXPECT_EQ(port->flags, uint32_t(CLAP_AUDIO_PORT_IS_MAIN));
+    EXPECT_EQ(port->flags, uint32_t(CLAP_AUDIO_PORT_IS_MAIN | CLAP_AUDIO_PORT_SUPPORTS_64BITS));
     EXPECT_EQ(port->channel_count, 2u);
     EXPECT_STREQ(port->port_type, "stereo");
     EXPECT_EQ(port->in_place_pair, 0u);

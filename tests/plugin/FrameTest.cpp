@@ -146,15 +146,7 @@ TEST_F(Frame, UnusableLayoutsPassAudioThroughWithoutTheProduct) {
     std::function<AudioBuffers()> make;
     float left, right;  // expected output samples (input left is 1, right 2)
   } cases[] = {
-      {"mono input",
-       [] {
-         AudioBuffers b(32);
-         b.addInput(1);
-         b.addOutput(2);
-         return b;
-       },
-       1, 0},
-      {"no input",
+            {"no input",
        [] {
          AudioBuffers b(32);
          b.addOutput(2);

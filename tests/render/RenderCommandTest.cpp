@@ -172,8 +172,7 @@ TEST_F(RenderTest, KeepsLengthRateChannelsAndFormatAndPrintsOneSummaryLine) {
   const Case cases[] = {
       {"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, "a-out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
       {"b.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 96000, "b-out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
-      {"c.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 22050, "c-out.data",
-       SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+      {"c.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 22050, "c-out.AIF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
       {"d.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 48000, "d-out.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
   };
   for (const Case& c : cases) {
@@ -248,10 +247,7 @@ TEST_F(RenderTest, IntegerOutputClipsAndCountsInsteadOfWrapping) {
 }
 
 TEST_F(RenderTest, DemoWritesTheDryLineBesideOutAndTheSameBytesEveryRun) {
-  const ToolRun first = run({"--demo", (dir / "one" / "demo.wav").string()});
-  EXPECT_NE(first.exitCode, 0);  // the folder does not exist
-  fs::create_directories(dir / "one");
-  fs::create_directories(dir / "two");
+  // The folders do not exist yet: the demo makes them, as the README's own path needs.
   const ToolRun a = run({"--demo", (dir / "one" / "demo.wav").string()});
   const ToolRun b = run({"--demo", (dir / "two" / "demo.wav").string()});
   ASSERT_EQ(a.exitCode, 0) << a.err;
@@ -290,7 +286,7 @@ TEST_F(RenderTest, ErrorsAreOneLineANonZeroExitAndLeaveOutUntouched) {
       {{in.string(), o, "--block", "0"}, "--block"},
       {{in.string(), o, "--block", "16385"}, "--block"},
       {{in.string(), o, "--block", "many"}, "--block"},
-      {{floatIn.string(), (dir / "out.flac").string()}, "cannot hold"},
+      {{floatIn.string(), (dir / "out.flac").string(), "--float"}, "FLAC cannot hold 32 bit float samples"},
       {{in.string(), in.string()}, "OUT is the input file"},
       {{in.string(), (dir / "link.wav").string()}, "OUT is the input file"},
       {{in.string(), (dir / "." / "in.wav").string()}, "OUT is the input file"},

@@ -117,7 +117,7 @@ TEST_F(DunloCli, UnknownPresetsRefusedTextsAndBadValuesFail) {
       {"state --state " + quoted((temp.path() / "headless.txt").string()), "refused"},
       {"state --preset " + quoted((temp.path() / "headless.txt").string()), "refused"},
       {"state --state " + quoted((temp.path() / "missing.txt").string()), "no such file"},
-      {"state nothing=1", "unknown parameter"},
+      {"state nothing=1", "unknown key \"nothing\""},
       {"state hq=maybe", "cannot read"},
       {"state frequency", "key=value"},
   };
@@ -127,6 +127,65 @@ TEST_F(DunloCli, UnknownPresetsRefusedTextsAndBadValuesFail) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
     EXPECT_TRUE(run.out.empty()) << c.args;
   }
+}
+
+// Preset names as people type them: any letter case when only one preset matches, else
+// the nearest names, and where it looked: the factory presets and the user folder.
+TEST_F(DunloCli, PresetNamesMatchInAnyCaseAndAMissOffersTheNearest) {
+  writeFile(presets / "Warm Sub.txt", "kit-state 1\ncharacter=11\n");
+  writeFile(presets / "Twin.txt", "kit-state 1\ncharacter=12\n");
+  writeFile(presets / "TWIN.txt", "kit-state 1\ncharacter=13\n");
+  const struct {
+    const char* typed;
+    const char* loads;  // the preset's own name
+  } found[] = {{"phone rescue", "Phone Rescue"},
+               {"PHONE RESCUE", "Phone Rescue"},
+               {"808_phone", "808 Phone"},
+               {"warm sub", "Warm Sub"},
+               {"Twin", "Twin"},
+               {"TWIN", "TWIN"}};
+  for (const auto& f : found) {
+    const ToolRun run = dunlo(std::string("state --preset ") + quoted(f.typed));
+    EXPECT_EQ(run.exitCode, 0) << f.typed << ": " << run.err;
+    EXPECT_NE(run.out.find(std::string("\ntext.kit.preset=") + f.loads + "\n"), std::string::npos)
+        << f.typed << ":\n"
+        << run.out;
+  }
+  const std::string searched = "(searched the 15 factory presets, the user presets in " + presets.string();
+  const struct {
+    const char* typed;
+    std::string says;
+  } missed[] = {
+      {"808",
+       "unknown preset \"808\"; did you mean \"808 Phone\", \"808 Growl\" or \"Deep Sub Lift\"? " + searched},
+      {"Phone Rescu", "did you mean \"Phone Rescue\"?"},
+      {"warm sup", "did you mean \"Warm Sub\"?"},
+      {"twin", "\"twin\" matches several presets; did you mean \"TWIN\" or \"Twin\"?"},
+      {"zzzz", "unknown preset \"zzzz\" " + searched + " and the files; dunlo presets lists them)"},
+  };
+  for (const auto& m : missed) {
+    const ToolRun run = dunlo(std::string("state --preset ") + quoted(m.typed));
+    EXPECT_NE(run.exitCode, 0) << m.typed;
+    EXPECT_NE(run.err.find(m.says), std::string::npos) << m.says << "\nin: " << run.err;
+  }
+  // A folder that does not exist is named as such.
+  fs::remove_all(presets);
+  EXPECT_NE(dunlo("state --preset zzzz").err.find(presets.string() + ", a folder that does not exist yet,"),
+            std::string::npos);
+}
+
+TEST_F(DunloCli, StateTakesKeysInAnySpellingAndSaysWhenAValueIsClamped) {
+  const ToolRun run = dunlo("state frequency=300 'Small Speaker=on' HQ=1 'sub=-70 dB'");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find("ui.zoom")),
+            "kit-state 1\nfrequency=200\namount=50\ncharacter=20\nsub=-60\ntone=0\nhq=1\n"
+            "small_speaker=1\nmix=100\ndelta=0\n");
+  EXPECT_EQ(run.err,
+            "dunlo state: frequency=300 Hz is above 200 Hz; using 200 Hz\n"
+            "dunlo state: sub=-70 dB is below -60 dB (-inf dB); using -60 dB (-inf dB)\n");
+  const ToolRun typo = dunlo("state charcter=10");
+  EXPECT_NE(typo.err.find("unknown key \"charcter\"; did you mean \"character\"?"), std::string::npos)
+      << typo.err;
 }
 
 TEST_F(DunloCli, RenderTakesStateAndPresetThroughTheSameOptions) {

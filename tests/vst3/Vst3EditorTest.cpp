@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "product/DunloParams.h"
 #include "tests/vst3/Vst3Rig.h"
@@ -210,6 +211,22 @@ TEST_F(Vst3Editor, RunLoopFromTheHostContextOrNone) {
   attach();  // no run loop at all: opens and closes cleanly
   EXPECT_EQ(parent->children().size(), 1u);
   EXPECT_EQ(view->removed(), kResultOk);
+}
+
+// The host context offers no run loop, the frame does: an "hq" change by automation
+// reaches the host on the frame's run loop while the editor is open, with no other call.
+TEST_F(Vst3Editor, AutomatedHqReachesTheHostThroughTheFramesRunLoop) {
+  context.offerRunLoop = false;
+  ASSERT_TRUE(instance->start(48000.0, 64));
+  attach();
+  handler.calls.clear();
+  vst3host::ParameterChanges on;
+  on.add(qor::hq, 0, 1.0);
+  ASSERT_EQ(instance->process(64, &on), kResultOk);
+  EXPECT_EQ(handler.restarts(kLatencyChanged), 0u);
+  frame.runLoop.fireTimers();
+  EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
+  EXPECT_EQ(handler.latencies, std::vector<uint32>{36});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -334,52 +335,183 @@ TEST_F(Vst3Rig, StateStreams) {
   EXPECT_EQ(instance->loadState(std::string(1000, '\x7f')), kResultFalse);
 }
 
-// Turning "hq" on tells the host once per activation; the next activation reports 36.
-TEST_F(Vst3Rig, HqLatencyRestartsOncePerActivation) {
-  // The plug-in's main-thread timers: the context's run loop, or Windows' thread timers.
-  const auto mainThreadTimers = [this] {
-    context.runLoop.fireTimers();
-    dispatchMessages(200);
-  };
-  ASSERT_TRUE(instance->start(48000.0, 64));
-  EXPECT_EQ(instance->processor()->getLatencySamples(), 0u);
-  handler.calls.clear();
-  controller().setParamNormalized(qor::hq, 1.0);  // on the main thread: at once
-  EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
-  controller().setParamNormalized(qor::hq, 0.0);
-  controller().setParamNormalized(qor::hq, 1.0);
-  instance->process(64);
-  mainThreadTimers();
-  EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
-  instance->stop();
-  ASSERT_TRUE(instance->start(48000.0, 64));
-  EXPECT_EQ(instance->processor()->getLatencySamples(), 36u);
-
-  // From the audio thread: the next main-thread timer tells the host.
-  handler.calls.clear();
-  ParameterChanges off;
-  off.add(qor::hq, 0, 0.0);
-  instance->process(64, &off);
-  EXPECT_EQ(handler.restarts(kLatencyChanged), 0u);
-  mainThreadTimers();
-  EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
-  instance->process(64);
-  mainThreadTimers();
-  EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
-  instance->stop();
-  ASSERT_TRUE(instance->start(48000.0, 64));
-  EXPECT_EQ(instance->processor()->getLatencySamples(), 0u);
-
-  // A state load that turns it on tells the host at once.
-  ClapSide clap(module->modulePath());
-  ASSERT_NE(clap.plugin, nullptr);
+// A state text with "hq" on, as the CLAP face of the same module saves it.
+std::string hqOnState(const std::string& modulePath) {
+  ClapSide clap(modulePath);
+  if (!clap.plugin) return {};
   kit::host::InputEvents events;
   kit::host::OutputEvents out;
   events.paramValue(0, qor::hq, 1.0);
   clap.plugin->flush(events, out);
+  return clap.plugin->saveState().value_or(std::string());
+}
+
+// The plug-in's main-thread timers: the context's run loop, or Windows' thread timers.
+void mainThreadTimers(HostContext& context) {
+  context.runLoop.fireTimers();
+  dispatchMessages(200);
+}
+
+// Ardour reopening a session saved with HQ on: setState on the active instance; inside
+// restartComponent the host reads every value, sets it back, asks for the latency and
+// activates again. One restart carries both changes and none comes from inside it.
+TEST_F(Vst3Rig, StateWithHqOnRestartsOnceAsArdourAnswers) {
+  const std::string state = hqOnState(module->modulePath());
+  ASSERT_FALSE(state.empty());
+  handler.reactivate = [this] { instance->reactivate(); };
+  ASSERT_TRUE(instance->start(48000.0, 64));
   handler.calls.clear();
-  ASSERT_EQ(instance->loadState(*clap.plugin->saveState()), kResultOk);
+  ASSERT_EQ(instance->loadState(state), kResultOk);
+  const std::vector<HandlerCall> once = {
+      {HandlerCall::restart, static_cast<uint32>(kParamValuesChanged | kLatencyChanged), 0.0}};
+  EXPECT_EQ(handler.calls, once);
+  EXPECT_EQ(handler.nested, 0u);
+  EXPECT_EQ(handler.latencies, (std::vector<uint32>{36, 36}));  // before and after activating again
+  EXPECT_EQ(instance->processor()->getLatencySamples(), 36u);
+  EXPECT_EQ(instance->plainValue(qor::hq), 1.0);
+  // Answered: nothing more follows.
+  instance->process(64);
+  mainThreadTimers(context);
+  EXPECT_EQ(handler.calls, once);
+
+  // Switching it off and on from the host's main thread: one restart each, with the new
+  // latency inside it.
+  handler.latencies.clear();
+  controller().setParamNormalized(qor::hq, 0.0);
+  controller().setParamNormalized(qor::hq, 1.0);
+  EXPECT_EQ(handler.restarts(kLatencyChanged), 3u);
+  EXPECT_EQ(handler.latencies, (std::vector<uint32>{0, 0, 36, 36}));
+}
+
+// A host that activates again only later asks for the latency before setActive(true),
+// inside restartComponent(kLatencyChanged) and after setActive(false): each time it gets
+// the latency the instance will have, and it is told once per activation.
+TEST_F(Vst3Rig, LatencyIsTheOneTheInstanceWillHave) {
+  IAudioProcessor& processor = *instance->processor();
+  EXPECT_EQ(processor.getLatencySamples(), 0u);
+  ASSERT_EQ(instance->loadState(hqOnState(module->modulePath())), kResultOk);
+  EXPECT_EQ(processor.getLatencySamples(), 36u);  // inactive: the state's
+  EXPECT_EQ(handler.restarts(kLatencyChanged), 0u);
+  ASSERT_TRUE(instance->start(48000.0, 64));
+  EXPECT_EQ(processor.getLatencySamples(), 36u);
+
+  // Off by automation: the running activation keeps 36 until the host is told.
+  handler.calls.clear();
+  ParameterChanges off;
+  off.add(qor::hq, 0, 0.0);
+  instance->process(64, &off);
+  EXPECT_EQ(processor.getLatencySamples(), 36u);
+  mainThreadTimers(context);
   EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
+  EXPECT_EQ(handler.latencies, (std::vector<uint32>{0}));  // inside restartComponent
+  EXPECT_EQ(processor.getLatencySamples(), 0u);            // announced, not yet active again
+  controller().setParamNormalized(qor::hq, 1.0);
+  instance->process(64);
+  mainThreadTimers(context);
+  EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);  // once per activation
+  EXPECT_EQ(processor.getLatencySamples(), 36u);
+  instance->stop();
+  EXPECT_EQ(processor.getLatencySamples(), 36u);  // after setActive(false)
+  controller().setParamNormalized(qor::hq, 0.0);
+  EXPECT_EQ(processor.getLatencySamples(), 0u);
+  EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);  // inactive: nothing to restart
+  ASSERT_TRUE(instance->start(48000.0, 64));
+  EXPECT_EQ(processor.getLatencySamples(), 0u);
+}
+
+// No run loop on the host context and no editor: an "hq" change by automation reaches the
+// host with the next main-thread call it makes into the plug-in, once that call returns.
+TEST_F(Vst3Rig, AutomatedHqReachesAHostWithoutRunLoop) {
+  context.offerRunLoop = false;
+  handler.reactivate = [this] { instance->reactivate(); };
+  ASSERT_TRUE(instance->start(48000.0, 64));
+  EXPECT_EQ(context.runLoop.timerCount(), 0u);
+  String128 text{};
+  MemoryStream saved;
+  const struct {
+    const char* name;
+    std::function<void()> call;
+  } calls[] = {
+      {"getParamNormalized", [&] { controller().getParamNormalized(qor::mix); }},
+      {"getParamStringByValue", [&] { controller().getParamStringByValue(qor::mix, 0.5, text); }},
+      {"setParamNormalized", [&] { controller().setParamNormalized(qor::mix, 0.5); }},
+      {"getState", [&] { instance->component()->getState(&saved); }},
+      {"setActive", [&] { instance->component()->setActive(true); }},
+  };
+  double hq = 0.0;
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.name);
+    hq = 1.0 - hq;
+    handler.calls.clear();
+    handler.latencies.clear();
+    ParameterChanges toggle;
+    toggle.add(qor::hq, 10, hq);
+    instance->process(64, &toggle);
+    instance->process(64);
+    EXPECT_EQ(handler.restarts(kLatencyChanged), 0u);
+    c.call();
+    EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
+    const uint32 latency = hq > 0.5 ? 36 : 0;
+    EXPECT_EQ(handler.latencies, (std::vector<uint32>{latency, latency}));
+    EXPECT_EQ(instance->processor()->getLatencySamples(), latency);
+  }
+}
+
+// NaN and infinite points from the host change nothing (NaN used to read as the minimum:
+// Mix 0 %, a dry output); a finite point after one still applies.
+TEST_F(Vst3Rig, NonFinitePointsAreIgnored) {
+  ASSERT_TRUE(instance->start(48000.0, 64));
+  const ParamID ids[] = {qor::mix, qor::sub, qor::amount, qor::frequency};
+  for (ParamID id : ids) controller().setParamNormalized(id, 0.4);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    double value;
+  } points[] = {{"NaN", nan}, {"negative NaN", -nan}, {"+inf", inf}, {"-inf", -inf}};
+  for (const auto& p : points)
+    for (ParamID id : ids) {
+      const double before = instance->plainValue(id);
+      ParameterChanges changes;
+      changes.add(id, 3, p.value);
+      ASSERT_EQ(instance->process(64, &changes), kResultOk);
+      EXPECT_EQ(instance->plainValue(id), before) << p.name << " on " << id;
+    }
+  ParameterChanges then;
+  then.add(qor::amount, 0, nan);
+  then.add(qor::amount, 20, normalized(qor::amount, 70.0));
+  ASSERT_EQ(instance->process(64, &then), kResultOk);
+  EXPECT_NEAR(instance->plainValue(qor::amount), 70.0, 1e-9);
+}
+
+// The output's silence flags: set for a channel whose block is exactly zero, clear for
+// one that holds anything else, whatever the host passed in.
+TEST_F(Vst3Rig, SilenceFlagsMarkExactlyZeroOutputs) {
+  ASSERT_TRUE(instance->start(48000.0, 64));
+  const auto flagsOfOutput = [this] {
+    uint64 flags = 0;
+    for (int c = 0; c < 2; ++c)
+      if (std::all_of(instance->output(c), instance->output(c) + 64, [](float x) { return x == 0.0f; }))
+        flags |= uint64{1} << c;
+    return flags;
+  };
+  ASSERT_EQ(instance->process(64), kResultOk);  // silence in
+  EXPECT_EQ(instance->outputSilence(), 3u);
+  EXPECT_EQ(flagsOfOutput(), 3u);
+  for (int c = 0; c < 2; ++c)
+    for (uint32_t i = 0; i < 64; ++i) instance->input(c)[i] = bassSample(static_cast<uint32_t>(c), i);
+  ASSERT_EQ(instance->process(64), kResultOk);
+  EXPECT_EQ(instance->outputSilence(), 0u);
+  // Sound stops: the tail rings out, then the flags come back.
+  std::fill(instance->input(0), instance->input(0) + 64, 0.0f);
+  std::fill(instance->input(1), instance->input(1) + 64, 0.0f);
+  bool silentAgain = false;
+  for (int block = 0; block < 20000 && !silentAgain; ++block) {
+    ASSERT_EQ(instance->process(64), kResultOk);
+    ASSERT_EQ(instance->outputSilence(), flagsOfOutput()) << "block " << block;
+    silentAgain = instance->outputSilence() == 3u;
+  }
+  EXPECT_TRUE(silentAgain);
 }
 
 TEST_F(Vst3Rig, OnlyStereoThirtyTwoBit) {

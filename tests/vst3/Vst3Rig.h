@@ -29,9 +29,16 @@ struct Vst3Rig : ::testing::Test {
     ASSERT_NE(module, nullptr) << error;
     instance = vst3host::Vst3Instance::create(*module, &context, &handler, error);
     ASSERT_NE(instance, nullptr) << error;
+    // The handler calls back from inside restartComponent, as Ardour does.
+    handler.controller = instance->controller();
+    handler.processor = instance->processor();
   }
   void TearDown() override {
+    handler.controller = nullptr;
+    handler.processor = nullptr;
+    handler.reactivate = nullptr;
     instance.reset();
+    EXPECT_EQ(handler.nested, 0u) << "restartComponent from inside restartComponent";
     // Every reference the plug-in took of the host's objects was given back.
     EXPECT_EQ(context.refs(), 1u);
     EXPECT_EQ(context.runLoop.refs(), 1u);

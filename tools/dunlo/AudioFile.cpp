@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <system_error>
 #include <memory>
 #include <random>
 
@@ -38,6 +41,27 @@ std::string temporaryName(const std::filesystem::path& target) {
   return name;
 }
 
+// The cause of a failed file operation, from its errno.
+std::string systemCause(int code, const std::filesystem::path& folder) {
+  switch (code) {
+  case ENOSPC: return "the disk is full";
+  case EACCES:
+  case EPERM: return "the folder " + folder.string() + " is not writable";
+  case EROFS: return "the folder " + folder.string() + " is on a read-only file system";
+  case EFBIG: return "the file grew larger than this system allows";
+  default: return std::generic_category().message(code);
+  }
+}
+
+// libsndfile's message without its "Error : " prefix and final full stop.
+std::string libraryMessage(const char* text) {
+  std::string message = text ? text : "unknown error";
+  for (const char* prefix : {"System error : ", "Error : "})
+    if (message.rfind(prefix, 0) == 0) message.erase(0, std::strlen(prefix));
+  while (!message.empty() && (message.back() == '.' || message.back() == '\n')) message.pop_back();
+  return message;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioReader> AudioReader::open(const std::filesystem::path& path, std::string& error) {
@@ -53,7 +77,7 @@ std::unique_ptr<AudioReader> AudioReader::open(const std::filesystem::path& path
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
-    error = "cannot read " + path.string() + ": " + sf_strerror(nullptr);
+    error = "cannot read " + path.string() + ": " + libraryMessage(sf_strerror(nullptr));
     return nullptr;
   }
   std::unique_ptr<AudioReader> reader(new AudioReader);
@@ -97,28 +121,54 @@ bool TemporaryFile::commit(std::string& error) {
 }
 
 std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path& target,
-                                                 const AudioFormat& format, std::string& error) {
+                                                 const AudioFormat& format, std::string& error,
+                                                 std::optional<double> compression) {
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  const std::string cannot = "cannot write " + target.string() + ": ";
+  std::error_code ec;
+  if (!std::filesystem::exists(folder, ec)) {
+    error = cannot + "the folder " + folder.string() + " does not exist";
+    return nullptr;
+  }
+  if (!std::filesystem::is_directory(folder, ec)) {
+    error = cannot + folder.string() + " is not a folder";
+    return nullptr;
+  }
   SF_INFO info{};
   info.format = format.format;
   info.channels = format.channels;
   info.samplerate = format.sampleRate;
+  const std::string as = containerName(format.format) + " " + sampleFormatName(format.format) + " at " +
+                         std::to_string(format.sampleRate) + " Hz";
   if (!sf_format_check(&info)) {
-    error = containerName(format.format) + " cannot hold " + sampleFormatName(format.format) +
-            " samples at " + std::to_string(format.sampleRate) + " Hz (" + target.string() + ")";
+    error = cannot + as + " with " + std::to_string(format.channels) + " channels is not a format";
     return nullptr;
   }
   std::unique_ptr<AudioWriter> writer(new AudioWriter);
   writer->temporary_ = std::make_unique<TemporaryFile>(target);
-  writer->file_ = sf_open(writer->temporary_->path().c_str(), SFM_WRITE, &info);
+  const std::filesystem::path& path = writer->temporary_->path();
+  // Made first by hand: the system's reason is lost inside libsndfile.
+  errno = 0;
+  std::FILE* made = std::fopen(path.c_str(), "wbx");
+  if (!made) {
+    error = cannot + systemCause(errno, folder);
+    return nullptr;
+  }
+  std::fclose(made);
+  writer->target_ = target.string();
+  writer->file_ = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!writer->file_) {
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    error = "cannot write in folder " + folder.string() + ": " + sf_strerror(nullptr);
+    error = cannot + as + ": " + libraryMessage(sf_strerror(nullptr));
     return nullptr;
   }
   // Same bytes for the same audio: no PEAK chunk (it holds a time stamp); integer
   // formats clip instead of wrapping.
   sf_command(writer->file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   sf_command(writer->file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  if (compression) {
+    double level = *compression;
+    sf_command(writer->file_, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+  }
   return writer;
 }
 
@@ -126,15 +176,29 @@ AudioWriter::~AudioWriter() {
   if (file_) sf_close(file_);
 }
 
-bool AudioWriter::write(const float* interleaved, int64_t frames) {
-  return sf_writef_float(file_, interleaved, frames) == frames;
+bool AudioWriter::write(const float* interleaved, int64_t frames, std::string& error) {
+  errno = 0;
+  if (sf_writef_float(file_, interleaved, frames) == frames) return true;
+  const int code = errno;
+  const std::filesystem::path folder =
+      temporary_->target().has_parent_path() ? temporary_->target().parent_path() : ".";
+  error = "cannot write " + target_ + ": " +
+          (code != 0 ? systemCause(code, folder) : libraryMessage(sf_strerror(file_))) +
+          " (the unfinished file was removed)";
+  return false;
 }
 
 bool AudioWriter::commit(std::string& error) {
+  errno = 0;
   const int closed = sf_close(file_);
+  const int code = errno;
   file_ = nullptr;
   if (closed != 0) {
-    error = "cannot finish writing " + temporary_->target().string();
+    const std::filesystem::path folder =
+        temporary_->target().has_parent_path() ? temporary_->target().parent_path() : ".";
+    error = "cannot finish writing " + target_ + ": " +
+            (code != 0 ? systemCause(code, folder) : libraryMessage(sf_error_number(closed))) +
+            " (the unfinished file was removed)";
     return false;
   }
   return temporary_->commit(error);
@@ -144,24 +208,6 @@ void removePendingTemporaryFiles() {
   for (auto& slot : pending) {
     if (const char* path = slot.exchange(nullptr)) std::remove(path);
   }
-}
-
-std::optional<int> containerForExtension(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  static const struct {
-    const char* ext;
-    int container;
-  } table[] = {
-      {".wav", SF_FORMAT_WAV},   {".wave", SF_FORMAT_WAV},  {".flac", SF_FORMAT_FLAC},
-      {".aif", SF_FORMAT_AIFF},  {".aiff", SF_FORMAT_AIFF}, {".aifc", SF_FORMAT_AIFF},
-      {".w64", SF_FORMAT_W64},   {".caf", SF_FORMAT_CAF},   {".ogg", SF_FORMAT_OGG},
-      {".rf64", SF_FORMAT_RF64}, {".au", SF_FORMAT_AU},
-  };
-  for (const auto& row : table) {
-    if (ext == row.ext) return row.container;
-  }
-  return std::nullopt;
 }
 
 std::string containerName(int format) {
@@ -178,19 +224,9 @@ std::string sampleFormatName(int format) {
   return "these";
 }
 
-bool isIntegerFormat(int format) {
-  switch (format & SF_FORMAT_SUBMASK) {
-  case SF_FORMAT_PCM_S8:
-  case SF_FORMAT_PCM_U8:
-  case SF_FORMAT_PCM_16:
-  case SF_FORMAT_PCM_24:
-  case SF_FORMAT_PCM_32:
-  case SF_FORMAT_ULAW:
-  case SF_FORMAT_ALAW:
-  case SF_FORMAT_DPCM_8:
-  case SF_FORMAT_DPCM_16: return true;
-  default: return false;
-  }
+bool clipsAboveFullScale(int format) {
+  const int sample = format & SF_FORMAT_SUBMASK;
+  return sample != SF_FORMAT_FLOAT && sample != SF_FORMAT_DOUBLE;
 }
 
 }  // namespace kit::dunlo

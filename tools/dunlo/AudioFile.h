@@ -58,12 +58,16 @@ private:
 
 class AudioWriter {
 public:
-  // Opens a temporary file beside target. Null with a message in error when the
-  // folder cannot be written or the container cannot hold the format.
+  // Opens a temporary file beside target. Null with a message in error that names the
+  // file and the cause: the folder missing, not a folder or not writable, the disk
+  // full, or the format refused. compression is libsndfile's level (0 best .. 1
+  // smallest) for the lossy codecs; ignored by the others.
   static std::unique_ptr<AudioWriter> create(const std::filesystem::path& target, const AudioFormat& format,
-                                             std::string& error);
+                                             std::string& error, std::optional<double> compression = {});
   ~AudioWriter();  // removes the temporary file unless commit succeeded
-  bool write(const float* interleaved, int64_t frames);
+  // False with the cause in error (the disk full, ...); the temporary file then goes
+  // with the writer.
+  bool write(const float* interleaved, int64_t frames, std::string& error);
   // Closes the file and renames it over the target.
   bool commit(std::string& error);
 
@@ -71,16 +75,15 @@ private:
   AudioWriter() = default;
   SNDFILE* file_ = nullptr;
   std::unique_ptr<TemporaryFile> temporary_;
+  std::string target_;  // for messages
 };
 
-// The libsndfile container for a file name's extension (".wav", ".flac", ".aiff", ...),
-// or nullopt when the extension names none.
-std::optional<int> containerForExtension(const std::filesystem::path& path);
 // Human-readable names of a container and of a sample format.
 std::string containerName(int format);
 std::string sampleFormatName(int format);
-// Whether the format (container and sample format) is integer PCM, which clips.
-bool isIntegerFormat(int format);
+// Whether the format clips samples beyond full scale: all but the float formats (a
+// lossy file is played back as integers too).
+bool clipsAboveFullScale(int format);
 
 // Removes every temporary file still open; safe in a signal handler's aftermath.
 void removePendingTemporaryFiles();

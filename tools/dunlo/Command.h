@@ -13,10 +13,13 @@
 namespace kit::dunlo {
 
 struct Command {
-  const char* name;                  // e.g. "info"
-  const char* args;                  // positional arguments for the usage line, e.g. "[path]"
-  const char* summary;               // one line for the help text
-  std::vector<const char*> options;  // names from the option table it accepts
+  const char* name;                   // e.g. "info"
+  const char* args;                   // positional arguments for the usage line, e.g. "[path]"
+  const char* summary;                // one line for the help text
+  std::vector<const char*> options;   // names from the option table it accepts
+  const char* details;                // what it does, for its own help (lines end in \n)
+  std::vector<const char*> examples;  // command lines for its own help
+  bool listsKeys;                     // its help lists the parameter keys
   // Runs the command; returns the process exit code. Output to stdout, errors to stderr.
   int (*run)(const ParsedOptions& options);
 };

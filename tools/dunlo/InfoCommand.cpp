@@ -1,6 +1,6 @@
 // dunlo info [path]: prints what a host sees of the plug-in: descriptor, the plug-in
 // extensions it answers, audio and note ports, latency after activation and every
-// parameter with range, default, current value, flags and value texts.
+// parameter with its key, range, default, current value, flags and value texts.
 #include <clap/clap.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 
 #include "tools/dunlo/Command.h"
 #include "tools/dunlo/LoadedPlugin.h"
+#include "tools/dunlo/ParamKeys.h"
 
 namespace kit::dunlo {
 
@@ -137,6 +138,7 @@ void printNotePorts(const host::PluginInstance& plugin) {
 
 void printParams(const host::PluginInstance& plugin) {
   const uint32_t count = plugin.paramCount();
+  const std::vector<ParamKey> keys = parameterKeys(plugin);
   std::printf("parameters (%u)\n", count);
   for (uint32_t i = 0; i < count; ++i) {
     const auto info = plugin.paramInfo(i);
@@ -148,6 +150,7 @@ void printParams(const host::PluginInstance& plugin) {
     std::printf("  #%u id %u \"%s\"", i, id, field(info->name).c_str());
     if (!field(info->module).empty()) std::printf(" module \"%s\"", field(info->module).c_str());
     std::printf("\n");
+    if (i < keys.size()) std::printf("     key %s\n", keys[i].key.c_str());
     std::printf("     range %s .. %s, default %s (%s)", number(info->min_value).c_str(),
                 number(info->max_value).c_str(), number(info->default_value).c_str(),
                 quotedText(plugin, id, info->default_value).c_str());

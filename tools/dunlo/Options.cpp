@@ -16,14 +16,18 @@ std::span<const OptionSpec> optionTable() {
        "set a parameter before activation, e.g. --set \"frequency=120 Hz\" "
        "(repeatable)"},
       {"block", "frames", "frames per process call, 1 to 16384 (default 512)"},
-      {"float", nullptr, "write 32-bit float samples instead of the input's format"},
+      {"float", nullptr, "write 32-bit float samples instead of the input's format (PCM files)"},
+      {"bits", "16|24|32", "write integer samples of this size instead of the input's format (PCM files)"},
+      {"quality", "0-10", "quality of .mp3, .ogg and .opus files, 10 the best and largest (default 7)"},
+      {"strict", nullptr,
+       "make clipping an error, for scripts: a file that clips is not written and the exit status is 1"},
       {"demo", nullptr, "render a built-in bass line; its dry version is written beside OUT"},
       {"state", "file", "load this state text first, as a host restores a project"},
       {"preset", "name|file", "then load a factory or user preset by name, or a preset file"},
       {"out-dir", "folder", "render every IN into this folder under its own name"},
       {"plot", "picture",
-       "also draw the spectra of input, output and harmonics added as .png or .svg (with --out-dir: a "
-       "folder for one PNG per file)"},
+       "also draw the spectra of input, output and harmonics added as .png or .svg; with --out-dir a "
+       "folder, for one PNG per file"},
       {"plot-size", "WxH", "the picture's size in pixels (default 1600x900)"},
       {"jobs", "count", "files rendered at once, each with its own plug-in (default: the cores)"},
   };

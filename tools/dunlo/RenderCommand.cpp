@@ -25,6 +25,8 @@
 #include "tools/dunlo/Command.h"
 #include "tools/dunlo/DemoBassLine.h"
 #include "tools/dunlo/LoadedPlugin.h"
+#include "tools/dunlo/OutputFormat.h"
+#include "tools/dunlo/ParamKeys.h"
 #include "tools/dunlo/PhoneBand.h"
 #include "tools/dunlo/PluginPath.h"
 #include "tools/dunlo/SpectrumPicture.h"
@@ -50,9 +52,11 @@ constexpr uint32_t kDefaultBlock = 512;
 constexpr uint32_t kMaxBlock = 16384;
 constexpr unsigned kMaxJobs = 64;
 
-// A failed render: one line for standard error.
+// A failed render: one line for standard error. A command line that cannot work is
+// refused with status 2, before anything renders.
 struct Failure {
   std::string message;
+  int exitCode = 1;
 };
 
 struct Settings {
@@ -60,8 +64,9 @@ struct Settings {
   std::string pluginId;
   std::vector<std::string> sets;  // "key=value"
   uint32_t block = kDefaultBlock;
-  unsigned jobs = 1;  // files at once
-  bool floatOutput = false;
+  unsigned jobs = 1;             // files at once
+  SampleRequest samples;         // --float, --bits, --quality
+  bool strict = false;           // clipping fails the file
   std::optional<fs::path> plot;  // a picture (IN OUT) or a folder of them (--out-dir)
   int plotWidth = 1600, plotHeight = 900;
   ParsedOptions options;  // --state and --preset, loaded before --set
@@ -87,51 +92,20 @@ std::string dbfs(float peak) {
   return text;
 }
 
-// The parameters' state keys: the parameter lines of the saved state come first, in
-// parameter order. Falls back to the lower-case names with "_" for spaces.
-std::vector<std::string> parameterKeys(const host::PluginInstance& plugin) {
-  const uint32_t count = plugin.paramCount();
-  std::vector<std::string> keys;
-  if (const auto state = plugin.saveState(); state && state->rfind("kit-state 1", 0) == 0) {
-    size_t at = state->find('\n');
-    while (at != std::string::npos && keys.size() < count) {
-      const size_t end = state->find('\n', at + 1);
-      const std::string line = state->substr(at + 1, end == std::string::npos ? end : end - at - 1);
-      const size_t equals = line.find('=');
-      if (equals == std::string::npos) break;
-      keys.push_back(line.substr(0, equals));
-      at = end;
-    }
-  }
-  if (keys.size() == count) return keys;
-  keys.clear();
-  for (uint32_t i = 0; i < count; ++i) {
-    std::string key;
-    if (const auto info = plugin.paramInfo(i)) {
-      for (const char* c = info->name; *c && c < info->name + CLAP_NAME_SIZE; ++c)
-        key += *c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    }
-    keys.push_back(key);
-  }
-  return keys;
-}
-
-// Applies every --set through the plug-in's own text parser, before activation.
-void applySettings(host::PluginInstance& plugin, const std::vector<std::string>& sets) {
+// Applies every --set as a host would, before activation: plain numbers as they stand,
+// texts through the plug-in's own parser. Values outside a range are clamped; warnings,
+// when given, collects the lines that say so.
+void applySettings(host::PluginInstance& plugin, const std::vector<std::string>& sets,
+                   std::vector<std::string>* warnings = nullptr) {
   if (sets.empty()) return;
-  const std::vector<std::string> keys = parameterKeys(plugin);
+  const std::vector<ParamKey> keys = parameterKeys(plugin);
   host::InputEvents events;
   for (const std::string& set : sets) {
-    const size_t equals = set.find('=');
-    if (equals == std::string::npos) throw Failure{"--set needs key=value, got \"" + set + "\""};
-    const std::string key = set.substr(0, equals), text = set.substr(equals + 1);
-    const auto found = std::find(keys.begin(), keys.end(), key);
-    if (found == keys.end()) throw Failure{"--set: unknown key \"" + key + "\""};
-    const auto info = plugin.paramInfo(static_cast<uint32_t>(found - keys.begin()));
-    const auto value = info ? plugin.textValue(info->id, text) : std::nullopt;
-    if (!value || !std::isfinite(*value))
-      throw Failure{"--set " + key + ": cannot read the value \"" + text + "\""};
-    events.paramValue(0, info->id, *value);
+    std::string error;
+    const auto setting = readSetting(plugin, keys, set, error);
+    if (!setting) throw Failure{"--set: " + error, 2};
+    if (warnings && !setting->warning.empty()) warnings->push_back(setting->warning);
+    events.paramValue(0, setting->key->info.id, setting->value);
   }
   host::OutputEvents out;
   plugin.flush(events, out);
@@ -183,7 +157,10 @@ struct Job {
   int64_t frames = 0;               // the input's length as far as it could be read before the render
   std::atomic<int64_t> written{0};  // frames, for the progress bar
   Summary summary;
-  std::string failure;  // empty while all is well
+  std::string writtenAs;  // "FLAC, 24 bit"
+  std::string lowering;   // what to turn down when it clips: "amount (now 100 %) or sub (now 0.0 dB)"
+  std::string preset;     // the preset's name, when one was loaded
+  std::string failure;    // empty while all is well
   std::thread thread;
   // With a picture: the three spectra, the Frequency and the settings that differ.
   fs::path picture;
@@ -205,20 +182,47 @@ struct Job {
 // The Frequency line's place and the "key=value" texts of the parameters away from
 // their defaults, as the plug-in writes them.
 void describeSettings(Job& job, const host::PluginInstance& plugin) {
-  const std::vector<std::string> keys = parameterKeys(plugin);
-  for (uint32_t i = 0; i < keys.size(); ++i) {
-    const auto info = plugin.paramInfo(i);
-    const auto value = info ? plugin.paramValue(info->id) : std::nullopt;
-    if (!value) continue;
-    const std::string text = plugin.valueText(info->id, *value).value_or("");
-    if (keys[i] == "frequency") {
-      job.frequency = *value;
-      job.frequencyText = text;
-    }
-    if (*value == info->default_value) continue;
-    if (!job.settingsText.empty()) job.settingsText += ", ";
-    job.settingsText += keys[i] + "=" + text;
+  const std::vector<ParamKey> keys = parameterKeys(plugin);
+  for (const ParamKey& key : keys) {
+    const auto value = plugin.paramValue(key.info.id);
+    if (!value || key.key != "frequency") continue;
+    job.frequency = *value;
+    job.frequencyText = plugin.valueText(key.info.id, *value).value_or("");
   }
+  job.settingsText = changedSettings(plugin, keys);
+}
+
+// The controls that lower the output's peak, with their values now: an output level
+// where the plug-in has one, else the harmonics' Amount and the real lows' Sub (the
+// measured ones; Character moves the peak either way).
+std::string loweringAdvice(const host::PluginInstance& plugin) {
+  std::vector<std::string> controls;
+  for (const char* wanted : {"output", "amount", "sub"}) {
+    for (const ParamKey& key : parameterKeys(plugin)) {
+      if (key.key != wanted) continue;
+      const auto value = plugin.paramValue(key.info.id);
+      if (!value) continue;
+      if (*value <= key.info.min_value) continue;  // already as low as it goes
+      controls.push_back(key.key + " (now " + plugin.valueText(key.info.id, *value).value_or("?") + ")");
+    }
+  }
+  std::string text;
+  for (size_t i = 0; i < controls.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == controls.size() ? " or " : ", ") + controls[i];
+  return text;
+}
+
+// "the peak went 2.3 dB over full scale: lower amount (now 100 %) or sub (now 0.0 dB)
+// or turn the input down by 2.3 dB, or write floats (--float) to keep it"
+std::string clippingAdvice(const Job& job) {
+  const double over = 20.0 * std::log10(std::max(static_cast<double>(job.summary.peakOut), 1e-30));
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.1f dB", std::max(over, 0.05));
+  std::string text = std::string("the peak went ") + figure + " over full scale: ";
+  if (job.summary.peakIn >= 1.0f) text += "the input itself reaches full scale; ";
+  text += "lower " + (job.lowering.empty() ? std::string() : job.lowering + ", or turn the input down by ") +
+          figure + ", or write floats (--float) to keep the peaks";
+  return text;
 }
 
 // A new instance given --state, --preset and the sets, activated at rate, as a host
@@ -248,37 +252,50 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   std::error_code ec;
   if (fs::is_directory(job.out, ec)) throw Failure{"OUT is a folder: " + job.out.string()};
 
-  AudioFormat target = source;
-  const int container = containerForExtension(job.out).value_or(source.format & SF_FORMAT_TYPEMASK);
-  const int sampleFormat = settings.floatOutput ? SF_FORMAT_FLOAT : source.format & SF_FORMAT_SUBMASK;
-  target.format = container | sampleFormat;
-  job.clips = isIntegerFormat(target.format);
+  // The file is made before the plug-in runs: a format, folder or disk that cannot
+  // take it stops this file here.
+  const OutputContainer* container = outputContainerFor(job.out);
+  if (!container) throw Failure{unknownExtensionMessage(job.out), 2};
+  const auto target = chooseOutputFormat(*container, source, settings.samples, error);
+  if (!target) throw Failure{"cannot write " + job.out.string() + ": " + error};
+  std::optional<double> compression;
+  if (container->encoding == Encoding::lossy)
+    compression = compressionLevel(target->format, settings.samples.quality.value_or(kDefaultQuality));
+  job.writer = AudioWriter::create(job.out, *target, error, compression);
+  if (!job.writer) throw Failure{error};
+  job.clips = clipsAboveFullScale(target->format);
+  job.writtenAs = describeOutput(target->format);
+  if (compression) {
+    char quality[32];
+    std::snprintf(quality, sizeof quality, ", quality %g",
+                  settings.samples.quality.value_or(kDefaultQuality));
+    job.writtenAs += quality;
+  }
 
   job.host = std::make_unique<host::Host>();
   job.plugin = activatedInstance(module, *job.host, settings, settings.sets, source.sampleRate);
   host::PluginInstance& plugin = *job.plugin;
   job.latency = plugin.latencySamples().value_or(0);
+  describeSettings(job, plugin);
+  job.lowering = loweringAdvice(plugin);
+  job.preset = presetNameOf(plugin);
   if (!job.picture.empty()) {
-    describeSettings(job, plugin);
     for (auto* spectrum : {&job.inputSpectrum, &job.outputSpectrum, &job.addedSpectrum})
       *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate);
-    const std::vector<std::string> keys = parameterKeys(plugin);
-    if (std::find(keys.begin(), keys.end(), "amount") != keys.end()) {
+    const std::vector<ParamKey> keys = parameterKeys(plugin);
+    if (std::any_of(keys.begin(), keys.end(), [](const ParamKey& key) { return key.key == "amount"; })) {
       job.referenceHost = std::make_unique<host::Host>();
       std::vector<std::string> sets = settings.sets;
       sets.emplace_back("amount=0");
       job.reference = activatedInstance(module, *job.referenceHost, settings, sets, source.sampleRate);
     }
   }
-
-  job.writer = AudioWriter::create(job.out, target, error);
-  if (!job.writer) throw Failure{error};
 }
 
 // On a job thread: the whole file through the activated instance. The output is
 // aligned with the input: the latency is cut from the front and the end is flushed
 // with silence.
-void process(Job& job, uint32_t block) {
+void process(Job& job, uint32_t block, bool strict) {
   AudioReader& reader = *job.reader;
   host::PluginInstance& plugin = *job.plugin;
   const AudioFormat source = reader.format();
@@ -308,6 +325,7 @@ void process(Job& job, uint32_t block) {
   plugin.startProcessing();
   if (reference) reference->startProcessing();
   int64_t processed = 0, written = 0;
+  std::string error;
   while (written < total) {
     int64_t got = processed < total ? reader.read(inBlock.data(), block) : 0;
     if (got < 0) got = 0;
@@ -372,13 +390,14 @@ void process(Job& job, uint32_t block) {
       job.outputSpectrum->add(monoOut.data(), count);
       job.addedSpectrum->add(added.data(), count);
     }
-    if (count > 0 && !job.writer->write(outBlock.data(), count))
-      throw Failure{"cannot write " + job.out.string() + " (disk full?)"};
+    if (count > 0 && !job.writer->write(outBlock.data(), count, error)) throw Failure{error};
     written += count;
     processed += block;
     job.written.store(written, std::memory_order_relaxed);
   }
-  std::string error;
+  if (strict && summary.clipped > 0)
+    throw Failure{job.out.string() + ": " + std::to_string(summary.clipped) +
+                  " samples clipped (--strict), " + "so it was not written; " + clippingAdvice(job)};
   if (!job.writer->commit(error)) throw Failure{error};
   summary.phoneIn = phoneIn.rmsDb();
   summary.phoneOut = phoneOut.rmsDb();
@@ -409,19 +428,30 @@ fs::path dryPathFor(const fs::path& out) {
   return out.parent_path() / (out.stem().string() + "-dry" + out.extension().string());
 }
 
-void writeDemo(const fs::path& dry, bool floatSamples) {
-  const auto container = containerForExtension(dry);
-  if (!container)
-    throw Failure{"--demo: OUT needs an extension that names the file type (.wav, .flac, .aiff)"};
+// The dry bass line in OUT's file type, 24 bit where that is PCM; its folder is made.
+void writeDemo(const fs::path& dry, const SampleRequest& samples) {
+  const OutputContainer* container = outputContainerFor(dry);
+  if (!container) throw Failure{unknownExtensionMessage(dry), 2};
+  if (dry.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(dry.parent_path(), ec);
+    if (ec && !fs::is_directory(dry.parent_path()))
+      throw Failure{"cannot make the folder " + dry.parent_path().string() + ": " + ec.message()};
+  }
   const DemoBassLine demo = makeDemoBassLine();
-  AudioFormat format{*container | (floatSamples ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24), DemoBassLine::channels,
-                     DemoBassLine::sampleRate};
   std::string error;
-  auto writer = AudioWriter::create(dry, format, error);
+  const AudioFormat source{SF_FORMAT_WAV | SF_FORMAT_PCM_24, DemoBassLine::channels,
+                           DemoBassLine::sampleRate};
+  const auto format = chooseOutputFormat(*container, source, samples, error);
+  if (!format) throw Failure{"cannot write " + dry.string() + ": " + error};
+  std::optional<double> compression;
+  if (container->encoding == Encoding::lossy)
+    compression = compressionLevel(format->format, samples.quality.value_or(kDefaultQuality));
+  auto writer = AudioWriter::create(dry, *format, error, compression);
   if (!writer) throw Failure{error};
   if (!writer->write(demo.interleaved.data(),
-                     static_cast<int64_t>(demo.interleaved.size() / DemoBassLine::channels)))
-    throw Failure{"cannot write " + dry.string()};
+                     static_cast<int64_t>(demo.interleaved.size() / DemoBassLine::channels), error))
+    throw Failure{error};
   if (!writer->commit(error)) throw Failure{error};
 }
 
@@ -445,7 +475,9 @@ std::string phoneBandText(double in, double out) {
   return text;
 }
 
-void printSummary(const fs::path& out, const Summary& s) {
+void printSummary(const Job& job) {
+  const fs::path& out = job.out;
+  const Summary& s = job.summary;
   std::string energy = "n/a (silent input)";
   if (s.energyIn > 0) {
     char text[32];
@@ -453,10 +485,63 @@ void printSummary(const fs::path& out, const Summary& s) {
                   10.0 * std::log10(std::max(s.energyOut, 1e-300) / s.energyIn));
     energy = text;
   }
-  std::printf("%s: %.2f s, peak in %s, peak out %s, energy added %s, %lld samples clipped, %s\n",
-              out.string().c_str(), s.seconds, dbfs(s.peakIn).c_str(), dbfs(s.peakOut).c_str(),
-              energy.c_str(), static_cast<long long>(s.clipped),
-              phoneBandText(s.phoneIn, s.phoneOut).c_str());
+  std::string used = job.settingsText.empty() ? "the defaults" : job.settingsText;
+  if (!job.preset.empty())
+    used = "preset \"" + job.preset + "\"" + (job.settingsText.empty() ? "" : ", " + job.settingsText);
+  std::printf(
+      "%s: %.2f s, peak in %s, peak out %s, energy added %s, %lld %s clipped, %s; written as %s; settings: "
+      "%s\n",
+      out.string().c_str(), s.seconds, dbfs(s.peakIn).c_str(), dbfs(s.peakOut).c_str(), energy.c_str(),
+      static_cast<long long>(s.clipped), s.clipped == 1 ? "sample" : "samples",
+      phoneBandText(s.phoneIn, s.phoneOut).c_str(), job.writtenAs.c_str(), used.c_str());
+}
+
+SampleRequest sampleRequest(const ParsedOptions& options) {
+  SampleRequest request;
+  request.floatSamples = options.has("float");
+  std::string error;
+  if (const auto bits = options.number("bits", error)) {
+    if (*bits != 16 && *bits != 24 && *bits != 32) throw Failure{"--bits takes 16, 24 or 32", 2};
+    request.bits = static_cast<int>(*bits);
+  } else if (!error.empty()) {
+    throw Failure{error, 2};
+  }
+  if (const auto quality = options.number("quality", error)) {
+    if (*quality < 0 || *quality > 10) throw Failure{"--quality takes 0 (smallest) to 10 (best)", 2};
+    request.quality = *quality;
+  } else if (!error.empty()) {
+    throw Failure{error, 2};
+  }
+  return request;
+}
+
+// Before anything renders: OUT names a file type something writes, and the sample
+// options fit it. A batch takes its names from its inputs: there a name nothing writes
+// fails that file alone, and an option is refused only when it fits none of them
+// (--quality for the lossy files of a mixed batch, --bits for the others).
+void checkOutputs(const std::vector<fs::path>& outs, const SampleRequest& samples, bool batch) {
+  // In a batch each option on its own: --quality, and --float or --bits.
+  SampleRequest quality, sampleFormat = samples;
+  quality.quality = samples.quality;
+  sampleFormat.quality.reset();
+  std::vector<SampleRequest> requests = {samples};
+  if (batch) requests = {quality, sampleFormat};
+  for (const SampleRequest& request : requests) {
+    std::string problem;
+    bool fits = false;
+    for (const fs::path& out : outs) {
+      const OutputContainer* container = outputContainerFor(out);
+      if (!container) {
+        if (!batch) throw Failure{unknownExtensionMessage(out), 2};
+        continue;
+      }
+      const std::string why = requestProblem(*container, request);
+      if (!why.empty() && !batch) throw Failure{why, 2};
+      fits |= why.empty();
+      if (problem.empty()) problem = why;
+    }
+    if (!fits && !problem.empty()) throw Failure{problem, 2};
+  }
 }
 
 Settings readSettings(const ParsedOptions& options) {
@@ -464,7 +549,13 @@ Settings readSettings(const ParsedOptions& options) {
   settings.pluginPath = options.value("plugin").value_or(defaultPluginPath().string());
   settings.pluginId = options.value("plugin-id").value_or("");
   settings.sets = options.all("set");
-  settings.floatOutput = options.has("float");
+  for (const std::string& set : settings.sets)
+    if (set.find('=') == std::string::npos)
+      throw Failure{"--set: expected key=value, got \"" + set + "\"; give it as one word, e.g. --set " + set +
+                        "=... or --set \"frequency=120 Hz\"",
+                    2};
+  settings.samples = sampleRequest(options);
+  settings.strict = options.has("strict");
   if (const auto plot = options.value("plot")) settings.plot = *plot;
   if (const auto size = options.value("plot-size")) {
     int w = 0, h = 0;
@@ -521,10 +612,23 @@ struct Outcome {
   size_t withoutGl = 0;  // rendered, but no PNG for want of GL
 };
 
+// Before anything renders: the state, the preset and every --set load into one
+// instance, so a mistake stops the whole run and each clamped value is said once.
+void checkSettings(const host::Module& module, const Settings& settings) {
+  host::Host host;
+  std::string error;
+  auto plugin = host::PluginInstance::create(module, host.clapHost(), error, settings.pluginId);
+  if (!plugin) throw Failure{"cannot create the plug-in: " + error};
+  if (!applyStateOptions(*plugin, settings.options, error)) throw Failure{error, 2};
+  std::vector<std::string> warnings;
+  applySettings(*plugin, settings.sets, &warnings);
+  for (const std::string& warning : warnings) std::fprintf(stderr, "dunlo render: %s\n", warning.c_str());
+}
+
 // Renders every job, settings.jobs at a time; prints one summary line per file as it
 // ends (a failure as one line on standard error) and returns how many failed.
-Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings) {
-  const auto module = loadModule(settings);
+Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& settings,
+                  const host::Module* module) {
   int64_t total = 0;
   for (auto& job : jobs) total += job->frames;
   Progress progress(total);
@@ -543,8 +647,12 @@ Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& setti
       ++outcome.failed;
       return;
     }
-    printSummary(job.out, job.summary);
+    printSummary(job);
     std::fflush(stdout);
+    if (job.summary.clipped > 0)
+      std::fprintf(stderr, "dunlo render: %s: %lld %s clipped; %s\n", job.out.string().c_str(),
+                   static_cast<long long>(job.summary.clipped),
+                   job.summary.clipped == 1 ? "sample" : "samples", clippingAdvice(job).c_str());
     if (job.picture.empty()) return;
     std::string error;
     const PictureStatus status = writePicture(job, settings, error);
@@ -563,9 +671,9 @@ Outcome renderAll(std::vector<std::unique_ptr<Job>>& jobs, const Settings& setti
         continue;
       }
       ++running;
-      job.thread = std::thread([&, block = settings.block, j = &job] {
+      job.thread = std::thread([&, block = settings.block, strict = settings.strict, j = &job] {
         try {
-          process(*j, block);
+          process(*j, block, strict);
         } catch (const Failure& failure) {
           j->failure = failure.message;
         } catch (const std::exception& e) {  // e.g. out of memory: this file fails, the rest go on
@@ -603,6 +711,12 @@ void assignPictures(std::vector<std::unique_ptr<Job>>& jobs, const Settings& set
   } else if (!settings.plot) {
     return;
   } else if (batch) {
+    const std::string ext = lowerExtension(*settings.plot);
+    if (ext == ".png" || ext == ".svg")
+      throw Failure{"--plot: with --out-dir it takes a folder for one PNG per file, and " +
+                        settings.plot->string() + " names one picture; give a folder, e.g. --plot " +
+                        fs::path(*settings.plot).replace_extension().string(),
+                    2};
     std::error_code ec;
     fs::create_directories(*settings.plot, ec);
     if (!fs::is_directory(*settings.plot, ec))
@@ -616,7 +730,7 @@ void assignPictures(std::vector<std::unique_ptr<Job>>& jobs, const Settings& set
   }
   const std::string ext = lowerExtension(jobs[0]->picture);
   if (ext != ".png" && ext != ".svg")
-    throw Failure{"--plot: the picture's name must end in .png or .svg: " + jobs[0]->picture.string()};
+    throw Failure{"--plot: the picture's name must end in .png or .svg: " + jobs[0]->picture.string(), 2};
 }
 
 // IN... --out-dir DIR: each input into DIR under its own name. Two inputs of the same
@@ -631,10 +745,22 @@ std::vector<std::unique_ptr<Job>> batchJobs(const std::vector<std::string>& inpu
                     (folder / name).string()};
     jobs.push_back(std::make_unique<Job>(in, folder / name));
   }
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (!fs::is_directory(folder, ec)) throw Failure{"--out-dir: cannot make the folder " + folder.string()};
   return jobs;
+}
+
+// Why the positional arguments do not fit, with the usage that does.
+std::string usageProblem(const ParsedOptions& options, bool demo, bool batch) {
+  const std::vector<std::string>& given = options.positional;
+  std::string names;
+  for (const std::string& name : given) names += (names.empty() ? "" : ", ") + name;
+  if (demo)
+    return batch ? "--demo renders one file, not a batch: usage: dunlo render --demo OUT"
+                 : "usage: dunlo render --demo OUT";
+  if (batch) return "no input given: usage: dunlo render IN... --out-dir DIR";
+  if (given.empty()) return "usage: dunlo render IN OUT (or IN... --out-dir DIR, or --demo OUT)";
+  if (given.size() == 1) return "no OUT given after " + given[0] + ": usage: dunlo render IN OUT";
+  return std::to_string(given.size()) + " files given (" + names +
+         ") where IN OUT takes two; render many with IN... --out-dir DIR";
 }
 
 }  // namespace
@@ -648,26 +774,39 @@ int runRender(const ParsedOptions& options) {
     const auto outDir = options.value("out-dir");
     const size_t given = options.positional.size();
     if (demo ? given != 1 || outDir : outDir ? given < 1 : given != 2) {
-      std::fprintf(stderr, "dunlo render: %s\n",
-                   demo     ? "usage: dunlo render --demo OUT"
-                   : outDir ? "usage: dunlo render IN... --out-dir DIR"
-                            : "usage: dunlo render IN OUT (or IN... --out-dir DIR)");
+      std::fprintf(stderr, "dunlo render: %s (dunlo render --help)\n",
+                   usageProblem(options, demo, outDir.has_value()).c_str());
       return 2;
     }
+    // The command line first (file types, options, the state, the preset and the sets),
+    // then the files: a mistake leaves nothing behind.
     std::vector<std::unique_ptr<Job>> jobs;
+    if (outDir) {
+      jobs = batchJobs(options.positional, *outDir);
+    } else if (!demo) {
+      jobs.push_back(std::make_unique<Job>(options.positional[0], options.positional[1]));
+    }
+    std::vector<fs::path> outs;
+    for (const auto& job : jobs) outs.push_back(job->out);
+    if (demo) outs.emplace_back(options.positional[0]);
+    checkOutputs(outs, settings.samples, outDir.has_value());
+    const auto module = loadModule(settings);
+    checkSettings(*module, settings);
     if (demo) {
       const fs::path out = options.positional[0];
       const fs::path dry = dryPathFor(out);
-      writeDemo(dry, settings.floatOutput);
+      writeDemo(dry, settings.samples);
       jobs.push_back(std::make_unique<Job>(dry, out));
-    } else if (outDir) {
-      jobs = batchJobs(options.positional, *outDir);
-    } else {
-      jobs.push_back(std::make_unique<Job>(options.positional[0], options.positional[1]));
+    }
+    if (outDir) {
+      std::error_code ec;
+      fs::create_directories(*outDir, ec);
+      if (!fs::is_directory(*outDir, ec))
+        throw Failure{"--out-dir: cannot make the folder " + *outDir + (ec ? ": " + ec.message() : "")};
     }
     assignPictures(jobs, settings, demo, outDir.has_value());
     const auto started = std::chrono::steady_clock::now();
-    const Outcome outcome = renderAll(jobs, settings);
+    const Outcome outcome = renderAll(jobs, settings, module.get());
     const size_t rendered = static_cast<size_t>(
         std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return job->failure.empty(); }));
     if (demo && rendered == 1) {
@@ -680,14 +819,17 @@ int runRender(const ParsedOptions& options) {
       double seconds = 0;
       for (const auto& job : jobs) seconds += job->summary.seconds;
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-      std::printf("%zu files: %zu rendered, %zu failed; %.1f s of audio in %.1f s\n", jobs.size(), rendered,
-                  jobs.size() - rendered, seconds, took.count());
+      std::printf("%zu %s: %zu rendered, %zu failed; %.1f s of audio in %.1f s\n", jobs.size(),
+                  jobs.size() == 1 ? "file" : "files", rendered, jobs.size() - rendered, seconds,
+                  took.count());
+      if (settings.plot)
+        std::printf("pictures: %s (one PNG per file)\n", fs::absolute(*settings.plot).string().c_str());
     }
     // 3: the audio is there but a PNG could not be drawn for want of GL.
     return outcome.failed > 0 ? 1 : outcome.withoutGl > 0 ? 3 : 0;
   } catch (const Failure& failure) {
     std::fprintf(stderr, "dunlo render: %s\n", failure.message.c_str());
-    return 1;
+    return failure.exitCode;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "product/Dunlo.h"
 #include "product/FactoryPresets.h"
 #include "tools/dunlo/CommandLine.h"
+#include "tools/dunlo/NameMatch.h"
 
 namespace kit::dunlo {
 
@@ -31,25 +32,55 @@ std::optional<std::string> readStateFile(const std::string& path, std::string& e
 
 std::optional<std::string> presetStateText(const std::string& nameOrFile, std::string& error) {
   // A named preset loads as the plug-in loads it from its own list: with its name.
-  const auto named = [&](std::string_view text) {
+  const auto named = [](std::string_view text, const std::string& name) {
     std::string withName(text);
-    if (!hasControlByte(nameOrFile)) withName += "text.kit.preset=" + nameOrFile + "\n";
+    if (!hasControlByte(name)) withName += "text.kit.preset=" + name + "\n";
     return withName;
   };
-  std::optional<std::string> factory;
-  for (const FactoryPreset& preset : qor::dunloFactoryPresets())
-    if (preset.name == nameOrFile) factory = named(preset.stateText);
-  if (factory) return factory;
+  const auto factory = qor::dunloFactoryPresets();
+  for (auto it = factory.rbegin(); it != factory.rend();
+       ++it)  // the last of a name counts, as in the plug-in
+    if (it->name == nameOrFile) return named(it->stateText, nameOrFile);
   const PresetLibrary library(presetFolderFor(qor::Dunlo::descriptor.id, qor::Dunlo::descriptor.vendor));
-  const PresetFile file = library.readPresetFile(nameOrFile);
-  if (file.error == PresetFileError::none) return named(file.text);
+  const auto user = [&](const std::string& name) -> std::optional<std::string> {
+    const PresetFile file = library.readPresetFile(name);
+    if (file.error == PresetFileError::none) return named(file.text, name);
+    if (file.error != PresetFileError::missing && file.error != PresetFileError::badName)
+      error = "preset \"" + name + "\": " + std::string(describe(file.error));
+    return std::nullopt;
+  };
+  if (auto text = user(nameOrFile)) return text;
+  if (!error.empty()) return std::nullopt;
   std::error_code exists;
   if (std::filesystem::is_regular_file(argumentPath(nameOrFile), exists))
     return readStateFile(nameOrFile, error);
-  error = file.error == PresetFileError::missing || file.error == PresetFileError::badName
-              ? "unknown preset \"" + nameOrFile + "\" (neither a preset in " + library.folder().string() +
-                    " nor a file)"
-              : "preset \"" + nameOrFile + "\": " + std::string(describe(file.error));
+
+  // Not as typed: the one name that matches in another letter case or spacing.
+  std::vector<std::string> names;
+  for (const FactoryPreset& preset : factory) names.emplace_back(preset.name);
+  const size_t factoryCount = names.size();
+  for (std::string& name : library.listUserPresets()) names.push_back(std::move(name));
+  const int found = matchName(nameOrFile, names);
+  if (found >= 0 && static_cast<size_t>(found) < factoryCount)
+    return named(factory[static_cast<size_t>(found)].stateText, names[static_cast<size_t>(found)]);
+  if (found >= 0) {
+    if (auto text = user(names[static_cast<size_t>(found)])) return text;
+    return std::nullopt;
+  }
+  // A category names its presets; otherwise the nearest names.
+  std::vector<std::string> near;
+  for (const FactoryPreset& preset : factory)
+    if (foldName(preset.category) == foldName(nameOrFile)) near.emplace_back(preset.name);
+  if (near.empty()) near = nearestNames(nameOrFile, names);
+  const bool ambiguous = found == -2;
+  std::error_code ec;
+  const bool folderExists = std::filesystem::is_directory(library.folder(), ec);
+  error = "unknown preset \"" + nameOrFile + "\"";
+  if (ambiguous) error = "\"" + nameOrFile + "\" matches several presets";
+  if (!near.empty()) error += "; did you mean " + quotedAlternatives(near) + "?";
+  error += " (searched the " + std::to_string(factoryCount) + " factory presets, the user presets in " +
+           library.folder().string() + (folderExists ? "" : ", a folder that does not exist yet,") +
+           " and the files; dunlo presets lists them)";
   return std::nullopt;
 }
 

@@ -7,23 +7,20 @@
 
 #include "tools/dunlo/Command.h"
 #include "tools/dunlo/CommandLine.h"
+#include "tools/dunlo/Help.h"
 
 namespace {
 
-void printUsage(std::FILE* to) {
-  std::fprintf(to, "usage: dunlo <command> [arguments] [options]\n\ncommands:\n");
-  for (const auto& command : kit::dunlo::commands()) {
-    std::fprintf(to, "  %s %s\n      %s\n", command.name, command.args, command.summary);
-  }
-  std::fprintf(to, "\noptions:\n");
-  for (const auto& option : kit::dunlo::optionTable()) {
-    std::string name = std::string("--") + option.name;
-    if (option.valueName) name += std::string(" <") + option.valueName + ">";
-    std::fprintf(to, "  %-24s %s\n", name.c_str(), option.help);
-  }
-  std::fprintf(to,
-               "\nWithout a path, the Dunlo.clap built beside dunlo is used, else "
-               "the one in the per-user CLAP folder (~/.clap on Linux).\n");
+const kit::dunlo::Command* findCommand(const std::string& name) {
+  for (const auto& command : kit::dunlo::commands())
+    if (name == command.name) return &command;
+  return nullptr;
+}
+
+int unknownCommand(const std::string& name) {
+  std::fprintf(stderr, "dunlo: unknown command \"%s\"\n\n", name.c_str());
+  kit::dunlo::printGeneralHelp(stderr);
+  return 2;
 }
 
 }  // namespace
@@ -31,25 +28,33 @@ void printUsage(std::FILE* to) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args = kit::dunlo::commandArguments(argc, argv);
   if (args.size() < 2) {
-    printUsage(stderr);
+    kit::dunlo::printGeneralHelp(stderr);
     return 2;
   }
   const std::string name = args[1];
+  const std::vector<std::string> rest(args.begin() + 2, args.end());
   if (name == "help" || name == "--help" || name == "-h") {
-    printUsage(stdout);
+    if (rest.empty()) {
+      kit::dunlo::printGeneralHelp(stdout);
+      return 0;
+    }
+    const auto* command = findCommand(rest[0]);
+    if (!command) return unknownCommand(rest[0]);
+    kit::dunlo::printCommandHelp(*command, {rest.begin() + 1, rest.end()}, stdout);
     return 0;
   }
-  for (const auto& command : kit::dunlo::commands()) {
-    if (name != command.name) continue;
-    std::string error;
-    const auto options = kit::dunlo::parseOptions({args.begin() + 2, args.end()}, command.options, error);
-    if (!options) {
-      std::fprintf(stderr, "dunlo %s: %s\n", command.name, error.c_str());
-      return 2;
-    }
-    return command.run(*options);
+  const auto* command = findCommand(name);
+  if (!command) return unknownCommand(name);
+  if (kit::dunlo::asksForHelp(rest)) {
+    kit::dunlo::printCommandHelp(*command, rest, stdout);
+    return 0;
   }
-  std::fprintf(stderr, "dunlo: unknown command \"%s\"\n\n", name.c_str());
-  printUsage(stderr);
-  return 2;
+  std::string error;
+  const auto options = kit::dunlo::parseOptions(rest, command->options, error);
+  if (!options) {
+    std::fprintf(stderr, "dunlo %s: %s (dunlo %s --help lists its options)\n", command->name, error.c_str(),
+                 command->name);
+    return 2;
+  }
+  return command->run(*options);
 }

@@ -77,6 +77,11 @@ tresult PLUGIN_API ComponentHandler::beginEdit(ParamID id) {
 
 tresult PLUGIN_API ComponentHandler::performEdit(ParamID id, ParamValue value) {
   calls.push_back({HandlerCall::perform, id, value});
+  if (controller) {
+    ++answering_;
+    controller->setParamNormalized(id, value);
+    --answering_;
+  }
   return kResultOk;
 }
 
@@ -87,6 +92,25 @@ tresult PLUGIN_API ComponentHandler::endEdit(ParamID id) {
 
 tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags) {
   calls.push_back({HandlerCall::restart, static_cast<uint32>(flags), 0.0});
+  if (answering_ > 0) {
+    ++nested;
+    return kResultOk;
+  }
+  ++answering_;
+  if (controller && (flags & kParamValuesChanged))
+    for (int32 i = 0, n = controller->getParameterCount(); i < n; ++i) {
+      ParameterInfo info{};
+      if (controller->getParameterInfo(i, info) == kResultOk)
+        controller->setParamNormalized(info.id, controller->getParamNormalized(info.id));
+    }
+  if (processor && (flags & kLatencyChanged)) {
+    latencies.push_back(processor->getLatencySamples());
+    if (reactivate) {
+      reactivate();
+      latencies.push_back(processor->getLatencySamples());
+    }
+  }
+  --answering_;
   return kResultOk;
 }
 

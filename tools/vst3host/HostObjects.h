@@ -4,6 +4,7 @@
 // plug-in did with it. Main thread, except ParameterChanges, which the audio thread
 // reads inside process.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,14 @@ struct MenuRequest {
 
 // IComponentHandler, 2 and 3, recording every call in order; createContextMenu answers
 // with `menu` (a new reference), or null when `offerMenu` is false.
+//
+// restartComponent answers as Ardour does, calling back into the plug-in from inside:
+// with `controller` set, kParamValuesChanged reads every parameter and sets it back;
+// with `processor` set, kLatencyChanged asks getLatencySamples (kept in `latencies`),
+// then, when `reactivate` is set, runs it (deactivate and activate) and asks again.
+// performEdit sets the value back through `controller`, as many hosts do. A
+// restartComponent from inside another, or from inside performEdit, is counted in
+// `nested`: Ardour waits on itself there for good.
 class ComponentHandler final
     : public HostObject<Steinberg::Vst::IComponentHandler, Steinberg::Vst::IComponentHandler2,
                         Steinberg::Vst::IComponentHandler3> {
@@ -127,6 +136,15 @@ public:
   bool offerMenu = true;
   std::vector<MenuRequest> menuRequests;
   size_t restarts(Steinberg::int32 flag) const;  // restartComponent calls carrying flag
+
+  Steinberg::Vst::IEditController* controller = nullptr;  // not referenced
+  Steinberg::Vst::IAudioProcessor* processor = nullptr;   // not referenced
+  std::function<void()> reactivate;
+  std::vector<Steinberg::uint32> latencies;
+  size_t nested = 0;
+
+private:
+  int answering_ = 0;  // restartComponent or performEdit under way
 };
 
 // IBStream over bytes in memory: reads deliver at most `piece` bytes a call (0: all

@@ -92,6 +92,14 @@ void Vst3Instance::stop() {
   component_->setActive(false);
 }
 
+void Vst3Instance::reactivate() {
+  if (!started_) return;
+  processor_->setProcessing(false);
+  component_->setActive(false);
+  component_->setActive(true);
+  processor_->setProcessing(true);
+}
+
 tresult Vst3Instance::process(int32 frames, IParameterChanges* changes, ProcessContext* context) {
   float* in[2] = {inputs_[0].data(), inputs_[1].data()};
   float* out[2] = {outputs_[0].data(), outputs_[1].data()};
@@ -101,6 +109,7 @@ tresult Vst3Instance::process(int32 frames, IParameterChanges* changes, ProcessC
   AudioBusBuffers outputBus{};
   outputBus.numChannels = 2;
   outputBus.channelBuffers32 = out;
+  outputBus.silenceFlags = ~uint64{0};
   ProcessData data{};
   data.processMode = kRealtime;
   data.symbolicSampleSize = kSample32;
@@ -111,7 +120,9 @@ tresult Vst3Instance::process(int32 frames, IParameterChanges* changes, ProcessC
   data.outputs = &outputBus;
   data.inputParameterChanges = changes;
   data.processContext = context;
-  return processor_->process(data);
+  const tresult result = processor_->process(data);
+  outputSilence_ = outputBus.silenceFlags;
+  return result;
 }
 
 std::optional<std::string> Vst3Instance::saveState() const {

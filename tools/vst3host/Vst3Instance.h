@@ -34,11 +34,18 @@ public:
              Steinberg::int32 mode = Steinberg::Vst::kRealtime);
   // setProcessing(false), setActive(false), when started.
   void stop();
+  // Off and on again as hosts answer a latency change: setProcessing(false),
+  // setActive(false), setActive(true), setProcessing(true), when started.
+  void reactivate();
+  bool started() const { return started_; }
 
   // One process call over the instance's stereo buffers (in place when asked).
   Steinberg::tresult process(Steinberg::int32 frames, Steinberg::Vst::IParameterChanges* changes = nullptr,
                              Steinberg::Vst::ProcessContext* context = nullptr);
   float* input(int channel) { return inputs_[channel].data(); }
+  // The output bus's silenceFlags after the last process call; each call starts them
+  // all set, as a host that passes stale flags would.
+  Steinberg::uint64 outputSilence() const { return outputSilence_; }
   float* output(int channel) { return outputs_[channel].data(); }
 
   // Component state through a memory stream; nullopt when getState fails.
@@ -55,6 +62,7 @@ private:
   Steinberg::Vst::IEditController* controller_ = nullptr;
   bool separateController_ = false;
   bool started_ = false;
+  Steinberg::uint64 outputSilence_ = 0;
   std::vector<float> inputs_[2];
   std::vector<float> outputs_[2];
 };

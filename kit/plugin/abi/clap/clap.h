@@ -12,7 +12,9 @@
 #include "factory/preset-discovery.h"
 #include "plugin-features.h"
 
+#include "ext/audio-ports-config.h"
 #include "ext/audio-ports.h"
+#include "ext/configurable-audio-ports.h"
 #include "ext/context-menu.h"
 #include "ext/gui.h"
 #include "ext/latency.h"
@@ -21,5 +23,6 @@
 #include "ext/preset-load.h"
 #include "ext/render.h"
 #include "ext/state.h"
+#include "ext/tail.h"
 #include "ext/thread-check.h"
 #include "ext/timer-support.h"
