@@ -139,10 +139,8 @@ const clap_plugin& Plugin::pluginCallbacks() {
         const Plugin* self = from(p);
         return self ? self->extension(id) : nullptr;
       },
-      // on_main_thread: asked for by a drain that delivered a stepped value
-      [](const clap_plugin* p) {
-        if (Plugin* self = from(p)) self->rescanTextsWhenDelivered(false);
-      },
+      // on_main_thread: the plug-in never asks for a callback
+      [](const clap_plugin*) {},
   };
   return callbacks;
 }

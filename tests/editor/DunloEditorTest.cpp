@@ -336,36 +336,33 @@ TEST_F(DunloModule, TogglesSwitchTheirParametersOneGestureEach) {
 }
 
 // A host that flushes on request and reads every value at a text rescan (as strict hosts
-// do) sees no value it was not told of when a toggle is clicked. The order the editor
-// used before, a text rescan right where it asks for the flush, fails that host.
+// do) sees no value it was not told of when a toggle is clicked: the plug-in asks for the
+// flush and for no rescan. A text rescan right where it asks for the flush, before the
+// host read the value event, fails that host with the reference host's message.
 TEST_F(DunloModule, ClickingAToggleKeepsAStrictHostsValuesInStep) {
   std::vector<std::string> violations;
   host.onStrictViolation = [&](const std::string& v) { violations.push_back(v); };
   session->flushOnRequest = true;
   const auto* hostParams =
       static_cast<const clap_host_params*>(host.clapHost()->get_extension(host.clapHost(), CLAP_EXT_PARAMS));
-  const auto textRescans = [&] {
-    size_t n = 0;
-    for (const auto& call : host.callsNamed("params.rescan")) n += call.arg(0) == CLAP_PARAM_RESCAN_TEXT;
-    return n;
-  };
   for (const bool rescanAtOnce : {true, false}) {
     violations.clear();
     host.onRequestFlush = [&] {
       if (rescanAtOnce) hostParams->rescan(host.clapHost(), CLAP_PARAM_RESCAN_TEXT);
     };
     const double before = value(qor::delta);
-    const size_t rescansBefore = textRescans();
+    const size_t rescansBefore = host.count("params.rescan");
     input->click(504 + 52, 426 + 16);  // Delta
     session->run(100);
     EXPECT_DOUBLE_EQ(value(qor::delta), 1.0 - before);
     session->run(400);  // the next click is no double click
     if (rescanAtOnce) {
       ASSERT_FALSE(violations.empty()) << "the strict host catches a rescan before the value event";
-      EXPECT_NE(violations.front().find("\"Delta\""), std::string::npos) << violations.front();
+      EXPECT_NE(violations.front().find("was not specified; id: 8, name: Delta"), std::string::npos)
+          << violations.front();
     } else {
       EXPECT_EQ(violations, std::vector<std::string>{});
-      EXPECT_EQ(textRescans(), rescansBefore + 1) << "the texts are still rescanned, once";
+      EXPECT_EQ(host.count("params.rescan"), rescansBefore) << "a switch changes no text";
     }
   }
   host.onRequestFlush = nullptr;
