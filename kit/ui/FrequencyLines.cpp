@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "kit/glyph/NanoVgCanvas.h"
+#include "kit/plugin/LiveValues.h"
 #include "kit/plugin/Plugin.h"
 #include "kit/ui/Draw.h"
-#include "kit/plugin/LiveValues.h"
-#include "kit/ui/Knob.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/SpectrumAxes.h"
 #include "kit/ui/Theme.h"

@@ -24,10 +24,6 @@ struct KnobGeometry {
   float height;        // dial, gap, value box, gap, caption line, bottom margin
 };
 KnobGeometry knobGeometry(KnobStyle style);
-// One wheel notch turns a knob (and a frequency line) by this much of the normalised
-// range; fine (Shift) by the second.
-inline constexpr double wheelStep = 0.02;
-inline constexpr double fineWheelStep = 0.004;
 
 // 91 for compact knobs, 123 for large ones: lets a layout put a knob flush with a card's bottom.
 float knobHeight(bool compact);
