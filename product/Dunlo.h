@@ -3,6 +3,7 @@
 // of them that small speakers can play, and blends those back in.
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "kit/plugin/Plugin.h"
 #include "kit/plugin/SignalHistory.h"
@@ -40,6 +41,7 @@ public:
   uint32_t latency() const override;
   uint32_t tail() const override;
   std::string_view description() const override;
+  bool acceptsSampleRate(double rate) const override { return SignalPath::supportsRate(rate); }
   std::span<const kit::FactoryPreset> factoryPresets() const override;
   // The same list without an instance (preset discovery).
   static std::span<const kit::FactoryPreset> factoryPresetList();
@@ -53,6 +55,9 @@ public:
   // (takePeaks).
   kit::SignalHistory outputHistory;
   std::atomic<float> inputPeak{0.0f}, outputPeak{0.0f};
+  // The two spectra as the editor last showed them (main thread): a rebuilt or reopened
+  // editor starts from them, so a frozen picture holds while the plug-in lives.
+  std::vector<float> inputSpectrum, harmonicsSpectrum;
 
   // The build of the signal path this instance runs: "sse" or "avx2".
   const char* instructionSet() const { return engine.instructionSet(); }

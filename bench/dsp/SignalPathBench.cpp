@@ -45,11 +45,11 @@ struct RingFeed final : qor::FeedSink {
 };
 
 void runEngine(benchmark::State& state, qor::ParamValues controls,
-               qor::InstructionSet set = qor::loadedInstructionSet()) {
+               qor::InstructionSet set = qor::loadedInstructionSet(), double rate = kRate) {
   ScopedFlushToZero ftz;
   const BenchSignal& signal = BenchSignal::get();
   qor::SignalPath engine(set);
-  engine.prepare(kRate, controls);
+  engine.prepare(rate, controls);
   auto feed = std::make_unique<RingFeed>();
   std::vector<float> outL(kBlock), outR(kBlock);
   float* out[2] = {outL.data(), outR.data()};
@@ -88,6 +88,15 @@ void engineSmallSpeakerDelta(benchmark::State& s) {
   c.smallSpeaker = 1.0;
   c.delta = 1.0;
   runEngine(s, c);
+}
+// Above 50 kHz the filter sections run in double (the same signal, read as 96 kHz).
+void engine96k(benchmark::State& s) {
+  runEngine(s, qor::ParamValues{}, qor::loadedInstructionSet(), 96000.0);
+}
+void engineHq96k(benchmark::State& s) {
+  qor::ParamValues c;
+  c.hq = 1.0;
+  runEngine(s, c, qor::loadedInstructionSet(), 96000.0);
 }
 void engineAmountZero(benchmark::State& s) {
   qor::ParamValues c;
@@ -257,6 +266,8 @@ BENCHMARK(engineHqSse)->Name("engine/hq_sse");
 BENCHMARK(engineHqSmallSpeakerDelta)->Name("engine/hq_small_speaker_delta");
 BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
 BENCHMARK(engineAmountZero)->Name("engine/amount_0");
+BENCHMARK(engine96k)->Name("engine/normal_96k");
+BENCHMARK(engineHq96k)->Name("engine/hq_96k");
 BENCHMARK_CAPTURE(pluginProcess, none, 0)->Name("plugin/process");
 BENCHMARK_CAPTURE(pluginProcess, modulated, 64)->Name("plugin/process_64_modulations");
 BENCHMARK(plugin64Instances)->Name("plugin/64_instances");

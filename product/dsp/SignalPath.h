@@ -13,7 +13,8 @@ namespace qor {
 
 // Dunlo's signal path: crossover at Frequency, harmonics of the low band (at 4x the rate
 // in HQ), band limit, Tone, Amount, Sub, then Mix / Delta and Small Speaker. Plain C++ in
-// 32-bit floats with coefficients designed in double; no allocation after construction,
+// 32-bit floats with coefficients designed in double (above 50 kHz the filter sections
+// keep their coefficients and states in double); no allocation after construction,
 // so every operation may run on the audio thread except construction and prepare (main
 // thread, inactive instance). Expects flush-to-zero to be on while processing, as the
 // plug-in frame sets it. processStereo uses about 25 KiB of stack for its per-chunk buffers.
@@ -26,6 +27,11 @@ public:
   static constexpr std::uint32_t chunkFrames = kChunkFrames;
   static constexpr std::uint32_t hqLatency = kHqLatency;
   static constexpr float inputLimit = kInputLimit;
+  static constexpr double minSampleRate = kMinSampleRate;
+  static constexpr double maxSampleRate = kMaxSampleRate;
+
+  // Whether prepare may be given this rate (NaN is none).
+  static constexpr bool supportsRate(double rate) { return rate >= minSampleRate && rate <= maxSampleRate; }
 
   SignalPath() : SignalPath(loadedInstructionSet()) {}
   // AVX2 on a processor without it falls back to SSE.
@@ -34,7 +40,8 @@ public:
   SignalPath(const SignalPath&) = delete;
   SignalPath& operator=(const SignalPath&) = delete;
 
-  // Designs what depends on the rate (Hz), latches HQ from controls.hq and resets.
+  // Designs what depends on the rate (Hz, one that supportsRate), latches HQ from
+  // controls.hq and resets.
   void prepare(double sampleRate, const ParamValues& controls) {
     avx2_ ? Avx2Build::prepare(engine, sampleRate, controls)
           : SseBuild::prepare(engine, sampleRate, controls);

@@ -13,6 +13,7 @@
 #include <random>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <string>
 
 using namespace qor;
@@ -78,6 +79,56 @@ TEST_F(BassEngineTest, AmountZeroGivesTheAllPassBandSumAndSubMinus60OnlyTheHighB
       EXPECT_NEAR(gain, -6.02, 0.05);  // the Linkwitz-Riley crossover point
     } else if (hz == 5000.0) {
       EXPECT_NEAR(gain, 0.0, 0.01);
+    }
+  }
+}
+
+// Amount 0 is the all-pass band sum at every rate the engine takes and every Frequency:
+// the magnitude of its impulse response stays within 0.05 dB of 0 dB from 20 Hz to
+// 20 kHz (or 0.45 fs). Float sections drift at high rates and low Frequencies (3.6 dB
+// at 768 kHz, 44.8 Hz): above 50 kHz they run in double.
+TEST_F(BassEngineTest, AmountZeroIsFlatWithinFiveHundredthsOfADecibelAtEveryRateAndFrequency) {
+  const double rates[] = {SignalPath::minSampleRate,
+                          8000.0,
+                          22050.0,
+                          44100.0,
+                          48000.0,
+                          50000.0,
+                          50001.0,
+                          88200.0,
+                          96000.0,
+                          192000.0,
+                          384000.0,
+                          768000.0,
+                          1234567.8,
+                          SignalPath::maxSampleRate};
+  for (double fs : rates) {
+    for (double f : {40.0, 42.7, 43.5, 44.8, 70.0, 100.0, 150.0, 200.0}) {
+      ParamValues c = bandSumOnly();
+      c.frequency = f;
+      SignalPath e;
+      e.prepare(fs, c);
+      // 0.15 s: the slowest sections' tail (time constant 5.6 ms at 40 Hz) has died away.
+      Stereo in(static_cast<std::size_t>(0.15 * fs));
+      in.left.at(0) = in.right.at(0) = 1.0f;
+      const Stereo out = dsptest::render(e, in, c, 4096);
+      double worst = 0.0, worstAt = 0.0;
+      for (double hz = 20.0; hz <= std::min(20000.0, 0.45 * fs); hz *= 1.1) {
+        // Goertzel: the response at hz from the impulse response.
+        const double k = 2.0 * std::cos(2.0 * std::numbers::pi * hz / fs);
+        double s1 = 0.0, s2 = 0.0;
+        for (float v : out.left) {
+          const double s0 = static_cast<double>(v) + k * s1 - s2;
+          s2 = s1;
+          s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+        const double db = 10.0 * std::log10(power);
+        if (std::fabs(db) > std::fabs(worst)) worst = db, worstAt = hz;
+      }
+      EXPECT_LT(std::fabs(worst), 0.05)
+          << fs << " Hz, Frequency " << f << ": " << worst << " dB at " << worstAt;
+      EXPECT_TRUE(sameBits(out.left, out.right)) << fs;
     }
   }
 }
@@ -322,7 +373,7 @@ TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce) {
 }
 
 TEST_F(BassEngineTest, EveryRateAndFrequencyStaysFiniteStableAndSettlesToExactZeros) {
-  for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
+  for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0, 1536000.0}) {
     for (double f : {40.0, 100.0, 200.0}) {
       for (double hq : {0.0, 1.0}) {
         ParamValues c;
@@ -545,6 +596,12 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
       {"16k, speaker", 16000.0, [](ParamValues& c) { c.smallSpeaker = 1.0; }},
       {"1k, hq", 1000.0, [](ParamValues& c) { c.hq = 1.0; }},
       {"768k, 40 Hz", 768000.0, [](ParamValues& c) { c.frequency = 40.0; }},
+      {"1536k, 40 Hz, hq", 1536000.0,
+       [](ParamValues& c) {
+         c.frequency = 40.0;
+         c.hq = 1.0;
+         c.smallSpeaker = 1.0;
+       }},
   };
   for (const Setting& k : cases) {
     const ParamValues c = k.controls();
@@ -567,7 +624,7 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
       }
       if (exactTanh) {
         EXPECT_TRUE(sameBits(out, expected)) << k.name << " worst " << worst;
-      } else if (k.fs < 200000.0) {  // far above, the sections' poles near 1 amplify it more
+      } else {
         EXPECT_LT(worst, 1e-4) << k.name;
       }
     }
@@ -620,7 +677,7 @@ TEST_F(BassEngineTest, Avx2BuildGivesTheSseBuildsBitsOnEveryRateSettingAndBlockS
          c.match = 1.0;
        }},
   };
-  for (double fs : {1000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0}) {
+  for (double fs : {1000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0, 1536000.0}) {
     const Stereo in = dsptest::bassRich(fs, 6000);
     for (const Setting& setting : settings) {
       const ParamValues c = setting.controls();

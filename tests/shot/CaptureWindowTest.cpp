@@ -240,8 +240,9 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
     EXPECT_EQ(png.at(x, y), p.expected) << p.knob << " at " << p.n;
   }
 
-  // Value boxes: the widest of the value, minimum, maximum and default texts in "mono"
-  // 12 px plus 16, centred under the dial: Sub at 0 dB is sized for its minimum's text.
+  // Value boxes: the widest text the range shows in "mono" 12 px plus 16, centred under
+  // the dial: Sub at 0 dB is sized for its widest text on the way down (a mono face: any
+  // of its eight characters long).
   // Row 540 runs below the corners, above the text.
   float percentText = 0, decibelText = 0;
   {
@@ -249,7 +250,7 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
     ASSERT_TRUE(gl.ok() && gl.vg());
     kit::ui::fonts::loadFonts(gl.vg());
     percentText = kit::ui::textWidth(gl.vg(), "100 %", kit::ui::fonts::mono, 12.0F);
-    decibelText = kit::ui::textWidth(gl.vg(), "-inf dB", kit::ui::fonts::mono, 12.0F);
+    decibelText = kit::ui::textWidth(gl.vg(), "-59.9 dB", kit::ui::fonts::mono, 12.0F);
   }
   const auto boxRun = [&png](int cx) {
     int left = cx, right = cx;

@@ -39,14 +39,15 @@ TEST_F(DunloCli, PresetsListsTheFolderFactoryAndUserPresetsWithStarsAndReasons) 
   EXPECT_NE(run.out.find("\n808\n  * 808 Phone\n    808 Growl\n    Deep Sub Lift\nSynth Bass\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("\nMix\n    Low End Glue\n    Phone Rescue\n    Club And Phone\n"
-                         "User\n    Broken  (cannot load: no \"kit-state 1\" header)\n  * Warm Sub\n"),
+  EXPECT_NE(run.out.find(
+                "\nMix\n    Low End Glue\n    Phone Rescue\n    Club And Phone\n"
+                "User\n  * Warm Sub\nNot offered as presets\n    Broken.txt  (no \"kit-state 1\" header)\n"),
             std::string::npos)
       << run.out;
 }
 
-// Files a user copied in that cannot be offered are named with the reason: their own
-// section for what is never listed, the User line for what is listed but fails to load.
+// Files a user copied in that cannot be offered are named with the reason in their own
+// section: what is never listed, those that do not begin as a state text among them.
 TEST_F(DunloCli, PresetsNamesTheFilesItCannotOfferAndWhy) {
   const std::string text = "kit-state 1\nfrequency=70\n";
   for (const char* file :
@@ -59,12 +60,13 @@ TEST_F(DunloCli, PresetsNamesTheFilesItCannotOfferAndWhy) {
   const ToolRun run = dunlo("presets");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(
-      run.out.find("User\n    Good\n    Huge  (cannot load: larger than 16 MiB)\n"
+      run.out.find("User\n    Good\n"
                    "Not offered as presets\n"
                    "     Lead.txt  (not a preset's own file name; that preset is saved as \"Lead.txt\")\n"
                    "    ..txt  (no preset name can be made of it)\n"
                    "    Folder.txt  (a folder)\n"
                    "    Gone.txt  (a link to nothing)\n"
+                   "    Huge.txt  (larger than 16 MiB)\n"
                    "    Loud.TXT  (the extension is not \".txt\" in small letters)\n"
                    "    a?b.txt  (not a preset's own file name; that preset is saved as \"ab.txt\")\n"
                    "    tab\\x09here.txt  (not a preset's own file name; that preset is saved as "
