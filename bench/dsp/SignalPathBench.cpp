@@ -98,6 +98,37 @@ void engineHq96k(benchmark::State& s) {
   c.hq = 1.0;
   runEngine(s, c, qor::loadedInstructionSet(), 96000.0);
 }
+// The stages after Mix and Delta, each on alone and all three on.
+void engineOutput(benchmark::State& s) {
+  qor::ParamValues c;
+  c.output = -3.0;
+  runEngine(s, c);
+}
+void engineClipGuard(benchmark::State& s) {
+  qor::ParamValues c;
+  c.clipGuard = 1.0;
+  runEngine(s, c);
+}
+void engineMatch(benchmark::State& s) {
+  qor::ParamValues c;
+  c.match = 1.0;
+  runEngine(s, c);
+}
+void engineAllOn(benchmark::State& s) {
+  qor::ParamValues c;
+  c.output = 6.0;
+  c.clipGuard = 1.0;
+  c.match = 1.0;
+  runEngine(s, c);
+}
+void engineHqAllOn(benchmark::State& s) {
+  qor::ParamValues c;
+  c.hq = 1.0;
+  c.output = 6.0;
+  c.clipGuard = 1.0;
+  c.match = 1.0;
+  runEngine(s, c);
+}
 void engineAmountZero(benchmark::State& s) {
   qor::ParamValues c;
   c.amount = 0.0;
@@ -266,6 +297,11 @@ BENCHMARK(engineHqSse)->Name("engine/hq_sse");
 BENCHMARK(engineHqSmallSpeakerDelta)->Name("engine/hq_small_speaker_delta");
 BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
 BENCHMARK(engineAmountZero)->Name("engine/amount_0");
+BENCHMARK(engineOutput)->Name("engine/output_-3");
+BENCHMARK(engineClipGuard)->Name("engine/clip_guard");
+BENCHMARK(engineMatch)->Name("engine/match");
+BENCHMARK(engineAllOn)->Name("engine/output_clip_guard_match");
+BENCHMARK(engineHqAllOn)->Name("engine/hq_output_clip_guard_match");
 BENCHMARK(engine96k)->Name("engine/normal_96k");
 BENCHMARK(engineHq96k)->Name("engine/hq_96k");
 BENCHMARK_CAPTURE(pluginProcess, none, 0)->Name("plugin/process");
