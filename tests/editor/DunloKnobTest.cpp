@@ -62,7 +62,7 @@ TEST_F(DunloKnobBoxes, EveryValueBoxKeepsItsWidthOverTheWholeRange) {
     EXPECT_GE(first, ui::valueBoxWidth(widest, knob->bounds.w))
         << param.key << ": \"" << widestText << "\" is wider than its box";
   }
-  EXPECT_EQ(knobs, 5);
+  EXPECT_EQ(knobs, 6);
 }
 
 TEST_F(DunloKnobs, DragFineDragWheelAndDoubleClickResetWhileAudioPlays) {
