@@ -5,7 +5,8 @@
 
 namespace kit::vst3 {
 
-void Bypass::prepare(double rate, uint32_t latency, uint32_t maxFrames) {
+void Bypass::prepare(double rate, uint32_t latency, uint32_t maxFrames, bool bypassed) {
+  target_ = bypassed;
   latency_ = latency;
   maxFrames_ = std::max<uint32_t>(maxFrames, 1);
   size_ = latency_ + maxFrames_;
@@ -23,21 +24,30 @@ void Bypass::reset() {
   gain_ = target_ ? 1.0 : 0.0;
 }
 
-bool Bypass::keep(void* const* channels, uint32_t count, uint32_t frames, bool wide) {
+bool Bypass::keep(void* const* channels, uint32_t count, uint32_t frames, bool wide, bool needed) {
   if (frames > maxFrames_ || size_ == 0) return false;
   blockStart_ = write_;
+  // Not needed in this block: only its last `latency` samples, which the next may read.
+  const uint32_t skip = needed || frames <= latency_ ? 0 : frames - latency_;
   for (uint32_t c = 0; c < 2; ++c) {
     const void* source = channels && count > 0 ? channels[std::min(c, count - 1)] : nullptr;
     double* line = line_[c].data();
-    uint32_t at = write_;
-    for (uint32_t i = 0; i < frames; ++i) {
+    uint32_t at = write_ + skip;
+    if (at >= size_) at -= size_;
+    // In at most two runs, to the ring's end and on from its start.
+    for (uint32_t i = skip; i < frames;) {
+      const uint32_t run = std::min(frames - i, size_ - at);
       if (!source)
-        line[at] = 0.0;
+        std::fill(line + at, line + at + run, 0.0);
       else if (wide)
-        line[at] = static_cast<const double*>(source)[i];
+        std::copy(static_cast<const double*>(source) + i, static_cast<const double*>(source) + i + run,
+                  line + at);
       else
-        line[at] = static_cast<double>(static_cast<const float*>(source)[i]);
-      if (++at == size_) at = 0;
+        for (uint32_t k = 0; k < run; ++k)
+          line[at + k] = static_cast<double>(static_cast<const float*>(source)[i + k]);
+      i += run;
+      at += run;
+      if (at == size_) at = 0;
     }
   }
   write_ += frames;

@@ -13,14 +13,16 @@ class Bypass {
 public:
   static constexpr double fadeSeconds = 0.02;
 
-  // Main thread, inactive: delay of `latency` samples for blocks of up to maxFrames.
-  void prepare(double rate, uint32_t latency, uint32_t maxFrames);
-  // Audio thread: forgets the input kept so far and jumps to the current target.
+  // Main thread, inactive: delay of `latency` samples for blocks of up to maxFrames,
+  // starting fully bypassed or not (no fade as processing starts).
+  void prepare(double rate, uint32_t latency, uint32_t maxFrames, bool bypassed);
+  // Audio thread: forgets the input kept so far and jumps to the last target.
   void reset();
 
   // Audio thread, before the plug-in runs: the block's input, one or two channels of
   // float (or 64-bit when wide). False, and nothing kept, when the block is too long.
-  bool keep(void* const* channels, uint32_t count, uint32_t frames, bool wide);
+  // Unless the block is `needed` for mixing, only what the next block may read is kept.
+  bool keep(void* const* channels, uint32_t count, uint32_t frames, bool wide, bool needed);
   // Audio thread, after the plug-in wrote `channels`: mixes in the kept input (the last
   // input channel feeds the outputs past it). Bypass is `from` until frame `switchAt`,
   // then `to`. Only after a keep of the same block.

@@ -231,7 +231,7 @@ bool Component::activate(bool on) {
   const auto maxFrames = static_cast<uint32_t>(maxBlock_ > 0 ? maxBlock_ : 1);
   if (!clap()->activate(clap(), sampleRate_, 1, maxFrames)) return false;
   try {
-    bypassLine_.prepare(sampleRate_, plugin_->reportedLatency, maxFrames);
+    bypassLine_.prepare(sampleRate_, plugin_->reportedLatency, maxFrames, bypass_);
   } catch (...) {
     clap()->deactivate(clap());
     return false;

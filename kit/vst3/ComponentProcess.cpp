@@ -165,9 +165,9 @@ tresult PLUGIN_API Component::process(ProcessData& data) {
   const bool haveBuses = data.inputs && data.numInputs > 0 && data.outputs && data.numOutputs > 0 &&
                          data.inputs[0].channelBuffers32 && data.outputs[0].channelBuffers32;
   const bool bypassing =
-      haveBuses &&
-      bypassLine_.keep(reinterpret_cast<void* const*>(data.inputs[0].channelBuffers32),
-                       static_cast<uint32_t>(std::max(data.inputs[0].numChannels, 0)), frames, wide);
+      haveBuses && bypassLine_.keep(reinterpret_cast<void* const*>(data.inputs[0].channelBuffers32),
+                                    static_cast<uint32_t>(std::max(data.inputs[0].numChannels, 0)), frames,
+                                    wide, !bypassLine_.idle() || bypassAfter);
 
   clap_audio_buffer input{};
   clap_audio_buffer output{};

@@ -369,6 +369,17 @@ TEST_F(Vst3Rig, BypassPersistsInTheComponentState) {
   ASSERT_NE(clap.plugin, nullptr);
   ASSERT_TRUE(clap.plugin->loadState(on));
   EXPECT_EQ(*clap.plugin->saveState(), off);
+
+  // Reopened bypassed, it plays the input from the first sample, with no fade in.
+  EXPECT_EQ(instance->loadState(on), kResultOk);
+  ASSERT_TRUE(instance->start(48000.0, 64));
+  ASSERT_EQ(instance->processor()->getLatencySamples(), 0u);
+  for (int c = 0; c < 2; ++c)
+    for (uint32_t i = 0; i < 64; ++i) instance->input(c)[i] = bassSample(static_cast<uint32_t>(c), i);
+  ASSERT_EQ(instance->process(64), kResultOk);
+  for (int c = 0; c < 2; ++c)
+    for (uint32_t i = 0; i < 64; ++i)
+      ASSERT_EQ(instance->output(c)[i], instance->input(c)[i]) << c << " " << i;
 }
 
 // ---------------- the program list, over a preset folder of the test's own
