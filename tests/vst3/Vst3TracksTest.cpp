@@ -22,6 +22,7 @@
 #include "tools/host/Module.h"
 #include "tools/host/PluginInstance.h"
 #include "tools/vst3host/HostObjects.h"
+#include "tools/vst3host/MainLoop.h"
 #include "vst3/units.h"
 
 namespace {
@@ -436,6 +437,16 @@ protected:
     return names;
   }
 
+  // The plug-in's main-thread timers (the context's run loop, or Windows' thread timers)
+  // until the host heard of `changes` program-list changes, for at most 10 s of ticks.
+  bool ticksUntil(size_t changes) {
+    for (int tick = 0; tick < 400 && handler.programListChanges() < changes; ++tick) {
+      context.runLoop.fireTimers();
+      dispatchMessages(25);
+    }
+    return handler.programListChanges() == changes;
+  }
+
   double programValue(const std::string& name) {
     const std::vector<std::string> names = programNames();
     const auto at = std::find(names.begin(), names.end(), name) - names.begin();
@@ -511,16 +522,14 @@ TEST_F(Vst3Programs, UserPresetsOnDiskUpdateTheList) {
   ASSERT_EQ(programNames(), libraryOrder({"Alpha", "Zed"}));
   handler.calls.clear();
   writePreset("Mid", 50.0);
-  for (int tick = 0; tick < 25; ++tick) context.runLoop.fireTimers();
-  EXPECT_EQ(handler.programListChanges(), 1u);
+  EXPECT_TRUE(ticksUntil(1));
   EXPECT_EQ(handler.restarts(kParamTitlesChanged), 1u);
   EXPECT_EQ(handler.nested, 0u);
   EXPECT_EQ(programNames(), libraryOrder({"Alpha", "Mid", "Zed"}));
   EXPECT_EQ(parameterInfos(controller()).back().stepCount, static_cast<int32>(programNames().size()) - 1);
 
   std::filesystem::remove(folder / "Alpha.txt");
-  for (int tick = 0; tick < 25; ++tick) context.runLoop.fireTimers();
-  EXPECT_EQ(handler.programListChanges(), 2u);
+  EXPECT_TRUE(ticksUntil(2));
   EXPECT_EQ(programNames(), libraryOrder({"Mid", "Zed"}));
   for (int tick = 0; tick < 25; ++tick) context.runLoop.fireTimers();
   EXPECT_EQ(handler.programListChanges(), 2u) << "nothing changed";
