@@ -176,6 +176,7 @@ tresult PLUGIN_API Component::terminate() {
   initialized_ = false;
   activate(false);
   restartFlags_ = 0;
+  heldRestartFlags_ = 0;
   hostMenu_.release();
   if (handler_) handler_->release();
   handler_ = nullptr;
@@ -284,6 +285,7 @@ void Component::viewClosed(const PlugView* view) {
 }
 
 void Component::onMainTimer() {
+  releaseHeldRestarts(true);
   if (++ticks_ % presetCheckTicks == 0) {
     const HostCall call(*this);  // what changed goes out as the tick ends
     refreshPrograms(true);
@@ -292,8 +294,18 @@ void Component::onMainTimer() {
 }
 
 void Component::requestRestart(int32 flags) {
+  if (holdRestarts_) {
+    heldRestartFlags_ |= flags;
+    return;
+  }
   restartFlags_ |= flags;
   sendRestarts();
+}
+
+void Component::releaseHeldRestarts(bool fromTimer) {
+  if (heldRestartFlags_ == 0 || (!fromTimer && latencyTimer_.running())) return;
+  restartFlags_ |= heldRestartFlags_;
+  heldRestartFlags_ = 0;
 }
 
 void Component::sendRestarts() {

@@ -221,7 +221,9 @@ private:
   // out when the outermost one returns.
   class HostCall {
   public:
-    explicit HostCall(Component& self) : self_(self) { ++self_.hostCalls_; }
+    explicit HostCall(Component& self) : self_(self) {
+      if (self_.hostCalls_++ == 0) self_.releaseHeldRestarts(false);
+    }
     ~HostCall() {
       if (--self_.hostCalls_ == 0) self_.sendRestarts();
     }
@@ -249,6 +251,10 @@ private:
   int32 currentProgram();
   // The program list change, to the host's unit handler, outside every host call.
   void sendProgramListChange();
+  // Restarts a program change asked for from the host's setParamNormalized: Ardour waits
+  // on itself when restartComponent comes back from inside its program change. They go
+  // out from the main-thread timer, or with the next host call when no timer runs.
+  void releaseHeldRestarts(bool fromTimer);
   // Main thread: flags for the host's restartComponent, sent by sendRestarts.
   void requestRestart(int32 flags);
   // Main thread, outside every host call and restartComponent: the waiting flags, plus
@@ -276,6 +282,8 @@ private:
   std::atomic<bool> active_{false};       // atomic: getLatencySamples may come from any thread
   std::atomic<bool> latencySent_{false};  // restartComponent(kLatencyChanged) in this activation
   int32 restartFlags_ = 0;                // waiting for sendRestarts
+  int32 heldRestartFlags_ = 0;            // waiting for releaseHeldRestarts
+  bool holdRestarts_ = false;             // inside a program change the host asked for
   int hostCalls_ = 0;                     // host calls into this object under way
   bool restarting_ = false;               // inside the host's restartComponent
   double sampleRate_ = 44100.0;           // Hz, from setupProcessing

@@ -146,10 +146,13 @@ tresult PLUGIN_API Component::setParamNormalized(ParamID id, ParamValue value) {
     bypass_ = value > 0.5;
     return kResultOk;
   }
-  if (id == programId)
-    return selectProgram(static_cast<int32>(normalizedParamToPlain(id, std::clamp(value, 0.0, 1.0))))
-               ? kResultOk
-               : kResultFalse;
+  if (id == programId) {
+    holdRestarts_ = true;  // see releaseHeldRestarts
+    const bool loaded =
+        selectProgram(static_cast<int32>(normalizedParamToPlain(id, std::clamp(value, 0.0, 1.0))));
+    holdRestarts_ = false;
+    return loaded ? kResultOk : kResultFalse;
+  }
   const Param* param = plugin_->params.lookup(id);
   if (!param || !plugin_->set(id, param->fromNormalized(value))) return kResultFalse;
   return kResultOk;

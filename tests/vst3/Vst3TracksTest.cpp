@@ -493,11 +493,24 @@ TEST_F(Vst3Programs, OneUnitWithTheLibrarysPresets) {
 // then), a program loads its preset; setting the playing one back, as hosts do when they
 // answer the restart, loads nothing again.
 TEST_F(Vst3Programs, ChoosingAProgramLoadsItsPreset) {
+  // Inactive, no timer runs: the restart goes out with the host's next call.
+  ASSERT_EQ(controller().setParamNormalized(programId, programValue("Zed")), kResultOk);
+  EXPECT_EQ(handler.restarts(kParamValuesChanged), 0u);
+  EXPECT_NEAR(instance->plainValue(qor::amount), 33.0, 1e-9);
+  EXPECT_EQ(handler.restarts(kParamValuesChanged), 1u);
+
   ASSERT_TRUE(instance->start(48000.0, 64));
   handler.calls.clear();
   ASSERT_EQ(controller().setParamNormalized(programId, programValue("Alpha")), kResultOk);
+  EXPECT_EQ(handler.restarts(kParamValuesChanged), 0u)
+      << "Ardour waits on itself when it comes from in there";
   EXPECT_NEAR(instance->plainValue(qor::amount), 77.0, 1e-9);
   EXPECT_EQ(controller().getParamNormalized(programId), programValue("Alpha"));
+  EXPECT_EQ(handler.restarts(kParamValuesChanged), 0u) << "a timer runs: the restart waits for it";
+  for (int tick = 0; tick < 400 && handler.restarts(kParamValuesChanged) == 0; ++tick) {
+    context.runLoop.fireTimers();
+    dispatchMessages(25);
+  }
   EXPECT_EQ(handler.restarts(kParamValuesChanged), 1u);
   EXPECT_EQ(handler.nested, 0u);
 
