@@ -285,7 +285,7 @@ void Component::viewClosed(const PlugView* view) {
 }
 
 void Component::onMainTimer() {
-  releaseHeldRestarts(true);
+  releaseHeldRestarts();
   if (++ticks_ % presetCheckTicks == 0) {
     const HostCall call(*this);  // what changed goes out as the tick ends
     refreshPrograms(true);
@@ -302,8 +302,8 @@ void Component::requestRestart(int32 flags) {
   sendRestarts();
 }
 
-void Component::releaseHeldRestarts(bool fromTimer) {
-  if (heldRestartFlags_ == 0 || (!fromTimer && latencyTimer_.running())) return;
+void Component::releaseHeldRestarts() {
+  if (heldRestartFlags_ == 0) return;
   restartFlags_ |= heldRestartFlags_;
   heldRestartFlags_ = 0;
 }

@@ -222,7 +222,7 @@ private:
   class HostCall {
   public:
     explicit HostCall(Component& self) : self_(self) {
-      if (self_.hostCalls_++ == 0) self_.releaseHeldRestarts(false);
+      if (self_.hostCalls_++ == 0) self_.releaseHeldRestarts();
     }
     ~HostCall() {
       if (--self_.hostCalls_ == 0) self_.sendRestarts();
@@ -251,10 +251,10 @@ private:
   int32 currentProgram();
   // The program list change, to the host's unit handler, outside every host call.
   void sendProgramListChange();
-  // Restarts a program change asked for from the host's setParamNormalized: Ardour waits
-  // on itself when restartComponent comes back from inside its program change. They go
-  // out from the main-thread timer, or with the next host call when no timer runs.
-  void releaseHeldRestarts(bool fromTimer);
+  // Restarts of a program change asked for from the host's setParamNormalized: Ardour
+  // waits on itself when restartComponent comes from inside its program change. They go
+  // out from the main-thread timer, or as the host's next call ends.
+  void releaseHeldRestarts();
   // Main thread: flags for the host's restartComponent, sent by sendRestarts.
   void requestRestart(int32 flags);
   // Main thread, outside every host call and restartComponent: the waiting flags, plus

@@ -493,7 +493,7 @@ TEST_F(Vst3Programs, OneUnitWithTheLibrarysPresets) {
 // then), a program loads its preset; setting the playing one back, as hosts do when they
 // answer the restart, loads nothing again.
 TEST_F(Vst3Programs, ChoosingAProgramLoadsItsPreset) {
-  // Inactive, no timer runs: the restart goes out with the host's next call.
+  // Inactive, no timer runs: the restart goes out as the host's next call ends.
   ASSERT_EQ(controller().setParamNormalized(programId, programValue("Zed")), kResultOk);
   EXPECT_EQ(handler.restarts(kParamValuesChanged), 0u);
   EXPECT_NEAR(instance->plainValue(qor::amount), 33.0, 1e-9);
@@ -504,14 +504,13 @@ TEST_F(Vst3Programs, ChoosingAProgramLoadsItsPreset) {
   ASSERT_EQ(controller().setParamNormalized(programId, programValue("Alpha")), kResultOk);
   EXPECT_EQ(handler.restarts(kParamValuesChanged), 0u)
       << "Ardour waits on itself when it comes from in there";
-  EXPECT_NEAR(instance->plainValue(qor::amount), 77.0, 1e-9);
-  EXPECT_EQ(controller().getParamNormalized(programId), programValue("Alpha"));
-  EXPECT_EQ(handler.restarts(kParamValuesChanged), 0u) << "a timer runs: the restart waits for it";
   for (int tick = 0; tick < 400 && handler.restarts(kParamValuesChanged) == 0; ++tick) {
-    context.runLoop.fireTimers();
+    context.runLoop.fireTimers();  // the timer sends it
     dispatchMessages(25);
   }
   EXPECT_EQ(handler.restarts(kParamValuesChanged), 1u);
+  EXPECT_NEAR(instance->plainValue(qor::amount), 77.0, 1e-9);
+  EXPECT_EQ(controller().getParamNormalized(programId), programValue("Alpha"));
   EXPECT_EQ(handler.nested, 0u);
 
   controller().setParamNormalized(qor::amount, normalized(qor::amount, 10.0));
