@@ -82,6 +82,10 @@ void expectArrangement(Vst3Instance& instance, const Arrangement& a) {
   EXPECT_EQ(bus.channelCount, a.in == SpeakerArr::kMono ? 1 : 2);
   ASSERT_EQ(instance.component()->getBusInfo(kAudio, kOutput, 0, bus), kResultOk);
   EXPECT_EQ(bus.channelCount, a.out == SpeakerArr::kMono ? 1 : 2);
+  EXPECT_EQ(utf8(bus.name), "Output");
+  EXPECT_EQ(bus.flags, static_cast<uint32>(BusInfo::kDefaultActive));
+  EXPECT_EQ(instance.component()->getBusCount(kAudio, kInput), 1);
+  EXPECT_EQ(instance.component()->getBusCount(kEvent, kInput), 0);
 }
 
 TEST_F(Vst3Rig, ArrangementsTakenAndRefused) {
