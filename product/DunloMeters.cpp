@@ -101,6 +101,7 @@ void LevelMeters::readHistories() {
 }
 
 void LevelMeters::animate(double dt) {
+  if (dunlo_.frozen) return;
   const float peaks[2] = {dunlo_.inputPeak.exchange(0.0F, std::memory_order_relaxed),
                           dunlo_.outputPeak.exchange(0.0F, std::memory_order_relaxed)};
   for (int i = 0; i < 2; ++i) {
@@ -118,6 +119,7 @@ void LevelMeters::animate(double dt) {
 }
 
 bool LevelMeters::animating() const {
+  if (dunlo_.frozen) return false;  // the meters hold with the pictures
   const float floorLinear = std::pow(10.0F, floorDb / 20.0F);
   const auto shows = [floorLinear](float linear) { return linear > floorLinear; };
   for (const Meter& m : meters_)

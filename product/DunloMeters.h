@@ -47,7 +47,8 @@ public:
   void animate(double dt) override;
   // Until the bars and their holds have fallen off the left end, no peak waits that
   // would show, and the readout has come to rest ("Phone --" after 3 s of silence, or
-  // the last level while the host has stopped).
+  // the last level while the host has stopped); never while the stage is frozen (the
+  // meters hold with the pictures).
   bool animating() const override;
   std::optional<kit::ui::Help> help() const override;
   void mouseDown(kit::ui::Point p, bool fine) override;
