@@ -45,21 +45,42 @@ private:
     constexpr std::uint32_t lag = perPipe - 1;  // steps from a frame's input to its output
     Biquad<P> q = s;                            // in registers: out might alias the states
     P y{};
-    for (std::uint32_t t = 0; t < n + lag; ++t) {
-      const P x = feed(y, t < n ? in[t] : F4{});
-      if (t >= lag && t < n) {
-        y = q.step(x);
-      } else {  // filling or draining: only the sections that have a frame move
-        const P z1 = q.z1, z2 = q.z2;
-        y = q.step(x);
-        const auto moving = working(t, n);
-        q.z1 = moving ? q.z1 : z1;
-        q.z2 = moving ? q.z2 : z2;
+    std::uint32_t t = 0;
+    const std::uint32_t end = n + lag;
+    // Any step: filling or draining, where only the sections that have a frame move, and
+    // the steps that settle a section.
+    auto anySteps = [&](std::uint32_t until) {
+      for (; t < until; ++t) {
+        const P x = feed(y, t < n ? in[t] : F4{});
+        if (t >= lag && t < n) {
+          y = q.step(x);
+        } else {
+          const P z1 = q.z1, z2 = q.z2;
+          y = q.step(x);
+          const auto moving = working(t, n);
+          q.z1 = moving ? q.z1 : z1;
+          q.z2 = moving ? q.z2 : z2;
+        }
+        if (settleFrame < n && t >= settleFrame && t - settleFrame <= lag)
+          settleSection(q, t - settleFrame, floor);
+        if (t >= lag) out[t - lag] = last(y);
       }
-      if (settleFrame < n && t >= settleFrame && t - settleFrame <= lag)
-        settleSection(q, t - settleFrame, floor);
-      if (t >= lag) out[t - lag] = last(y);
+    };
+    // The steps between, every section on a frame and none to settle (lag <= t < n):
+    // the same arithmetic without the tests.
+    auto fullSteps = [&](std::uint32_t until) {
+      for (; t < until; ++t) {
+        y = q.step(feed(y, in[t]));
+        out[t - lag] = last(y);
+      }
+    };
+    anySteps(lag < end ? lag : end);
+    if (settleFrame < n) {
+      fullSteps(settleFrame > t ? settleFrame : t);
+      anySteps(settleFrame + lag + 1 < end ? settleFrame + lag + 1 : end);
     }
+    fullSteps(n > t ? n : t);
+    anySteps(end);
     s = q;
   }
 
