@@ -207,16 +207,19 @@ private:
     generator = g;
     const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
     const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
-    if (precise)
-      preciseHarmonicBand.run(s, s, count, settleAt, kSettleFloor);
-    else
-      harmonicBand.run(s, s, count, settleAt, kSettleFloor);
-    for (std::uint32_t j = 0; j < count; ++j) {
+    // The tone split of each band-limited sample, run as the band filter hands it over.
+    auto toneSplit = [&](std::uint32_t j, F4 band) {
       const std::uint32_t i = active[j];
-      const F4 lowPart = toneState = s[j] + (toneState - s[j]) * toneCoef;
-      const F4 highPart = s[j] - lowPart;
+      const F4 lowPart = toneState = band + (toneState - band) * toneCoef;
+      const F4 highPart = band - lowPart;
       h[i] = (highPart * highWeight + lowPart * lowWeight) * A[i] * 1.5f;
       if (i == settleFrame) toneState = whereBelow(toneState, kSettleFloor);
+    };
+    if (precise) {
+      preciseHarmonicBand.run(s, s, count, settleAt, kSettleFloor);
+      for (std::uint32_t j = 0; j < count; ++j) toneSplit(j, s[j]);
+    } else {
+      harmonicBand.run(s, s, count, settleAt, kSettleFloor, toneSplit);
     }
 
     // 4. Sub path, Mix / Delta and Small Speaker, and the harmonics feed.
