@@ -230,27 +230,34 @@ private:
       const F4 low = lowBand(bands[i]);
       const F4 high = highBand(bands[i]);
 
-      // The sub path is delayed like the harmonics in HQ.
+      // The sub path is delayed like the harmonics in HQ. Without HQ both delays are 0:
+      // each line would give back the frame just written, so they are passed by.
       const F4 subPath = low * sub[i] + high;
-      const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
-      const std::uint32_t subRead = subDelayIndex % subDelaySlots;
-      subDelay[0][subWrite] = subPath[0];
-      subDelay[1][subWrite] = subPath[1];
-      F4 y = h[i] + pair(subDelay[0][subRead], subDelay[1][subRead]);
-      subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
+      F4 y = h[i] + subPath;
+      if (hqActive) {
+        const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
+        const std::uint32_t subRead = subDelayIndex % subDelaySlots;
+        subDelay[0][subWrite] = subPath[0];
+        subDelay[1][subWrite] = subPath[1];
+        y = h[i] + pair(subDelay[0][subRead], subDelay[1][subRead]);
+        subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
+      }
 
       // Mix and Delta against the dry band sum, delayed like the processed path:
       // position = (position + 1) mod L; read at (L + position - length) mod L.
-      dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
-      const std::uint32_t dryWrite = dryDelayPosition;
-      const std::uint32_t dryRead = dryDelayPosition >= dryDelayLength
-                                        ? dryDelayPosition - dryDelayLength
-                                        : dryDelayPosition + drySize - dryDelayLength;
       const F4 dry = low + high;
-      dryDelay[0][dryWrite] = dry[0];
-      dryDelay[1][dryWrite] = dry[1];
+      F4 r = dry;
+      if (hqActive) {
+        dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
+        const std::uint32_t dryWrite = dryDelayPosition;
+        const std::uint32_t dryRead = dryDelayPosition >= dryDelayLength
+                                          ? dryDelayPosition - dryDelayLength
+                                          : dryDelayPosition + drySize - dryDelayLength;
+        dryDelay[0][dryWrite] = dry[0];
+        dryDelay[1][dryWrite] = dry[1];
+        r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
+      }
       if (M[i] != 1.0f || K[i] != 1.0f) {
-        const F4 r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
         // Match follows the output as heard without Delta, so Delta keeps its staging.
         if (matching) loudness[i] += __builtin_shufflevector(F4{}, (y - r) * M[i] + r, 0, 1, 4, 5);
         y = (y - r) * M[i] + K[i] * r;
