@@ -151,15 +151,13 @@ private:
     settleCountdown =
         settleCountdown <= frames ? settleCountdown - frames + chunkFrames : settleCountdown - frames;
 
-    // 1. The five smoothed controls of every frame, in their order.
+    // 1. The five smoothed controls of every frame (each glides on its own).
     float A[chunkFrames], sub[chunkFrames], S[chunkFrames], M[chunkFrames], K[chunkFrames];
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      A[i] = amount.step();
-      sub[i] = subGain.step();
-      S[i] = speakerFade.step();
-      M[i] = mix.step();
-      K[i] = deltaFactor.step();
-    }
+    amount.run(A, frames);
+    subGain.run(sub, frames);
+    speakerFade.run(S, frames);
+    mix.run(M, frames);
+    deltaFactor.run(K, frames);
 
     // 2. Crossover: one pass of x in lanes 0, 1 and again in 2, 3 gives the low band in
     // lanes 0, 1 and the high band in lanes 2, 3.
