@@ -39,6 +39,7 @@ public:
     amount.coefficient = subGain.coefficient = speakerFade.coefficient = d.smoothing;
     mix.coefficient = deltaFactor.coefficient = d.smoothing;
     outputGain.coefficient = guardFade.coefficient = d.smoothing;
+    monoFade.coefficient = d.smoothing;
     matchGain.coefficient = d.matchGlide;
     kWeighting.set(0, d.kShelf);
     kWeighting.set(1, d.kHighPass);
@@ -63,6 +64,7 @@ public:
     deltaFactor.snap(t.deltaFactor);
     outputGain.snap(t.outputGain);
     guardFade.snap(t.clipGuard);
+    monoFade.snap(t.monoBass);
     restMatch();
     for (auto& line : dryDelay)
       for (float& v : line) v = 0.0f;
@@ -97,6 +99,7 @@ public:
     deltaFactor.target = t.deltaFactor;
     outputGain.target = t.outputGain;
     guardFade.target = t.clipGuard;
+    monoFade.target = t.monoBass;
     matchOn = t.match > 0.5f;
     generator.character = F4{} + t.character;
 
@@ -167,6 +170,13 @@ private:
       if (matching) loudness[i] = x;
     }
     crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
+    // Mono Bass gives the processed path its own bands; the dry reference keeps the
+    // channels' own.
+    float W[chunkFrames];
+    F4 monoBands[chunkFrames];
+    const bool mono = monoFade.current != 0.0f || monoFade.target != 0.0f;
+    if (mono) monoLows(bands, monoBands, W, frames);
+    const F4* const wet = mono ? monoBands : bands;
 
     // 3. Harmonics: skipped entirely, states untouched, in frames whose Amount is 0. The
     // frames that run are gathered, and each stage runs over all of them in turn.
@@ -177,7 +187,7 @@ private:
     for (std::uint32_t i = 0; i < frames; ++i) {
       h[i] = F4{};
       if (A[i] > 0.0f) {
-        s[count] = lowBand(bands[i]);
+        s[count] = lowBand(wet[i]);
         active[count++] = i;
       }
     }
@@ -203,6 +213,9 @@ private:
       const F4 lowPart = toneState = s[j] + (toneState - s[j]) * toneCoef;
       const F4 highPart = s[j] - lowPart;
       h[i] = (highPart * highWeight + lowPart * lowWeight) * A[i] * 1.5f;
+      // Fully mono, the left lane's harmonics serve both channels; the right lane keeps
+      // running on the same lows, so it is in step when Mono Bass fades out.
+      if (mono && W[i] == 1.0f) h[i] = __builtin_shufflevector(h[i], h[i], 0, 0, 2, 3);
       if (i == settleFrame) toneState = whereBelow(toneState, kSettleFloor);
     }
 
@@ -211,7 +224,7 @@ private:
     const std::uint32_t drySize = dryDelaySize;
     for (std::uint32_t i = 0; i < frames; ++i) {
       harmonicsFeed[i] = (h[i][0] + h[i][1]) * 0.5f;
-      const F4 low = lowBand(bands[i]);
+      const F4 low = lowBand(wet[i]);
       const F4 high = highBand(bands[i]);
 
       // The sub path is delayed like the harmonics in HQ.
@@ -230,7 +243,7 @@ private:
       const std::uint32_t dryRead = dryDelayPosition >= dryDelayLength
                                         ? dryDelayPosition - dryDelayLength
                                         : dryDelayPosition + drySize - dryDelayLength;
-      const F4 dry = low + high;
+      const F4 dry = lowBand(bands[i]) + high;
       dryDelay[0][dryWrite] = dry[0];
       dryDelay[1][dryWrite] = dry[1];
       if (M[i] != 1.0f || K[i] != 1.0f) {
@@ -279,6 +292,19 @@ private:
       const F4 o = h[i] + (speaker[i] - h[i]) * S[i];
       out[0][i] = o[0];
       out[1][i] = o[1];
+    }
+  }
+
+  // Mono Bass: the low band (lanes 0, 1) glides by W to its mid, (L + R) / 2, the same
+  // bits in both lanes once W is 1; the high band is left as it is. Skipped while off
+  // and settled, so the path gives its old bits.
+  void monoLows(const F4* bands, F4* monoBands, float* W, std::uint32_t frames) {
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      W[i] = monoFade.step();
+      const F4 b = bands[i];
+      const float mid = (b[0] + b[1]) * 0.5f;
+      const F4 target = F4{mid, mid, b[2], b[3]};
+      monoBands[i] = W[i] == 1.0f ? target : b + (target - b) * W[i];
     }
   }
 
@@ -355,6 +381,7 @@ private:
   F4 toneState{};                         // one-pole tone split
   Smoother amount, subGain, speakerFade, mix, deltaFactor;
   Smoother outputGain, guardFade, matchGain;
+  Smoother monoFade;  // Mono Bass, 0 to 1
   bool matchOn = false;
   SkewedChain<WideF, 4, 2> kWeighting;   // the shelf, then the high-pass: input (L, R), output (L, R)
   double loudnessDecay = 0.0;            // per frame
