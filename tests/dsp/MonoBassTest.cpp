@@ -1,6 +1,6 @@
 // Mono Bass: below Frequency both channels carry the mid of the low band and the
 // harmonics made once from it; above Frequency nothing changes.
-#include "product/dsp/BassEngine.h"
+#include "product/dsp/SignalPath.h"
 
 #include "tests/dsp/EngineHarness.h"
 #include "tests/dsp/FlushToZero.h"
@@ -19,8 +19,8 @@ namespace {
 
 constexpr double kFs = 48000.0;
 
-Stereo freshRender(const Stereo& in, const Controls& c) {
-  BassEngine e;
+Stereo freshRender(const Stereo& in, const ParamValues& c) {
+  SignalPath e;
   e.prepare(kFs, c);
   return dsptest::render(e, in, c, 500);
 }
@@ -70,15 +70,15 @@ TEST_F(MonoBassTest, BothChannelsCarryTheMidOfTheLowsAndTheHighsStayAsTheyWere) 
   for (std::size_t i = 0; i < in.size(); ++i)
     midIn.left[i] = midIn.right[i] = (in.left[i] + in.right[i]) * 0.5f;
   for (bool hq : {false, true}) {
-    Controls highsOnly;
+    ParamValues highsOnly;
     highsOnly.hq = hq ? 1.0 : 0.0;
     highsOnly.amount = 0.0;
     highsOnly.sub = -60.0;
-    Controls bands = highsOnly;
+    ParamValues bands = highsOnly;
     bands.sub = 0.0;
-    Controls harmonics = highsOnly;
+    ParamValues harmonics = highsOnly;
     harmonics.amount = 100.0;
-    auto mono = [](Controls c) {
+    auto mono = [](ParamValues c) {
       c.monoBass = 1.0;
       return c;
     };
@@ -116,7 +116,7 @@ TEST_F(MonoBassTest, AMonoInputSoundsTheSameToTheBit) {
   Stereo in = dsptest::bassRich(kFs, 20000);
   in.right = in.left;
   for (bool hq : {false, true}) {
-    Controls c;
+    ParamValues c;
     c.hq = hq ? 1.0 : 0.0;
     c.amount = 90.0;
     const Stereo off = freshRender(in, c);

@@ -2,7 +2,7 @@
 
 // The signal path proper, both channels side by side in the lanes of one vector, written
 // once and compiled once per instruction set (namespace qor::QOR_SIMD, see Lanes.h).
-// BassEngine (BassEngine.h) picks one build at load and calls its functions
+// SignalPath (SignalPath.h) picks one build at load and calls its functions
 // (EngineSse.h, EngineAvx2.h).
 
 #include "product/dsp/Biquad.h"
@@ -11,6 +11,7 @@
 #include "product/dsp/FeedSink.h"
 #include "product/dsp/HarmonicGenerator.h"
 #include "product/dsp/Oversampler.h"
+#include "product/dsp/PreciseChain.h"
 #include "product/dsp/SkewedChain.h"
 #include "product/dsp/Smoother.h"
 
@@ -26,21 +27,23 @@ public:
   static constexpr std::uint32_t hqLatency = Oversampler<F4>::latency;
   static_assert(hqLatency == kHqLatency && Oversampler<F4>::maxBlock >= chunkFrames);
 
-  void prepare(double sampleRate, const Controls& controls) {
+  void prepare(double sampleRate, const ParamValues& controls) {
     lastFrequency = 0.0;
     rate = sampleRate;
     hqActive = controls.hq > 0.5;
+    precise = rate > kFloatSectionsMaxRate;
     const RateDesign d = RateDesign::of(rate, hqActive);
     generator.prepare(d.generator);
-    smallSpeaker.set(0, d.speakerHigh);
-    smallSpeaker.set(1, d.speakerHigh);
-    smallSpeaker.set(2, d.speakerLow);
-    smallSpeaker.set(3, d.speakerLow);
+    for (std::size_t k = 0; k < 4; ++k) {
+      const BiquadDesign64& section = k < 2 ? d.speakerHigh : d.speakerLow;
+      smallSpeaker.set(k, section.rounded());
+      preciseSmallSpeaker.set(k, section);
+    }
     amount.coefficient = subGain.coefficient = speakerFade.coefficient = d.smoothing;
     mix.coefficient = deltaFactor.coefficient = d.smoothing;
     outputGain.coefficient = guardFade.coefficient = d.smoothing;
     monoFade.coefficient = d.smoothing;
-    matchGain.coefficient = d.matchGlide;
+    matchGlide = d.matchGlide;
     kWeighting.set(0, d.kShelf);
     kWeighting.set(1, d.kHighPass);
     loudnessDecay = d.loudnessDecay;
@@ -49,13 +52,16 @@ public:
     reset(controls);
   }
 
-  void reset(const Controls& controls) {
-    const Targets t = Targets::fromControls(controls);
+  void reset(const ParamValues& controls) {
+    const Targets t = Targets::fromValues(controls);
     crossover.clear();
     generator.rest(t.character);
     oversampler.clear();
     harmonicBand.clear();
     smallSpeaker.clear();
+    preciseCrossover.clear();
+    preciseHarmonicBand.clear();
+    preciseSmallSpeaker.clear();
     toneState = F4{};
     amount.snap(t.amount);
     subGain.snap(t.subGain);
@@ -76,7 +82,7 @@ public:
   }
 
   void processFrames(const float* const in[2], float* const out[2], std::uint32_t frames,
-                     const Controls& controls, FeedSink* feed) {
+                     const ParamValues& controls, FeedSink* feed) {
     // The input feed goes first, before out (which may alias in) is written.
     if (feed != nullptr) {
       float mono[chunkFrames];
@@ -91,7 +97,7 @@ public:
     }
 
     designForFrequency(controls.frequency);
-    const Targets t = Targets::fromControls(controls);
+    const Targets t = Targets::fromValues(controls);
     amount.target = t.amount;
     subGain.target = t.subGain;
     speakerFade.target = t.smallSpeaker;
@@ -113,25 +119,26 @@ public:
     }
   }
 
-  EngineInspection inspect() const {
-    return {rate, hqActive, amount.current, subGain.target, matchGain.current};
-  }
+  EngineInspection inspect() const { return {rate, hqActive, amount.current, subGain.target, matchNow}; }
 
 private:
   void designForFrequency(double f) {
     if (f == lastFrequency) return;
     lastFrequency = f;
     const FrequencyDesign d = FrequencyDesign::of(f, rate);
+    const BiquadDesign lowAtFc = d.lowAtFc.rounded(), highAtFc = d.highAtFc.rounded();
     for (std::size_t k = 0; k < 2; ++k) {
-      crossover.setLane(k, 0, d.lowAtFc);
-      crossover.setLane(k, 1, d.lowAtFc);
-      crossover.setLane(k, 2, d.highAtFc);
-      crossover.setLane(k, 3, d.highAtFc);
+      crossover.setLane(k, 0, lowAtFc);
+      crossover.setLane(k, 1, lowAtFc);
+      crossover.setLane(k, 2, highAtFc);
+      crossover.setLane(k, 3, highAtFc);
     }
-    harmonicBand.set(0, d.highAtFc);
-    harmonicBand.set(1, d.highAtFc);
-    harmonicBand.set(2, d.lowAtFb);
-    harmonicBand.set(3, d.lowAtFb);
+    preciseCrossover.set(d.lowAtFc, d.highAtFc);
+    for (std::size_t k = 0; k < 4; ++k) {
+      const BiquadDesign64& section = k < 2 ? d.highAtFc : d.lowAtFb;
+      harmonicBand.set(k, section.rounded());
+      preciseHarmonicBand.set(k, section);
+    }
     toneCoef = d.toneCoef;
   }
 
@@ -161,7 +168,7 @@ private:
     // lanes 0, 1 and the high band in lanes 2, 3.
     // Match measures the input as it comes (lanes 0, 1) against the output before its
     // gain (lanes 2, 3, filled in step 4).
-    const bool matching = matchOn || matchGain.current != 1.0f || matchGain.target != 1.0f;
+    const bool matching = matchOn || matchFrom != 1.0f || matchTo != 1.0f;
     F4 bands[chunkFrames];
     F4 loudness[chunkFrames];
     for (std::uint32_t i = 0; i < frames; ++i) {
@@ -169,7 +176,10 @@ private:
       bands[i] = __builtin_shufflevector(x, x, 0, 1, 0, 1);
       if (matching) loudness[i] = x;
     }
-    crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
+    if (precise)
+      preciseCrossover.run(bands, bands, frames, settleFrame, kSettleFloor);
+    else
+      crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
     // Mono Bass gives the processed path its own bands; the dry reference keeps the
     // channels' own.
     float W[chunkFrames];
@@ -207,7 +217,10 @@ private:
     generator = g;
     const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
     const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
-    harmonicBand.run(s, s, count, settleAt, kSettleFloor);
+    if (precise)
+      preciseHarmonicBand.run(s, s, count, settleAt, kSettleFloor);
+    else
+      harmonicBand.run(s, s, count, settleAt, kSettleFloor);
     for (std::uint32_t j = 0; j < count; ++j) {
       const std::uint32_t i = active[j];
       const F4 lowPart = toneState = s[j] + (toneState - s[j]) * toneCoef;
@@ -263,12 +276,10 @@ private:
     float gain[chunkFrames];
     const bool gaining = matching || outputGain.current != 1.0f || outputGain.target != 1.0f;
     if (matching) {
-      if (matchOn)
-        adaptMatch(loudness, frames, settleFrame);
-      else
-        matchGain.target = 1.0f;
-      for (std::uint32_t i = 0; i < frames; ++i) gain[i] = matchGain.step();
-      if (!matchOn && matchGain.current == 1.0f) restMatch();
+      if (!matchOn) matchTarget = 1.0f;
+      kWeighting.run(loudness, loudness, frames, settleFrame, kSettleFloor);
+      matchFrames(loudness, gain, frames);
+      if (!matchOn && matchPhase == 0 && matchFrom == 1.0f && matchTo == 1.0f) restMatch();
     } else {
       for (std::uint32_t i = 0; i < frames; ++i) gain[i] = 1.0f;
     }
@@ -287,7 +298,10 @@ private:
     // Small Speaker: always running, faded in by S. The band sums are done with: the
     // filtered signal goes there.
     F4* const speaker = bands;
-    smallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+    if (precise)
+      preciseSmallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+    else
+      smallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
     for (std::uint32_t i = 0; i < frames; ++i) {
       const F4 o = h[i] + (speaker[i] - h[i]) * S[i];
       out[0][i] = o[0];
@@ -323,35 +337,47 @@ private:
   }
 
   // Match: the K-weighted power of the input and of the output before the gain, each a
-  // 3 s average, updated in chunks that are not silent at the input (below about -60
-  // LUFS the averages and the gain hold); the gain glides to the ratio of their square
-  // roots, within +-12 dB.
-  void adaptMatch(F4* loudness, std::uint32_t frames, std::uint32_t settleFrame) {
-    kWeighting.run(loudness, loudness, frames, settleFrame, kSettleFloor);
-    double in = 0.0, out = 0.0;
+  // 3 s average, updated every 256 frames since Match came on (a grid of its own, so any
+  // block split gives the same gain) unless the input was silent meanwhile (below about
+  // -60 LUFS the averages and the gain hold). The gain moves towards the ratio of their
+  // square roots, within +-12 dB, gliding over about 300 ms in straight lines from one
+  // grid point to the next.
+  static constexpr std::uint32_t matchSegment = 256;
+
+  void matchFrames(const F4* loudness, float* gain, std::uint32_t frames) {
     for (std::uint32_t i = 0; i < frames; ++i) {
-      const F4 k = loudness[i];
-      const double l = k[0], r = k[1], lo = k[2], ro = k[3];
-      in += l * l + r * r;
-      out += lo * lo + ro * ro;
+      matchSums[matchPhase % 4] += loudness[i] * loudness[i];  // four sums: no chain of adds
+      gain[i] =
+          matchFrom + (matchTo - matchFrom) * (static_cast<float>(matchPhase + 1) * (1.0f / matchSegment));
+      if (++matchPhase == matchSegment) endMatchSegment();
     }
-    in /= frames;
-    out /= frames;
+    if (frames > 0) matchNow = gain[frames - 1];
+  }
+
+  void endMatchSegment() {
+    const F4 sum = (matchSums[0] + matchSums[1]) + (matchSums[2] + matchSums[3]);
+    for (F4& s : matchSums) s = F4{};
+    matchPhase = 0;
+    const double in = (static_cast<double>(sum[0]) + static_cast<double>(sum[1])) / matchSegment;
+    const double out = (static_cast<double>(sum[2]) + static_cast<double>(sum[3])) / matchSegment;
     constexpr double silence = 1e-6;  // -60 dB: held through
-    if (in < silence) return;
-    double decay = 1.0, base = loudnessDecay;
-    for (std::uint32_t n = frames; n != 0; n >>= 1, base *= base)
-      if ((n & 1U) != 0) decay *= base;
-    inPower = in + (inPower - in) * decay;
-    outPower = out + (outPower - out) * decay;
-    constexpr double lowest = 0.0630957344480193, highest = 15.848931924611133;  // -+12 dB, squared
-    const double ratio = outPower > inPower * (1.0 / highest) ? inPower / outPower : highest;
-    matchGain.target = static_cast<float>(__builtin_sqrt(ratio < lowest ? lowest : ratio));
+    if (matchOn && in >= silence) {
+      inPower = in + (inPower - in) * loudnessDecay;
+      outPower = out + (outPower - out) * loudnessDecay;
+      constexpr double lowest = 0.0630957344480193, highest = 15.848931924611133;  // -+12 dB, squared
+      const double ratio = outPower > inPower * (1.0 / highest) ? inPower / outPower : highest;
+      matchTarget = static_cast<float>(__builtin_sqrt(ratio < lowest ? lowest : ratio));
+    }
+    matchFrom = matchTo;
+    const float next = matchTarget + (matchFrom - matchTarget) * matchGlide;
+    matchTo = absolute(matchTarget - next) < 0.0001f ? matchTarget : next;
   }
 
   // Match off and settled: the measure starts afresh when it is next turned on.
   void restMatch() {
-    matchGain.snap(1.0f);
+    matchFrom = matchTo = matchTarget = matchNow = 1.0f;
+    matchPhase = 0;
+    for (F4& s : matchSums) s = F4{};
     kWeighting.clear();
     inPower = outPower = 0.0;
   }
@@ -370,6 +396,7 @@ private:
   double rate = 48000.0;
   double lastFrequency = 0.0;  // Hz the filters were last designed for; 0: none
   bool hqActive = false;
+  bool precise = false;  // the sections run in double: above kFloatSectionsMaxRate
   float toneCoef = 0.0f;
   // The channel states, kept in their lanes: lanes 0 and 1 are left and right, except
   // the crossover's 2 and 3 (its high-pass sections); unused lanes stay zero.
@@ -380,11 +407,16 @@ private:
   SkewedChain<WideF, 2, 4> smallSpeaker;  // two high-pass at 200 Hz, two low-pass at 8 kHz
   F4 toneState{};                         // one-pole tone split
   Smoother amount, subGain, speakerFade, mix, deltaFactor;
-  Smoother outputGain, guardFade, matchGain;
+  Smoother outputGain, guardFade;
   Smoother monoFade;  // Mono Bass, 0 to 1
   bool matchOn = false;
-  SkewedChain<WideF, 4, 2> kWeighting;   // the shelf, then the high-pass: input (L, R), output (L, R)
-  double loudnessDecay = 0.0;            // per frame
+  SkewedChain<WideF, 4, 2> kWeighting;     // the shelf, then the high-pass: input (L, R), output (L, R)
+  double loudnessDecay = 0.0;              // per 256 frames
+  float matchGlide = 0.0f;                 // the gain's remaining distance after 256 frames
+  float matchFrom = 1.0f, matchTo = 1.0f;  // the gain at the last grid point and the next
+  float matchTarget = 1.0f, matchNow = 1.0f;
+  std::uint32_t matchPhase = 0;          // frames since the last grid point
+  F4 matchSums[4]{};                     // squares: input (L, R), output (L, R)
   double inPower = 0.0, outPower = 0.0;  // K-weighted, left plus right
   static constexpr std::uint32_t subDelaySlots = 64;
   float subDelay[2][subDelaySlots]{};
@@ -395,6 +427,11 @@ private:
   std::uint32_t dryDelayLength = 0;  // 36 while HQ is latched, else 0
   std::uint32_t dryDelayPosition = 0;
   std::uint32_t settleCountdown = chunkFrames;  // frames until tiny states are next zeroed
+  // The crossover, harmonic band and small speaker again in double, used while precise
+  // (kept apart from the members every frame touches).
+  PreciseCrossover preciseCrossover;
+  PreciseChain<4> preciseHarmonicBand;
+  PreciseChain<4> preciseSmallSpeaker;
 };
 
 }  // namespace qor::QOR_SIMD
