@@ -313,6 +313,15 @@ private:
   // bits in both lanes once W is 1; the high band is left as it is. Skipped while off
   // and settled, so the path gives its old bits.
   void monoLows(const F4* bands, F4* monoBands, float* W, std::uint32_t frames) {
+    if (monoFade.current == 1.0f && monoFade.target == 1.0f) {  // settled on: no glide to step
+      for (std::uint32_t i = 0; i < frames; ++i) {
+        const F4 b = bands[i];
+        const F4 mid = (b + __builtin_shufflevector(b, b, 1, 0, 2, 3)) * 0.5f;  // l + r = r + l
+        monoBands[i] = __builtin_shufflevector(mid, b, 0, 1, 6, 7);
+        W[i] = 1.0f;
+      }
+      return;
+    }
     for (std::uint32_t i = 0; i < frames; ++i) {
       W[i] = monoFade.step();
       const F4 b = bands[i];

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/ui/Draw.h"
@@ -361,6 +362,34 @@ TEST_F(DunloModule, TogglesSwitchTheirParametersOneGestureEach) {
   EXPECT_EQ(begins, 2);
   EXPECT_EQ(values, 2);
   EXPECT_EQ(ends, 2);
+}
+
+// Mono Bass at the top of the Bass card: drawn there, lit by a click, dark again after
+// the next.
+TEST_F(DunloModule, MonoBassShowsAtTheTopOfTheBassCardAndToggles) {
+  const host::Pixel card{27, 25, 23};
+  const auto look = [this, card] {
+    int brightness = 0, drawn = 0;
+    for (int y = 426; y < 458; y += 2)
+      for (int x = 24; x < 240; x += 2) {
+        const host::Pixel p = parent->pixel(x, y);
+        brightness += p.r + p.g + p.b;
+        drawn += p.r != card.r || p.g != card.g || p.b != card.b;
+      }
+    return std::pair{brightness, drawn};
+  };
+  const auto [unlit, drawn] = look();
+  EXPECT_GT(drawn, 200) << "the toggle's plate and caption";
+  EXPECT_EQ(parent->pixel(300, 440), card) << "nothing right of it";
+  input->click(24 + 108, 426 + 16);
+  session->run(100);
+  EXPECT_DOUBLE_EQ(value(qor::monoBass), 1.0);
+  const int lit = look().first;
+  EXPECT_GT(lit, unlit + 300);
+  input->click(24 + 40, 426 + 16);  // away from the first: no double click
+  session->run(100);
+  EXPECT_DOUBLE_EQ(value(qor::monoBass), 0.0);
+  EXPECT_LT(look().first, lit - 300);
 }
 
 // A host that flushes on request and reads every value at a text rescan (as strict hosts
