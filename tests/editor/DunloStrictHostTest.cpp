@@ -202,7 +202,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
 
   EXPECT_GE(restarts, 1U) << "HQ switched while active";
   const std::map<clap_id, std::string> events = eventsByParam(sent);
-  EXPECT_EQ(events.size(), 12U) << "every parameter was set in the editor";
+  EXPECT_EQ(events.size(), 13U) << "every parameter was set in the editor";
   for (const auto& [id, seq] : events) EXPECT_TRUE(balanced(seq)) << "parameter " << id << ": " << seq;
   // Hosts may take only these calls on any thread; every other one belongs to the main thread.
   const std::set<std::string> anyThread = {"host.get_extension", "host.request_restart",
