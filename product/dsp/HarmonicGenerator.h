@@ -55,16 +55,19 @@ struct HarmonicGenerator {
   // blocker run sample after sample. After the sample at index settleAfter (none when it
   // is n or more), the lanes of prevOut below settleFloor are zeroed.
   void run(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
-    // In pieces: the peaks of a piece, then its shaping, then its DC blocking. The peak
-    // follower of one piece and the DC blocker of the piece before are two chains of
-    // their own, so one loop runs both and the processor overlaps them.
-    constexpr std::uint32_t piece = 64;
+    // In groups of one register's samples, three apart in time in one loop: the peaks
+    // of a group, the shaping of the group before (whose peaks are known) and the DC
+    // blocking of the one before that (which is shaped). The peak follower and the DC
+    // blocker are chains of their own and the shaping needs no sample before, so the
+    // processor overlaps all three.
+    constexpr std::uint32_t group = sizeof(V) != sizeof(F4) ? 1 : kWideRegisters ? 4 : 2;
+    constexpr std::uint32_t ring = 4 * group;  // levels kept: this group's and the one before
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
-    V m[piece];
-    auto peakStep = [&](std::uint32_t i, std::uint32_t j) {
+    V m[ring];
+    auto peakStep = [&](std::uint32_t i) {
       peakNow = maximum(peakNow * decay, absolute(x[i]));
-      m[j] = maximum(V{} + kLevelFloor, peakNow);
+      m[i % ring] = maximum(V{} + kLevelFloor, peakNow);
     };
     auto dcStep = [&](std::uint32_t i) {
       const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
@@ -72,19 +75,19 @@ struct HarmonicGenerator {
       outBefore = x[i] = out;
       if (i == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
     };
-    std::uint32_t done = 0;  // samples DC-blocked
-    for (std::uint32_t start = 0; start < n; start += piece) {
-      const std::uint32_t length = n - start < piece ? n - start : piece;
-      std::uint32_t j = 0;
-      for (; j < length && done < start; ++j) {
-        peakStep(start + j, j);
-        dcStep(done++);
-      }
-      for (; j < length; ++j) peakStep(start + j, j);
-      while (done < start) dcStep(done++);
-      shapeAll(x + start, m, length);
+    std::uint32_t i = 0;
+    for (; i + group <= n; i += group) {
+      for (std::uint32_t k = 0; k < group; ++k) peakStep(i + k);
+      if (i >= group) shapeGroup(x + i - group, m + (i - group) % ring);
+      if (i >= 2 * group)
+        for (std::uint32_t k = 0; k < group; ++k) dcStep(i - 2 * group + k);
     }
-    while (done < n) dcStep(done++);
+    // The last samples short of a group, then what is left to shape and to block.
+    const std::uint32_t full = i;
+    for (; i < n; ++i) peakStep(i);
+    if (full >= group) shapeGroup(x + full - group, m + (full - group) % ring);
+    for (std::uint32_t j = full; j < n; ++j) x[j] = shape(x[j], m[j % ring]);
+    for (std::uint32_t j = full >= 2 * group ? full - 2 * group : 0; j < n; ++j) dcStep(j);
     peak = peakNow;
     prevShaped = shapedBefore;
     prevOut = outBefore;
@@ -109,30 +112,24 @@ private:
     return out;
   }
 
-  // shape() on n samples. Stereo samples (lanes 0 and 1 of F4) are packed two or four to
-  // a register; both channels share the character.
-  void shapeAll(V* x, const V* m, std::uint32_t n) const {
-    std::uint32_t j = 0;
-    if constexpr (sizeof(V) == sizeof(F4)) {
-      if constexpr (kWideRegisters) {
-        const F8 c = F8{} + character[0];
-        for (; j + 4 <= n; j += 4) {
-          const F8 s = shapeLanes(quad(x + j), quad(m + j), c);
-          x[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
-          x[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
-          x[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
-          x[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
-        }
-      }
-      const F4 c = F4{} + character[0];
-      for (; j + 2 <= n; j += 2) {
-        const F4 s = shapeLanes(__builtin_shufflevector(x[j], x[j + 1], 0, 1, 4, 5),
-                                __builtin_shufflevector(m[j], m[j + 1], 0, 1, 4, 5), c);
-        x[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
-        x[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
-      }
+  // shape() on one group of run()'s samples, x[0 .. group - 1] at the levels m[0 ..].
+  // Stereo samples (lanes 0 and 1 of F4) are packed two or four to a register; both
+  // channels share the character.
+  void shapeGroup(V* x, const V* m) const {
+    if constexpr (sizeof(V) == sizeof(F4) && kWideRegisters) {
+      const F8 s = shapeLanes(quad(x), quad(m), F8{} + character[0]);
+      x[0] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
+      x[1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
+      x[2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
+      x[3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
+    } else if constexpr (sizeof(V) == sizeof(F4)) {
+      const F4 s = shapeLanes(__builtin_shufflevector(x[0], x[1], 0, 1, 4, 5),
+                              __builtin_shufflevector(m[0], m[1], 0, 1, 4, 5), F4{} + character[0]);
+      x[0] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
+      x[1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
+    } else {
+      x[0] = shape(x[0], m[0]);
     }
-    for (; j < n; ++j) x[j] = shape(x[j], m[j]);
   }
 
   // Lanes 0 and 1 of four stereo samples in one register.

@@ -154,15 +154,13 @@ private:
     settleCountdown =
         settleCountdown <= frames ? settleCountdown - frames + chunkFrames : settleCountdown - frames;
 
-    // 1. The five smoothed controls of every frame, in their order.
+    // 1. The five smoothed controls of every frame (each glides on its own).
     float A[chunkFrames], sub[chunkFrames], S[chunkFrames], M[chunkFrames], K[chunkFrames];
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      A[i] = amount.step();
-      sub[i] = subGain.step();
-      S[i] = speakerFade.step();
-      M[i] = mix.step();
-      K[i] = deltaFactor.step();
-    }
+    amount.run(A, frames);
+    subGain.run(sub, frames);
+    speakerFade.run(S, frames);
+    mix.run(M, frames);
+    deltaFactor.run(K, frames);
 
     // 2. Crossover: one pass of x in lanes 0, 1 and again in 2, 3 gives the low band in
     // lanes 0, 1 and the high band in lanes 2, 3.
@@ -217,19 +215,22 @@ private:
     generator = g;
     const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
     const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
-    if (precise)
-      preciseHarmonicBand.run(s, s, count, settleAt, kSettleFloor);
-    else
-      harmonicBand.run(s, s, count, settleAt, kSettleFloor);
-    for (std::uint32_t j = 0; j < count; ++j) {
+    // The tone split of each band-limited sample, run as the band filter hands it over.
+    auto toneSplit = [&](std::uint32_t j, F4 band) {
       const std::uint32_t i = active[j];
-      const F4 lowPart = toneState = s[j] + (toneState - s[j]) * toneCoef;
-      const F4 highPart = s[j] - lowPart;
+      const F4 lowPart = toneState = band + (toneState - band) * toneCoef;
+      const F4 highPart = band - lowPart;
       h[i] = (highPart * highWeight + lowPart * lowWeight) * A[i] * 1.5f;
       // Fully mono, the left lane's harmonics serve both channels; the right lane keeps
       // running on the same lows, so it is in step when Mono Bass fades out.
       if (mono && W[i] == 1.0f) h[i] = __builtin_shufflevector(h[i], h[i], 0, 0, 2, 3);
       if (i == settleFrame) toneState = whereBelow(toneState, kSettleFloor);
+    };
+    if (precise) {
+      preciseHarmonicBand.run(s, s, count, settleAt, kSettleFloor);
+      for (std::uint32_t j = 0; j < count; ++j) toneSplit(j, s[j]);
+    } else {
+      harmonicBand.run(s, s, count, settleAt, kSettleFloor, toneSplit);
     }
 
     // 4. Sub path, Mix / Delta and Small Speaker, and the harmonics feed.
@@ -240,27 +241,34 @@ private:
       const F4 low = lowBand(wet[i]);
       const F4 high = highBand(bands[i]);
 
-      // The sub path is delayed like the harmonics in HQ.
+      // The sub path is delayed like the harmonics in HQ. Without HQ both delays are 0:
+      // each line would give back the frame just written, so they are passed by.
       const F4 subPath = low * sub[i] + high;
-      const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
-      const std::uint32_t subRead = subDelayIndex % subDelaySlots;
-      subDelay[0][subWrite] = subPath[0];
-      subDelay[1][subWrite] = subPath[1];
-      F4 y = h[i] + pair(subDelay[0][subRead], subDelay[1][subRead]);
-      subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
+      F4 y = h[i] + subPath;
+      if (hqActive) {
+        const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
+        const std::uint32_t subRead = subDelayIndex % subDelaySlots;
+        subDelay[0][subWrite] = subPath[0];
+        subDelay[1][subWrite] = subPath[1];
+        y = h[i] + pair(subDelay[0][subRead], subDelay[1][subRead]);
+        subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
+      }
 
       // Mix and Delta against the dry band sum, delayed like the processed path:
       // position = (position + 1) mod L; read at (L + position - length) mod L.
-      dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
-      const std::uint32_t dryWrite = dryDelayPosition;
-      const std::uint32_t dryRead = dryDelayPosition >= dryDelayLength
-                                        ? dryDelayPosition - dryDelayLength
-                                        : dryDelayPosition + drySize - dryDelayLength;
       const F4 dry = lowBand(bands[i]) + high;
-      dryDelay[0][dryWrite] = dry[0];
-      dryDelay[1][dryWrite] = dry[1];
+      F4 r = dry;
+      if (hqActive) {
+        dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
+        const std::uint32_t dryWrite = dryDelayPosition;
+        const std::uint32_t dryRead = dryDelayPosition >= dryDelayLength
+                                          ? dryDelayPosition - dryDelayLength
+                                          : dryDelayPosition + drySize - dryDelayLength;
+        dryDelay[0][dryWrite] = dry[0];
+        dryDelay[1][dryWrite] = dry[1];
+        r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
+      }
       if (M[i] != 1.0f || K[i] != 1.0f) {
-        const F4 r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
         // Match follows the output as heard without Delta, so Delta keeps its staging.
         if (matching) loudness[i] += __builtin_shufflevector(F4{}, (y - r) * M[i] + r, 0, 1, 4, 5);
         y = (y - r) * M[i] + K[i] * r;
