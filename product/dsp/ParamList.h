@@ -58,7 +58,10 @@
   P(11, match, "match", "Match", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                                \
     "Keeps the output as loud as the input, so Amount and Character are heard for what they add, not "      \
     "for being louder. It acts as a continuous gain: it follows the loudness over a few seconds, up to 12 " \
-    "dB either way, and holds through silence.")
+    "dB either way, and holds through silence.")                                                            \
+  P(12, monoBass, "mono_bass", "Mono Bass", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                     \
+    "Puts the lows below Frequency in the middle: both channels get the same bass and the same "            \
+    "harmonics, so it stays steady on phones and in mono. The highs keep their stereo.")
 
 #include <limits>
 

@@ -42,6 +42,7 @@ public:
     amount.coefficient = subGain.coefficient = speakerFade.coefficient = d.smoothing;
     mix.coefficient = deltaFactor.coefficient = d.smoothing;
     outputGain.coefficient = guardFade.coefficient = d.smoothing;
+    monoFade.coefficient = d.smoothing;
     matchGlide = d.matchGlide;
     kWeighting.set(0, d.kShelf);
     kWeighting.set(1, d.kHighPass);
@@ -69,6 +70,7 @@ public:
     deltaFactor.snap(t.deltaFactor);
     outputGain.snap(t.outputGain);
     guardFade.snap(t.clipGuard);
+    monoFade.snap(t.monoBass);
     restMatch();
     for (auto& line : dryDelay)
       for (float& v : line) v = 0.0f;
@@ -103,6 +105,7 @@ public:
     deltaFactor.target = t.deltaFactor;
     outputGain.target = t.outputGain;
     guardFade.target = t.clipGuard;
+    monoFade.target = t.monoBass;
     matchOn = t.match > 0.5f;
     generator.character = F4{} + t.character;
 
@@ -175,6 +178,13 @@ private:
       preciseCrossover.run(bands, bands, frames, settleFrame, kSettleFloor);
     else
       crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
+    // Mono Bass gives the processed path its own bands; the dry reference keeps the
+    // channels' own.
+    float W[chunkFrames];
+    F4 monoBands[chunkFrames];
+    const bool mono = monoFade.current != 0.0f || monoFade.target != 0.0f;
+    if (mono) monoLows(bands, monoBands, W, frames);
+    const F4* const wet = mono ? monoBands : bands;
 
     // 3. Harmonics: skipped entirely, states untouched, in frames whose Amount is 0. The
     // frames that run are gathered, and each stage runs over all of them in turn.
@@ -185,7 +195,7 @@ private:
     for (std::uint32_t i = 0; i < frames; ++i) {
       h[i] = F4{};
       if (A[i] > 0.0f) {
-        s[count] = lowBand(bands[i]);
+        s[count] = lowBand(wet[i]);
         active[count++] = i;
       }
     }
@@ -211,6 +221,9 @@ private:
       const F4 lowPart = toneState = band + (toneState - band) * toneCoef;
       const F4 highPart = band - lowPart;
       h[i] = (highPart * highWeight + lowPart * lowWeight) * A[i] * 1.5f;
+      // Fully mono, the left lane's harmonics serve both channels; the right lane keeps
+      // running on the same lows, so it is in step when Mono Bass fades out.
+      if (mono && W[i] == 1.0f) h[i] = __builtin_shufflevector(h[i], h[i], 0, 0, 2, 3);
       if (i == settleFrame) toneState = whereBelow(toneState, kSettleFloor);
     };
     if (precise) {
@@ -225,7 +238,7 @@ private:
     const std::uint32_t drySize = dryDelaySize;
     for (std::uint32_t i = 0; i < frames; ++i) {
       harmonicsFeed[i] = (h[i][0] + h[i][1]) * 0.5f;
-      const F4 low = lowBand(bands[i]);
+      const F4 low = lowBand(wet[i]);
       const F4 high = highBand(bands[i]);
 
       // The sub path is delayed like the harmonics in HQ. Without HQ both delays are 0:
@@ -243,7 +256,7 @@ private:
 
       // Mix and Delta against the dry band sum, delayed like the processed path:
       // position = (position + 1) mod L; read at (L + position - length) mod L.
-      const F4 dry = low + high;
+      const F4 dry = lowBand(bands[i]) + high;
       F4 r = dry;
       if (hqActive) {
         dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
@@ -301,6 +314,28 @@ private:
       const F4 o = h[i] + (speaker[i] - h[i]) * S[i];
       out[0][i] = o[0];
       out[1][i] = o[1];
+    }
+  }
+
+  // Mono Bass: the low band (lanes 0, 1) glides by W to its mid, (L + R) / 2, the same
+  // bits in both lanes once W is 1; the high band is left as it is. Skipped while off
+  // and settled, so the path gives its old bits.
+  void monoLows(const F4* bands, F4* monoBands, float* W, std::uint32_t frames) {
+    if (monoFade.current == 1.0f && monoFade.target == 1.0f) {  // settled on: no glide to step
+      for (std::uint32_t i = 0; i < frames; ++i) {
+        const F4 b = bands[i];
+        const F4 mid = (b + __builtin_shufflevector(b, b, 1, 0, 2, 3)) * 0.5f;  // l + r = r + l
+        monoBands[i] = __builtin_shufflevector(mid, b, 0, 1, 6, 7);
+        W[i] = 1.0f;
+      }
+      return;
+    }
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      W[i] = monoFade.step();
+      const F4 b = bands[i];
+      const float mid = (b[0] + b[1]) * 0.5f;
+      const F4 target = F4{mid, mid, b[2], b[3]};
+      monoBands[i] = W[i] == 1.0f ? target : b + (target - b) * W[i];
     }
   }
 
@@ -390,6 +425,7 @@ private:
   F4 toneState{};                         // one-pole tone split
   Smoother amount, subGain, speakerFade, mix, deltaFactor;
   Smoother outputGain, guardFade;
+  Smoother monoFade;  // Mono Bass, 0 to 1
   bool matchOn = false;
   SkewedChain<WideF, 4, 2> kWeighting;     // the shelf, then the high-pass: input (L, R), output (L, R)
   double loudnessDecay = 0.0;              // per 256 frames
