@@ -51,7 +51,7 @@ public:
   void reset(const Controls& controls) {
     const Targets t = Targets::fromControls(controls);
     crossover.clear();
-    generator.rest(t.character);
+    generator.rest(t.character, t.reach);
     oversampler.clear();
     harmonicBand.clear();
     smallSpeaker.clear();
@@ -99,6 +99,7 @@ public:
     guardFade.target = t.clipGuard;
     matchOn = t.match > 0.5f;
     generator.character = F4{} + t.character;
+    generator.reachTarget = t.reach;
 
     float harmonicsFeed[chunkFrames];
     for (std::uint32_t start = 0; start < frames; start += chunkFrames) {
@@ -130,6 +131,7 @@ private:
     harmonicBand.set(2, d.lowAtFb);
     harmonicBand.set(3, d.lowAtFb);
     toneCoef = d.toneCoef;
+    generator.orderScale = F4{} + GeneratorTimes::reachScale(f, hqActive ? 4.0 * rate : rate);
   }
 
   // The chunk runs stage by stage (controls, crossover, harmonics, output), each over all

@@ -5,10 +5,16 @@
 namespace qor {
 
 // The generator's per-sample constants at the rate fg it runs at (the base rate, or 4x
-// in HQ): a 10 ms release of the peak follower and a 5 Hz DC blocker.
+// in HQ): a 10 ms release of the peak follower, a 5 Hz DC blocker, and Reach's 20 ms
+// power averages and 20 ms glide.
 struct GeneratorTimes {
   float peakDecay, dcCoef;
+  float powerCoef, reachGlide;
   static GeneratorTimes at(double fg);
+  // Reach's order scale at Frequency f: 2 pi fT / fg, where fT = min(300 Hz, 3 f) is
+  // where its harmonics are placed; the order it picks for a note of w radians per
+  // sample is scale / w.
+  static float reachScale(double frequency, double fg);
 };
 
 namespace QOR_SIMD {
@@ -18,6 +24,15 @@ namespace QOR_SIMD {
 // harmonics follow the level linearly. Character blends full-wave rectification (even
 // harmonics) into the residue of a tanh saturation (odd harmonics); a 5 Hz DC blocker
 // removes the offset that rectification leaves.
+// Reach (0..1) crossfades that shape into one that places the harmonics where small
+// speakers play them, whatever the note: the input divided by its RMS amplitude (a 20 ms
+// power average) is a cosine of the note's phase, and Chebyshev polynomials of it give
+// single harmonics: T_n(cos p) = cos(n p). The note's frequency w comes from the ratio of
+// the power of its sample-to-sample slope to its own power (for a sine 4 sin^2(w / 2)),
+// and the odd order nearest fT / f (3 to 11) takes the weight, shared between the two
+// nearest odd orders at constant power. Low notes get high orders, notes near Frequency
+// the third. Only odd orders: an odd shape makes no sum or difference tones between two
+// notes (the even rectification makes its strongest intermodulation at the sum).
 // Silence does not shape to 0: below the level floor it shapes to the floor's offset
 // 0.01 * -0.6366 * (1 - character), which the DC blocker removes. rest() therefore
 // starts the blocker with that offset as its previous input: silence then gives exact
@@ -30,18 +45,32 @@ struct HarmonicGenerator {
   V character{};   // 0..1, set every block
   V peak{};
   V peakDecay{};  // per-sample decay of the peak follower
+  // Reach: the target (set every block) and the gliding value, the note's power and its
+  // slope's power, the previous input, and the order scale (GeneratorTimes::reachScale).
+  float reachTarget = 0.0f;
+  float reachNow = 0.0f;
+  V power{}, slopePower{}, previous{};
+  V orderScale{};
+  float powerCoef = 0.0f, reachGlide = 0.0f;
 
   void prepare(const GeneratorTimes& t) {
     peakDecay = V{} + t.peakDecay;
     dcCoef = V{} + t.dcCoef;
+    powerCoef = t.powerCoef;
+    reachGlide = t.reachGlide;
     peak = prevShaped = prevOut = character = V{};
+    power = slopePower = previous = V{};
+    reachTarget = reachNow = 0.0f;
   }
 
-  // The state silence leaves at this character.
-  void rest(float characterNow) {
+  // The state silence leaves at this character and Reach.
+  void rest(float characterNow, float reach = 0.0f) {
     character = V{} + characterNow;
+    reachTarget = reachNow = reach;
     peak = prevOut = V{};
-    prevShaped = shape(V{}, V{} + kLevelFloor);
+    power = slopePower = previous = V{};
+    const V still = shape(V{}, V{} + kLevelFloor);
+    prevShaped = reachNow != 0.0f ? reached(still, V{}, V{} + reachNow) : still;
   }
 
   V step(V x) {
@@ -55,6 +84,19 @@ struct HarmonicGenerator {
   // blocker run sample after sample. After the sample at index settleAfter (none when it
   // is n or more), the lanes of prevOut below settleFloor are zeroed.
   void run(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
+    // At Reach 0, settled, the path is the one without it, to the bit.
+    if (reachNow == 0.0f && reachTarget == 0.0f)
+      runWith<false>(x, n, settleAfter, settleFloor);
+    else
+      runWith<true>(x, n, settleAfter, settleFloor);
+  }
+
+  // x shaped at the level m (the running peak, at least the floor).
+  V shape(V x, V m) const { return shapeLanes(x, m, character); }
+
+private:
+  template <bool kReach>
+  void runWith(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
     // In pieces: the peaks of a piece, then its shaping, then its DC blocking. The peak
     // follower of one piece and the DC blocker of the piece before are two chains of
     // their own, so one loop runs both and the processor overlaps them.
@@ -62,9 +104,25 @@ struct HarmonicGenerator {
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
     V m[piece];
+    // Reach's per-sample values: the note's power and its slope's power, and Reach.
+    V p[kReach ? piece : 1], q[kReach ? piece : 1], r[kReach ? piece : 1];
+    V powerNow = power, slopeNow = slopePower, before = previous;
+    float reachCurrent = reachNow;
+    const float target = reachTarget, glide = reachGlide, averaging = powerCoef;
     auto peakStep = [&](std::uint32_t i, std::uint32_t j) {
       peakNow = maximum(peakNow * decay, absolute(x[i]));
       m[j] = maximum(V{} + kLevelFloor, peakNow);
+      if constexpr (kReach) {
+        const V slope = x[i] - before;
+        before = x[i];
+        powerNow += (x[i] * x[i] - powerNow) * averaging;
+        slopeNow += (slope * slope - slopeNow) * averaging;
+        reachCurrent += (target - reachCurrent) * glide;
+        if (absolute(target - reachCurrent) < 0.0001f) reachCurrent = target;
+        p[j] = powerNow;
+        q[j] = slopeNow;
+        r[j] = V{} + reachCurrent;
+      }
     };
     auto dcStep = [&](std::uint32_t i) {
       const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
@@ -82,24 +140,121 @@ struct HarmonicGenerator {
       }
       for (; j < length; ++j) peakStep(start + j, j);
       while (done < start) dcStep(done++);
-      shapeAll(x + start, m, length);
+      if constexpr (kReach) {
+        V z[piece];
+        reachAll(x + start, p, q, z, length);
+        shapeAll(x + start, m, length);
+        for (std::uint32_t k = 0; k < length; ++k) x[start + k] = reached(x[start + k], z[k], r[k]);
+      } else {
+        shapeAll(x + start, m, length);
+      }
     }
     while (done < n) dcStep(done++);
+    if constexpr (kReach) {
+      if (n > settleAfter) {
+        powerNow = whereBelow(powerNow, settleFloor);
+        slopeNow = whereBelow(slopeNow, settleFloor);
+      }
+      power = powerNow;
+      slopePower = slopeNow;
+      previous = before;
+      reachNow = reachCurrent;
+    }
     peak = peakNow;
     prevShaped = shapedBefore;
     prevOut = outBefore;
   }
 
-  // x shaped at the level m (the running peak, at least the floor).
-  V shape(V x, V m) const { return shapeLanes(x, m, character); }
-
-private:
   template <class P>
   static P shapeLanes(P x, P m, P characterNow) {
     const P u = x / m;                                        // |u| <= 1: the peak includes this sample
     const P even = absolute(u) - 0.6366f;                     // rectified sine minus its mean (2 / pi)
     const P odd = 2.0f * (tanhUpTo3(3.0f * u) / kTanh3 - u);  // what saturation adds
     return m * (even + characterNow * (odd - even));
+  }
+
+  // The crossfade from the shape to Reach's.
+  static V reached(V shaped, V reachShaped, V reach) { return shaped + reach * (reachShaped - shaped); }
+
+  // Reach's shape of x, whose power is power and whose slope's power is slope.
+  template <class P>
+  static P reachLanes(P x, P power, P slope, P scale) {
+    const P floor = P{} + kLevelFloor * kLevelFloor;
+    const P amplitude = roots(maximum(2.0f * power, floor));
+    P u = x / amplitude;
+    const P one = P{} + 1.0f;
+    u = u < -one ? -one : u;
+    u = u > one ? one : u;
+    // The order: fT / f = scale / w, w = sqrt(slope / power); as k = (order - 1) / 2,
+    // 1 (the third) to 5 (the eleventh).
+    P k = (scale * roots(power / maximum(slope, power * 1e-8f + 1e-30f)) - 1.0f) * 0.5f;
+    k = k < one ? one : k;
+    k = k > 5.0f * one ? 5.0f * one : k;
+    const P u2 = 2.0f * u;
+    const P t2 = u2 * u - 1.0f;
+    const P t3 = u2 * t2 - u;
+    const P t4 = u2 * t3 - t2;
+    const P t5 = u2 * t4 - t3;
+    const P t6 = u2 * t5 - t4;
+    const P t7 = u2 * t6 - t5;
+    const P t8 = u2 * t7 - t6;
+    const P t9 = u2 * t8 - t7;
+    const P t10 = u2 * t9 - t8;
+    const P t11 = u2 * t10 - t9;
+    const P w1 = tent(k - 1.0f), w2 = tent(k - 2.0f), w3 = tent(k - 3.0f), w4 = tent(k - 4.0f),
+            w5 = tent(k - 5.0f);
+    const P sum = w1 * t3 + w2 * t5 + w3 * t7 + w4 * t9 + w5 * t11;
+    const P norm = roots(w1 * w1 + w2 * w2 + w3 * w3 + w4 * w4 + w5 * w5);
+    return (kReachGain * amplitude) * sum / norm;
+  }
+
+  // 1 - |d| where |d| < 1, else 0.
+  template <class P>
+  static P tent(P d) {
+    const P t = 1.0f - absolute(d);
+    return t < 0.0f ? P{} : t;
+  }
+
+  template <class P>
+  static P roots(P v) {
+    if constexpr (sizeof(P) == sizeof(float)) {
+      return __builtin_sqrtf(v);
+    } else {
+      P r{};
+      for (std::size_t i = 0; i < sizeof(P) / sizeof(float); ++i) r[i] = __builtin_sqrtf(v[i]);
+      return r;
+    }
+  }
+
+  // reachLanes() on n samples into z, packed like shapeAll().
+  void reachAll(const V* x, const V* p, const V* q, V* z, std::uint32_t n) const {
+    std::uint32_t j = 0;
+    if constexpr (sizeof(V) == sizeof(F4)) {
+      if constexpr (kWideRegisters) {
+        const F8 c = F8{} + orderScale[0];
+        for (; j + 4 <= n; j += 4) {
+          const F8 s = reachLanes(quad(x + j), quad(p + j), quad(q + j), c);
+          z[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
+          z[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
+          z[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
+          z[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
+        }
+      }
+      const F4 c = F4{} + orderScale[0];
+      for (; j + 2 <= n; j += 2) {
+        const F4 s = reachLanes(__builtin_shufflevector(x[j], x[j + 1], 0, 1, 4, 5),
+                                __builtin_shufflevector(p[j], p[j + 1], 0, 1, 4, 5),
+                                __builtin_shufflevector(q[j], q[j + 1], 0, 1, 4, 5), c);
+        z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
+        z[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
+      }
+      for (; j < n; ++j) {
+        const F4 s = reachLanes(x[j], p[j], q[j], c);
+        z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
+      }
+    } else {
+      for (; j < n; ++j) z[j] = reachLanes(x[j], p[j], q[j], orderScale);
+    }
   }
 
   V blockDc(V shaped) {
@@ -144,6 +299,7 @@ private:
 public:
   static constexpr float kLevelFloor = 0.01f;    // below this peak the normalisation stops
   static constexpr float kTanh3 = 0.995054754f;  // tanh(3) in float
+  static constexpr float kReachGain = 1.4f;      // Reach's harmonics against the note's level
 };
 
 }  // namespace QOR_SIMD

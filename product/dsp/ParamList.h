@@ -58,7 +58,10 @@
   P(11, match, "match", "Match", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                                \
     "Keeps the output as loud as the input, so Amount and Character are heard for what they add, not "      \
     "for being louder. It acts as a continuous gain: it follows the loudness over a few seconds, up to 12 " \
-    "dB either way, and holds through silence.")
+    "dB either way, and holds through silence.")                                                            \
+  P(12, reach, "reach", "Reach", percent, 0.0, 100.0, 0.0, 0.0, paramModulatable, {},                       \
+    "Lifts the harmonics of the lowest notes into what phones and laptops play, so every note below "       \
+    "Frequency comes through about as loud. At 0 the harmonics are as they always were.")
 
 #include <limits>
 

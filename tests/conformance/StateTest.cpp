@@ -24,8 +24,9 @@ namespace {
 
 using test::DunloInstance;
 
-const char* const kKeys[] = {"frequency",     "amount", "character", "sub",    "tone",       "hq",
-                             "small_speaker", "mix",    "delta",     "output", "clip_guard", "match"};
+const char* const kKeys[] = {"frequency",  "amount",        "character", "sub",   "tone",
+                             "hq",         "small_speaker", "mix",       "delta", "output",
+                             "clip_guard", "match",         "reach"};
 
 std::string printed(double value) {
   char buffer[32];

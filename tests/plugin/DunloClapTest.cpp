@@ -75,15 +75,15 @@ TEST(DunloModule, EntryAndFactory) {
 }
 
 // The nine parameters of the first release keep their ids; Output, Clip Guard and Match
-// are appended.
+// are appended, then Reach.
 TEST_F(DunloClap, TheParameters) {
-  const char* names[] = {"Frequency",     "Amount", "Character", "Sub",    "Tone",       "HQ",
-                         "Small Speaker", "Mix",    "Delta",     "Output", "Clip Guard", "Match"};
-  const double ranges[][3] = {{40, 200, 100}, {0, 100, 50}, {0, 100, 20}, {-60, 0, 0},
-                              {-100, 100, 0}, {0, 1, 0},    {0, 1, 0},    {0, 100, 100},
-                              {0, 1, 0},      {-24, 12, 0}, {0, 1, 0},    {0, 1, 0}};
-  ASSERT_EQ(dunlo->paramCount(), 12u);
-  for (uint32_t i = 0; i < 12; ++i) {
+  const char* names[] = {"Frequency", "Amount", "Character", "Sub",        "Tone",  "HQ",   "Small Speaker",
+                         "Mix",       "Delta",  "Output",    "Clip Guard", "Match", "Reach"};
+  const double ranges[][3] = {{40, 200, 100}, {0, 100, 50}, {0, 100, 20},  {-60, 0, 0}, {-100, 100, 0},
+                              {0, 1, 0},      {0, 1, 0},    {0, 100, 100}, {0, 1, 0},   {-24, 12, 0},
+                              {0, 1, 0},      {0, 1, 0},    {0, 100, 0}};
+  ASSERT_EQ(dunlo->paramCount(), 13u);
+  for (uint32_t i = 0; i < 13; ++i) {
     const auto info = dunlo->paramInfo(i);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->id, i);
@@ -96,7 +96,7 @@ TEST_F(DunloClap, TheParameters) {
     EXPECT_EQ(info->default_value, ranges[i][2]);
     EXPECT_EQ(dunlo->paramValue(i), ranges[i][2]);
   }
-  EXPECT_FALSE(dunlo->paramInfo(12));
+  EXPECT_FALSE(dunlo->paramInfo(13));
 }
 
 TEST_F(DunloClap, ValueTextsAsTheHostReadsThem) {
@@ -109,7 +109,7 @@ TEST_F(DunloClap, ValueTextsAsTheHostReadsThem) {
                {4, -0.3, "0 %"},     {9, -3, "-3.0 dB"},    {9, 12, "+12.0 dB"}, {10, 1, "On"}};
   for (const Case& c : cases) EXPECT_EQ(dunlo->valueText(c.id, c.value).value_or("?"), c.text);
   EXPECT_FALSE(dunlo->valueText(0, std::nan("")));
-  EXPECT_FALSE(dunlo->valueText(12, 1));
+  EXPECT_FALSE(dunlo->valueText(13, 1));
   EXPECT_EQ(dunlo->textValue(0, "1,5 kHz"), 40.0);  // reads 1, clamps to the minimum
   EXPECT_EQ(dunlo->textValue(0, "1.5 kHz"), 200.0);
   EXPECT_EQ(dunlo->textValue(3, "-inf"), -60.0);
