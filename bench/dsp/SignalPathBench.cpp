@@ -89,6 +89,21 @@ void engineSmallSpeakerDelta(benchmark::State& s) {
   c.delta = 1.0;
   runEngine(s, c);
 }
+// Reach at 50 and 100 beside engineNormal (Reach 0), and in HQ.
+void engineReach(benchmark::State& s, double reach, double hq) {
+  qor::Controls c;
+  c.reach = reach;
+  c.hq = hq;
+  runEngine(s, c);
+}
+void engineReachHalf(benchmark::State& s) { engineReach(s, 50.0, 0.0); }
+void engineReachFull(benchmark::State& s) { engineReach(s, 100.0, 0.0); }
+void engineReachFullSse(benchmark::State& s) {
+  qor::Controls c;
+  c.reach = 100.0;
+  runEngine(s, c, qor::InstructionSet::sse);
+}
+void engineHqReachFull(benchmark::State& s) { engineReach(s, 100.0, 1.0); }
 void engineAmountZero(benchmark::State& s) {
   qor::Controls c;
   c.amount = 0.0;
@@ -257,6 +272,10 @@ BENCHMARK(engineHqSse)->Name("engine/hq_sse");
 BENCHMARK(engineHqSmallSpeakerDelta)->Name("engine/hq_small_speaker_delta");
 BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
 BENCHMARK(engineAmountZero)->Name("engine/amount_0");
+BENCHMARK(engineReachHalf)->Name("engine/reach_50");
+BENCHMARK(engineReachFull)->Name("engine/reach_100");
+BENCHMARK(engineReachFullSse)->Name("engine/reach_100_sse");
+BENCHMARK(engineHqReachFull)->Name("engine/hq_reach_100");
 BENCHMARK_CAPTURE(pluginProcess, none, 0)->Name("plugin/process");
 BENCHMARK_CAPTURE(pluginProcess, modulated, 64)->Name("plugin/process_64_modulations");
 BENCHMARK(plugin64Instances)->Name("plugin/64_instances");
