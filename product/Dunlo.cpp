@@ -55,13 +55,13 @@ Dunlo::Dunlo(const clap_host* hostRecord) : kit::Plugin(hostRecord, &descriptor,
 
 Dunlo::~Dunlo() = default;
 
-uint32_t Dunlo::latency() const { return params.value(hq) > 0.5 ? BassEngine::hqLatency : 0; }
+uint32_t Dunlo::latency() const { return params.value(hq) > 0.5 ? SignalPath::hqLatency : 0; }
 
 // After loud input at the lowest Frequency, the slowest filters bring the output to exact
 // zeros (flush-to-zero on) within 2.14 s at every rate and setting; HQ's delay adds to it.
 uint32_t Dunlo::tail() const {
   constexpr double ringOutSeconds = 2.5;
-  return static_cast<uint32_t>(std::ceil(ringOutSeconds * sampleRate)) + BassEngine::hqLatency;
+  return static_cast<uint32_t>(std::ceil(ringOutSeconds * sampleRate)) + SignalPath::hqLatency;
 }
 
 std::string_view Dunlo::description() const { return longDescription; }
@@ -74,16 +74,16 @@ std::span<const kit::FactoryPreset> Dunlo::factoryPresetList() { return dunloFac
 // analysis feeds back per chunk, which go into the histories. A host's value reaches the
 // engine in a pull: its event only stores the value (Plugin::processFrame ->
 // applyParamEvent -> ParamSet::set), and each sub-block reads them all at once:
-// Plugin::processFrame -> Dunlo::process, reading controls() -> BassEngine::processStereo
+// Plugin::processFrame -> Dunlo::process, reading currentValues() -> SignalPath::processStereo
 // -> SseBuild::process (or Avx2Build's) -> StereoEngine::processFrames ->
-// Targets::fromControls, the smoothers' targets. The editor reads the same stored values
+// Targets::fromValues, the smoothers' targets. The editor reads the same stored values
 // (Knob::draw -> Plugin::paramValue).
 
 // Each value straight from its slot (the ids equal the table indices, DunloParams.cpp),
 // with the host's modulation added.
-Controls Dunlo::controls() const {
-  Controls c;
-  for (uint32_t id = 0; id < paramCount; ++id) c.*controlField[id] = params.modulated(id);
+ParamValues Dunlo::currentValues() const {
+  ParamValues c;
+  for (uint32_t id = 0; id < paramCount; ++id) c.*paramField[id] = params.modulated(id);
   return c;
 }
 
@@ -93,11 +93,11 @@ void Dunlo::prepare(double rate) {
   inputHistory.sampleRate = rate;
   harmonicsHistory.sampleRate = rate;
   outputHistory.sampleRate = rate;
-  engine.prepare(rate, controls());
+  engine.prepare(rate, currentValues());
 }
 
 // Audio thread: every state back to a fresh activation's; the histories are kept.
-void Dunlo::reset() { engine.reset(controls()); }
+void Dunlo::reset() { engine.reset(currentValues()); }
 
 namespace {
 
@@ -121,11 +121,11 @@ void raisePeak(std::atomic<float>& held, float peak) {
 // is written.
 void Dunlo::process(const kit::ProcessBlock& block) {
   raisePeak(inputPeak, blockPeak(block.in, block.frames));
-  engine.processStereo(block.in, block.out, block.frames, controls(), &feed);
+  engine.processStereo(block.in, block.out, block.frames, currentValues(), &feed);
   raisePeak(outputPeak, blockPeak(block.out, block.frames));
-  float mono[BassEngine::chunkFrames];
-  for (uint32_t start = 0; start < block.frames; start += BassEngine::chunkFrames) {
-    const uint32_t n = std::min(block.frames - start, BassEngine::chunkFrames);
+  float mono[SignalPath::chunkFrames];
+  for (uint32_t start = 0; start < block.frames; start += SignalPath::chunkFrames) {
+    const uint32_t n = std::min(block.frames - start, SignalPath::chunkFrames);
     for (uint32_t i = 0; i < n; ++i) mono[i] = (block.out[0][start + i] + block.out[1][start + i]) * 0.5f;
     outputHistory.write(mono, n);
   }

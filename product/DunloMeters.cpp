@@ -101,6 +101,7 @@ void LevelMeters::readHistories() {
 }
 
 void LevelMeters::animate(double dt) {
+  if (dunlo_.frozen) return;
   const float peaks[2] = {dunlo_.inputPeak.exchange(0.0F, std::memory_order_relaxed),
                           dunlo_.outputPeak.exchange(0.0F, std::memory_order_relaxed)};
   for (int i = 0; i < 2; ++i) {
@@ -115,6 +116,18 @@ void LevelMeters::animate(double dt) {
     if (peaks[i] > 1.0F) m.clipped = true;
   }
   readHistories();
+}
+
+bool LevelMeters::animating() const {
+  if (dunlo_.frozen) return false;
+  constexpr float shown = 0.001F;  // the bars' -60 dB end
+  for (const Meter& m : meters_)
+    if (m.level > shown || m.hold > shown) return true;
+  if (dunlo_.inputPeak.load(std::memory_order_relaxed) > 0.0F ||
+      dunlo_.outputPeak.load(std::memory_order_relaxed) > 0.0F)
+    return true;
+  return std::min(dunlo_.inputHistory.written.load(std::memory_order_relaxed),
+                  dunlo_.outputHistory.written.load(std::memory_order_relaxed)) != read_;
 }
 
 void LevelMeters::mouseDown(kit::ui::Point, bool) {

@@ -45,7 +45,9 @@ public:
   LevelMeters(Dunlo& dunlo, kit::ui::Rect r);
   void draw(NVGcontext* vg) override;
   void animate(double dt) override;
-  bool animating() const override { return true; }
+  // While a bar or a hold is up, or the plug-in has new peaks or samples for them; never
+  // while the stage is frozen (the meters hold with the pictures).
+  bool animating() const override;
   std::optional<kit::ui::Help> help() const override;
   void mouseDown(kit::ui::Point p, bool fine) override;
 

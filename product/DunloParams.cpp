@@ -27,11 +27,11 @@ constexpr Param table[paramCount] = {
 #undef QOR_PARAM_RECORD
 };
 
-// Controls are filled by id from the value slots, which are in table order; the
+// ParamValues are filled by id from the value slots, which are in table order; the
 // defaults are the engine's.
 constexpr bool recordsMatchTheEngine() {
   for (uint32_t i = 0; i < paramCount; ++i) {
-    if (table[i].id != i || table[i].def != controlDefaults[i]) return false;
+    if (table[i].id != i || table[i].def != paramDefaults[i]) return false;
     if (table[i].modulatable && table[i].stepped()) return false;  // the host offsets continuous ones only
   }
   return true;

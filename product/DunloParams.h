@@ -6,7 +6,7 @@
 #include <span>
 
 #include "kit/param/Param.h"
-#include "product/dsp/Controls.h"
+#include "product/dsp/ParamValues.h"
 
 namespace qor {
 

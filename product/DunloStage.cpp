@@ -16,12 +16,16 @@ void addStage(Dunlo& dunlo, kit::ui::View& view, kit::ui::Rect s) {
   using kit::ui::SpectrumTrace;
   const kit::ui::StageSettings looks{dunlo.glow, dunlo.trails, dunlo.frozen};
   auto& stage = view.add(std::make_unique<kit::ui::Stage>(view, s, looks));
-  stage.addTrace(std::make_unique<SpectrumTrace>(dunlo.inputHistory, SpectrumTrace::Look::backdrop,
-                                                 [] { return kit::ui::colour(kit::ui::palette::dimText); }));
+  auto input = std::make_unique<SpectrumTrace>(dunlo.inputHistory, SpectrumTrace::Look::backdrop,
+                                               [] { return kit::ui::colour(kit::ui::palette::dimText); });
   // The theme's accent, read at every draw.
-  stage.addTrace(std::make_unique<SpectrumTrace>(dunlo.harmonicsHistory, SpectrumTrace::Look::front, [] {
+  auto harmonics = std::make_unique<SpectrumTrace>(dunlo.harmonicsHistory, SpectrumTrace::Look::front, [] {
     return kit::ui::colour(kit::ui::currentTheme().accent);
-  }));
+  });
+  input->keepPointsIn(dunlo.inputSpectrum);
+  harmonics->keepPointsIn(dunlo.harmonicsSpectrum);
+  stage.addTrace(std::move(input));
+  stage.addTrace(std::move(harmonics));
 
   // The Frequency line, and the mark where a phone's speaker stops: the end of the
   // stretch the line can reach.

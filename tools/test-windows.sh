@@ -42,6 +42,10 @@ wineserver -w
 wineserver -p
 "$wine" wineboot >/dev/null 2>&1
 echo "== wine prefix ready in $(( $(date +%s) - started )) s" >&2
+# Wine brings no Chinese font: Debian's WenQuanYi Micro Hei (fonts-wqy-microhei) stands
+# in for Microsoft YaHei where Windows keeps it, so the editor's search of the Windows
+# font folder for characters its own faces lack is tested too.
+cp /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$WINEPREFIX/drive_c/windows/Fonts/msyh.ttc"
 
 ctest --preset $preset
 

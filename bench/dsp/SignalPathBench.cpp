@@ -8,8 +8,8 @@
 #include "bench/dsp/BenchSignal.h"
 #include "bench/dsp/Lv2Peer.h"
 #include "kit/plugin/SignalHistory.h"
-#include "product/dsp/BassEngine.h"
-#include "product/dsp/Controls.h"
+#include "product/dsp/SignalPath.h"
+#include "product/dsp/ParamValues.h"
 #include "tests/dsp/FlushToZero.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -44,12 +44,12 @@ struct RingFeed final : qor::FeedSink {
   void harmonics(const float* mono, std::uint32_t n) override { harmonicsRing.write(mono, n); }
 };
 
-void runEngine(benchmark::State& state, qor::Controls controls,
-               qor::InstructionSet set = qor::loadedInstructionSet()) {
+void runEngine(benchmark::State& state, qor::ParamValues controls,
+               qor::InstructionSet set = qor::loadedInstructionSet(), double rate = kRate) {
   ScopedFlushToZero ftz;
   const BenchSignal& signal = BenchSignal::get();
-  qor::BassEngine engine(set);
-  engine.prepare(kRate, controls);
+  qor::SignalPath engine(set);
+  engine.prepare(rate, controls);
   auto feed = std::make_unique<RingFeed>();
   std::vector<float> outL(kBlock), outR(kBlock);
   float* out[2] = {outL.data(), outR.data()};
@@ -63,35 +63,75 @@ void runEngine(benchmark::State& state, qor::Controls controls,
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
 }
 
-void engineNormal(benchmark::State& s) { runEngine(s, qor::Controls{}); }
+void engineNormal(benchmark::State& s) { runEngine(s, qor::ParamValues{}); }
 void engineHq(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.hq = 1.0;
   runEngine(s, c);
 }
 // The SSE build beside the one chosen at load (AVX2 where the processor has it).
-void engineNormalSse(benchmark::State& s) { runEngine(s, qor::Controls{}, qor::InstructionSet::sse); }
+void engineNormalSse(benchmark::State& s) { runEngine(s, qor::ParamValues{}, qor::InstructionSet::sse); }
 void engineHqSse(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.hq = 1.0;
   runEngine(s, c, qor::InstructionSet::sse);
 }
 void engineHqSmallSpeakerDelta(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.hq = 1.0;
   c.smallSpeaker = 1.0;
   c.delta = 1.0;
   runEngine(s, c);
 }
 void engineSmallSpeakerDelta(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.smallSpeaker = 1.0;
   c.delta = 1.0;
   runEngine(s, c);
 }
+// Above 50 kHz the filter sections run in double (the same signal, read as 96 kHz).
+void engine96k(benchmark::State& s) {
+  runEngine(s, qor::ParamValues{}, qor::loadedInstructionSet(), 96000.0);
+}
+void engineHq96k(benchmark::State& s) {
+  qor::ParamValues c;
+  c.hq = 1.0;
+  runEngine(s, c, qor::loadedInstructionSet(), 96000.0);
+}
+// The stages after Mix and Delta, each on alone and all three on.
+void engineOutput(benchmark::State& s) {
+  qor::ParamValues c;
+  c.output = -3.0;
+  runEngine(s, c);
+}
+void engineClipGuard(benchmark::State& s) {
+  qor::ParamValues c;
+  c.clipGuard = 1.0;
+  runEngine(s, c);
+}
+void engineMatch(benchmark::State& s) {
+  qor::ParamValues c;
+  c.match = 1.0;
+  runEngine(s, c);
+}
+void engineAllOn(benchmark::State& s) {
+  qor::ParamValues c;
+  c.output = 6.0;
+  c.clipGuard = 1.0;
+  c.match = 1.0;
+  runEngine(s, c);
+}
+void engineHqAllOn(benchmark::State& s) {
+  qor::ParamValues c;
+  c.hq = 1.0;
+  c.output = 6.0;
+  c.clipGuard = 1.0;
+  c.match = 1.0;
+  runEngine(s, c);
+}
 // Reach at 50 and 100 beside engineNormal (Reach 0), and in HQ.
 void engineReach(benchmark::State& s, double reach, double hq) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.reach = reach;
   c.hq = hq;
   runEngine(s, c);
@@ -99,13 +139,13 @@ void engineReach(benchmark::State& s, double reach, double hq) {
 void engineReachHalf(benchmark::State& s) { engineReach(s, 50.0, 0.0); }
 void engineReachFull(benchmark::State& s) { engineReach(s, 100.0, 0.0); }
 void engineReachFullSse(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.reach = 100.0;
   runEngine(s, c, qor::InstructionSet::sse);
 }
 void engineHqReachFull(benchmark::State& s) { engineReach(s, 100.0, 1.0); }
 void engineAmountZero(benchmark::State& s) {
-  qor::Controls c;
+  qor::ParamValues c;
   c.amount = 0.0;
   runEngine(s, c);
 }
@@ -272,6 +312,13 @@ BENCHMARK(engineHqSse)->Name("engine/hq_sse");
 BENCHMARK(engineHqSmallSpeakerDelta)->Name("engine/hq_small_speaker_delta");
 BENCHMARK(engineSmallSpeakerDelta)->Name("engine/small_speaker_delta");
 BENCHMARK(engineAmountZero)->Name("engine/amount_0");
+BENCHMARK(engineOutput)->Name("engine/output_-3");
+BENCHMARK(engineClipGuard)->Name("engine/clip_guard");
+BENCHMARK(engineMatch)->Name("engine/match");
+BENCHMARK(engineAllOn)->Name("engine/output_clip_guard_match");
+BENCHMARK(engineHqAllOn)->Name("engine/hq_output_clip_guard_match");
+BENCHMARK(engine96k)->Name("engine/normal_96k");
+BENCHMARK(engineHq96k)->Name("engine/hq_96k");
 BENCHMARK(engineReachHalf)->Name("engine/reach_50");
 BENCHMARK(engineReachFull)->Name("engine/reach_100");
 BENCHMARK(engineReachFullSse)->Name("engine/reach_100_sse");

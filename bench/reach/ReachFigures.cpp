@@ -30,9 +30,9 @@ void notes() {
   }
   std::printf("  spread: %.1f dB at Reach 0, %.1f dB at Reach 100; 40 Hz gains %.1f dB\n", hi[0] - lo[0],
               hi[1] - lo[1], at40[1] - at40[0]);
-  const reach::Note d = reach::note(40.0, reach::controls(qor::Controls{}.reach, 50.0, 100.0));
+  const reach::Note d = reach::note(40.0, reach::controls(qor::ParamValues{}.reach, 50.0, 100.0));
   std::printf("  at the defaults (Frequency 100, Amount 50, Reach %.0f): 40 Hz out %.1f dB, added %.1f dB\n",
-              qor::Controls{}.reach, d.phoneOut, d.addedToNote);
+              qor::ParamValues{}.reach, d.phoneOut, d.addedToNote);
 }
 
 void twoTones() {
@@ -55,7 +55,7 @@ void transients() {
   } sounds[] = {{"kick", reach::kick()}, {"pluck", reach::pluck()}};
   for (const auto& s : sounds) {
     const reach::Attack in = reach::attack(s.in.left);
-    const reach::Attack def = reach::attack(reach::process(s.in, qor::Controls{}).left);
+    const reach::Attack def = reach::attack(reach::process(s.in, qor::ParamValues{}).left);
     const reach::Attack full = reach::attack(reach::process(s.in, reach::controls(100.0)).left);
     const reach::Attack zero = reach::attack(reach::process(s.in, reach::controls(0.0)).left);
     std::printf(
@@ -81,13 +81,13 @@ void lines(const std::string& folder) {
         "GM %s (program %d, E1..G2, peak -12 dBFS): phone gain, clipped, peak out, added >4k below "
         "added phone band\n",
         p.name, p.program + 1);
-    qor::Controls today;
+    qor::ParamValues today;
     today.reach = 0.0;
     const struct {
       const char* name;
-      qor::Controls c;
+      qor::ParamValues c;
     } settings[] = {{"defaults, Reach 0", today},
-                    {"defaults", qor::Controls{}},
+                    {"defaults", qor::ParamValues{}},
                     {"Amount 100, Reach 0", reach::controls(0.0, 100.0, 100.0)},
                     {"Amount 100, Reach 100", reach::controls(100.0, 100.0, 100.0)},
                     {"A100 F150 Reach 100", reach::controls(100.0, 100.0, 150.0)}};

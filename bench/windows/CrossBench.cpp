@@ -5,7 +5,7 @@
 // timed repetitions, nanoseconds per frame.
 //   cross_bench [PLUGIN]   (PLUGIN: a Dunlo.clap to time through its process call)
 #include "bench/dsp/BenchSignal.h"
-#include "product/dsp/BassEngine.h"
+#include "product/dsp/SignalPath.h"
 #include "tests/dsp/FlushToZero.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -54,10 +54,10 @@ struct NullFeed final : qor::FeedSink {
   void harmonics(const float*, std::uint32_t) override {}
 };
 
-double engine(qor::Controls controls, qor::InstructionSet set = qor::loadedInstructionSet()) {
+double engine(qor::ParamValues controls, qor::InstructionSet set = qor::loadedInstructionSet()) {
   ScopedFlushToZero ftz;
   const BenchSignal& signal = BenchSignal::get();
-  qor::BassEngine bass(set);
+  qor::SignalPath bass(set);
   bass.prepare(kRate, controls);
   NullFeed feed;
   std::vector<float> outL(kBlock), outR(kBlock);
@@ -98,15 +98,15 @@ double plugin(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qor::Controls hq;
+  qor::ParamValues hq;
   hq.hq = 1.0;
-  qor::Controls amountZero;
+  qor::ParamValues amountZero;
   amountZero.amount = 0.0;
-  std::printf("engine/normal %.1f\n", engine(qor::Controls{}));
+  std::printf("engine/normal %.1f\n", engine(qor::ParamValues{}));
   std::printf("engine/hq %.1f\n", engine(hq));
   std::printf("engine/amount_0 %.1f\n", engine(amountZero));
   // The SSE build beside the one chosen at load (AVX2 where the processor has it).
-  std::printf("engine/normal_sse %.1f\n", engine(qor::Controls{}, qor::InstructionSet::sse));
+  std::printf("engine/normal_sse %.1f\n", engine(qor::ParamValues{}, qor::InstructionSet::sse));
   std::printf("engine/hq_sse %.1f\n", engine(hq, qor::InstructionSet::sse));
   if (argc > 1) std::printf("plugin/process %.1f\n", plugin(argv[1]));
   return 0;

@@ -58,17 +58,29 @@ void SvgDocument::fill(std::string_view d, uint32_t rgb, float opacity) {
   out_ += "/>\n";
 }
 
-void SvgDocument::stroke(std::string_view d, uint32_t rgb, float opacity, float width) {
+void SvgDocument::stroke(std::string_view d, uint32_t rgb, float opacity, float width, bool round) {
   path(d);
   out_ += " fill=\"none\"";
   colour("stroke", rgb);
   number("stroke-opacity", opacity);
   number("stroke-width", width);
-  out_ += " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+  out_ += round ? " stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n" : "/>\n";
 }
 
+void SvgDocument::beginClip(Rect r) {
+  const std::string id = "clip" + std::to_string(++clips_);
+  out_ += "<clipPath id=\"" + id + "\"><rect";
+  number("x", r.x);
+  number("y", r.y);
+  number("width", r.w);
+  number("height", r.h);
+  out_ += "/></clipPath>\n<g clip-path=\"url(#" + id + ")\">\n";
+}
+
+void SvgDocument::endClip() { out_ += "</g>\n"; }
+
 void SvgDocument::text(Point p, std::string_view text, const SvgFont& font, uint32_t rgb,
-                       std::string_view anchor) {
+                       std::string_view anchor, float opacity) {
   out_ += "<text";
   number("x", p.x);
   number("y", p.y);
@@ -79,6 +91,7 @@ void SvgDocument::text(Point p, std::string_view text, const SvgFont& font, uint
   out_ += '"';
   number("font-size", font.size);
   colour("fill", rgb);
+  if (opacity < 1.0F) number("fill-opacity", opacity);
   out_ += " text-anchor=\"";
   out_ += anchor;
   out_ += "\" dominant-baseline=\"central\">";

@@ -23,11 +23,14 @@ public:
 
   void rect(Rect r, float radius, uint32_t rgb, float opacity = 1.0F);
   void fill(std::string_view d, uint32_t rgb, float opacity);
-  // Round caps and joins, as the editor's glowing lines.
-  void stroke(std::string_view d, uint32_t rgb, float opacity, float width);
+  // Round caps and joins when round, else butt caps and mitred joins.
+  void stroke(std::string_view d, uint32_t rgb, float opacity, float width, bool round = true);
   // anchor: "start", "middle" or "end"; the text's middle sits at p.y.
   void text(Point p, std::string_view text, const SvgFont& font, uint32_t rgb,
-            std::string_view anchor = "start");
+            std::string_view anchor = "start", float opacity = 1.0F);
+  // What is added until endClip stays inside r; clips nest.
+  void beginClip(Rect r);
+  void endClip();
   // The document, closed.
   std::string finish();
 
@@ -37,6 +40,7 @@ private:
   void colour(const char* name, uint32_t rgb);
   void path(std::string_view d);  // opens a <path> element
   std::string out_;
+  int clips_ = 0;  // clip paths defined so far, for their ids
 };
 
 }  // namespace kit::glyph

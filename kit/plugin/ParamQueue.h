@@ -41,17 +41,13 @@ public:
   uint64_t freeSlots() const;
 
   // ---- consumer. push(const QueuedParamEvent&) returns whether the host took the event;
-  // a refusal ends the drain and the rest waits for the next one. Returns whether the
-  // drain left nothing behind: every event and every value to send again went out, and
-  // nothing was queued while it ran.
+  // a refusal ends the drain and the rest waits for the next one.
   template <class Push>
-  bool drain(Push&& push);
+  void drain(Push&& push);
 
   bool empty() const {
     return read_.load(std::memory_order_acquire) == write_.load(std::memory_order_acquire);
   }
-  // Producer: empty, and no value waits to be sent again.
-  bool idle() const { return !anyStale_.load(std::memory_order_acquire) && empty(); }
 
 private:
   enum class Gesture : uint8_t { closed, open, dropped };
@@ -73,32 +69,28 @@ private:
 };
 
 template <class Push>
-bool ParamQueue::drain(Push&& push) {
+void ParamQueue::drain(Push&& push) {
   uint64_t r = read_.load(std::memory_order_relaxed);
   const uint64_t w = write_.load(std::memory_order_acquire);
   while (r != w) {
-    if (!push(slots_[r])) return false;
+    if (!push(slots_[r])) return;
     r = (r + 1) % slotCount;
     read_.store(r, std::memory_order_release);
   }
-  const auto nothingLeft = [&] {
-    return write_.load(std::memory_order_acquire) == w && !anyStale_.load(std::memory_order_acquire);
-  };
   if (!anyStale_.load(std::memory_order_relaxed) || !anyStale_.exchange(false, std::memory_order_acq_rel))
-    return nothingLeft();
+    return;
   for (size_t i = 0; i < params_.count(); ++i) {
     if (!stale_[i].exchange(false, std::memory_order_acq_rel)) continue;
     const QueuedParamEvent current{ParamEventKind::value, params_.table()[i].id, params_.value(i)};
     if (!push(current)) {
       markStale(i);
-      return false;
+      return;
     }
     // Events queued since this drain began reach the host after the value just sent, and
     // may be older: send the current value once more after them.
     std::atomic_thread_fence(std::memory_order_acquire);
     if (write_.load(std::memory_order_relaxed) != w) markStale(i);
   }
-  return nothingLeft();
 }
 
 }  // namespace kit

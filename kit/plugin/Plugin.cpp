@@ -43,8 +43,10 @@ double Plugin::paramValue(uint32_t id) const {
 
 bool Plugin::set(uint32_t id, double x) { return params.set(id, x); }
 
+bool Plugin::acceptsSampleRate(double rate) const { return std::isfinite(rate) && rate > 0.0; }
+
 bool Plugin::activate(double rate, uint32_t maxFrames) {
-  if (!std::isfinite(rate) || rate <= 0.0) return false;
+  if (!std::isfinite(rate) || rate <= 0.0 || !acceptsSampleRate(rate)) return false;
   sampleRate = rate;
   reportedLatency = latency();
   restartRequested = false;
@@ -137,10 +139,8 @@ const clap_plugin& Plugin::pluginCallbacks() {
         const Plugin* self = from(p);
         return self ? self->extension(id) : nullptr;
       },
-      // on_main_thread: asked for by a drain that delivered a stepped value
-      [](const clap_plugin* p) {
-        if (Plugin* self = from(p)) self->rescanTextsWhenDelivered(false);
-      },
+      // on_main_thread: the plug-in never asks for a callback
+      [](const clap_plugin*) {},
   };
   return callbacks;
 }

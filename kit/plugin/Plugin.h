@@ -23,7 +23,6 @@
 #include "kit/plugin/PortBridge.h"
 #include "kit/plugin/PortLayout.h"
 #include "kit/plugin/ProcessBlock.h"
-#include "kit/plugin/TextRescan.h"
 #include "kit/plugin/Theme.h"
 #include "kit/state/FactoryPreset.h"
 #include "kit/state/History.h"
@@ -105,7 +104,10 @@ public:
   virtual void onMutate(uint32_t seed) { (void)seed; }
   // 21. The record used for value text and text entry.
   virtual Param displayParam(const Param& param) const { return param; }
-  // 22. Any thread: samples from the first silent input sample until the output is exact
+  // 22. Whether the DSP can run at this rate (Hz); activate refuses the others. Any
+  // positive finite rate by default.
+  virtual bool acceptsSampleRate(double rate) const;
+  // 23. Any thread: samples from the first silent input sample until the output is exact
   // zeros, latency included; infiniteTail: never. A finite tail lets an effect sleep on
   // silence ("clap.tail", CLAP_PROCESS_SLEEP).
   static constexpr uint32_t infiniteTail = 0xFFFFFFFFu;
@@ -133,9 +135,6 @@ public:
   void requestEditorSize(uint32_t width, uint32_t height);
   // Main thread: unregisters the editor's timer and deletes the window (gui destroy).
   void closeEditor();
-  // Main thread: asks the host to re-read the value texts once it has been told every
-  // value the editor stored (TextRescan.h); onTick: from the timer rather than on_main_thread.
-  void rescanTextsWhenDelivered(bool onTick);
 
   // ================= settings history, state and presets, main thread =================
   // Change brackets: the outermost pair that changed the setting records one undo step.
@@ -163,6 +162,24 @@ public:
 
   // The host's own state load: as loadState, but tells the host of no change.
   bool loadStateFromHost(std::string_view text);
+
+  // Main thread. Lives for one call of the host into the plug-in that the host may be in
+  // the middle of (its state load, a preset load, activate): a rescan asked for meanwhile
+  // is held, combined with any other, and asked for once when the outermost scope ends,
+  // after the plug-in finished the host's request, never from half-way through it.
+  class HostCall {
+  public:
+    explicit HostCall(Plugin& plugin) : plugin_(plugin) { ++plugin_.hostCalls; }
+    ~HostCall();
+    HostCall(const HostCall&) = delete;
+    HostCall& operator=(const HostCall&) = delete;
+
+  private:
+    Plugin& plugin_;
+  };
+  // Main thread: the host's params rescan with these flags, now or at the end of the
+  // outermost HostCall.
+  void rescanParams(uint32_t flags);
 
   // Main thread. Lives for one change of the saved state that the host sees no parameter
   // event for (zoom, editor size, presets, undo and redo, A/B): when the state text differs
@@ -238,7 +255,8 @@ public:
   bool active = false;             // between activate and deactivate
   uint64_t silentFrames = 0;       // audio thread: silent input frames in a row
   bool sleeping = false;           // audio thread: past the tail on silence, product reset
-  TextRescan textRescan;           // a text rescan waiting for the editor's events to reach the host
+  uint32_t hostCalls = 0;          // open HostCall scopes (main thread)
+  uint32_t pendingRescan = 0;      // CLAP_PARAM_RESCAN_* flags held until the outermost one ends
   uint32_t savedStateChanges = 0;  // open SavedStateChange scopes
   bool loadingHostState = false;   // inside the host's state load
 
@@ -268,9 +286,7 @@ private:
   void applyParamEvent(const clap_event_header* header);
   void drainQueue(const clap_output_events* out);
   void requestFlush() const;
-  void requestCallback() const;
-  void rescanTexts() const;
-  void rescanValues() const;  // PluginState.cpp
+  void rescanValues();        // PluginState.cpp
   void markDirty() const;     // SavedStateChange.cpp
   void randomize(bool dice);  // PluginHistory.cpp
   bool applyPresetText(std::string_view text, std::string_view name);

@@ -142,7 +142,6 @@ constexpr clap_plugin_gui gui{isApiSupported, getPreferredApi, create,         d
 void CLAP_ABI onTimer(const clap_plugin* p, clap_id) {
   Plugin* self = Plugin::from(p);
   if (!self) return;
-  self->rescanTextsWhenDelivered(true);  // for hosts that never call on_main_thread
   if (self->window) self->window->tick();
 }
 

@@ -16,13 +16,20 @@ void Plugin::requestFlush() const {
   if (ext && ext->request_flush) ext->request_flush(host);
 }
 
-void Plugin::requestCallback() const {
-  if (host && host->request_callback) host->request_callback(host);
+void Plugin::rescanParams(uint32_t flags) {
+  if (hostCalls > 0) {
+    pendingRescan |= flags;
+    return;
+  }
+  auto* ext = static_cast<const clap_host_params*>(hostExtension(CLAP_EXT_PARAMS));
+  if (ext && ext->rescan) ext->rescan(host, flags);
 }
 
-void Plugin::rescanTexts() const {
-  auto* ext = static_cast<const clap_host_params*>(hostExtension(CLAP_EXT_PARAMS));
-  if (ext && ext->rescan) ext->rescan(host, CLAP_PARAM_RESCAN_TEXT);
+Plugin::HostCall::~HostCall() {
+  if (--plugin_.hostCalls > 0 || plugin_.pendingRescan == 0) return;
+  const uint32_t flags = plugin_.pendingRescan;
+  plugin_.pendingRescan = 0;
+  plugin_.rescanParams(flags);
 }
 
 // ---------------- value text
@@ -58,8 +65,12 @@ void Plugin::setParam(uint32_t id, double x) {
   const ptrdiff_t i = params.indexOf(id);
   if (i < 0 || !params.setAt(static_cast<size_t>(i), x)) return;
   const auto index = static_cast<size_t>(i);
-  // A stepped value changes texts; the host hears of it after the event below.
-  if (params.table()[index].stepped()) textRescan.want();
+  // No text rescan: a value's text depends on that parameter and value alone, so a stored
+  // value changes no text the host holds. A host reads every value at a text rescan and
+  // aborts on one it was not told of yet, and it is told of this one only when it reads
+  // the drained event on its own main loop, at a time no plug-in can know. Should a
+  // parameter's text ever depend on another parameter, ask with
+  // CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT.
   paramQueue.queueValue(index, params.value(index));
   requestFlush();
 }
@@ -86,8 +97,7 @@ bool Plugin::setParamFromText(uint32_t id, std::string_view text) {
 
 void Plugin::drainQueue(const clap_output_events* out) {
   if (!out || !out->try_push) return;  // nowhere to send: the events wait
-  textRescan.drainStarts();
-  const bool complete = paramQueue.drain([out](const QueuedParamEvent& queued) {
+  paramQueue.drain([out](const QueuedParamEvent& queued) {
     if (queued.kind == ParamEventKind::value) {
       const clap_event_param_value event = paramValueEvent(0, queued.id, queued.value);
       return out->try_push(out, &event.header);
@@ -99,16 +109,6 @@ void Plugin::drainQueue(const clap_output_events* out) {
     event.param_id = queued.id;
     return out->try_push(out, &event.header);
   });
-  // request_callback may be called from any thread; the rescan itself runs on the main thread.
-  if (textRescan.drainEnded(complete)) requestCallback();
-}
-
-// ---------------- text rescan (main thread)
-
-void Plugin::rescanTextsWhenDelivered(bool onTick) {
-  if (!onTick) textRescan.callbackArrived();
-  const bool idle = paramQueue.idle();
-  if (onTick ? textRescan.dueOnTick(idle) : textRescan.due(idle)) rescanTexts();
 }
 
 // Modulation is per parameter only: an event aimed at one note is ignored (any port,

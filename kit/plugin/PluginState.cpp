@@ -52,10 +52,7 @@ void Plugin::loadExtraNumbers(const std::vector<StateNumber>&) {}
 void Plugin::saveExtraStrings(std::vector<StateString>&) const {}
 void Plugin::loadExtraStrings(const std::vector<StateString>&) {}
 
-void Plugin::rescanValues() const {
-  const auto* hostParams = static_cast<const clap_host_params*>(hostExtension(CLAP_EXT_PARAMS));
-  if (hostParams && hostParams->rescan) hostParams->rescan(host, CLAP_PARAM_RESCAN_VALUES);
-}
+void Plugin::rescanValues() { rescanParams(CLAP_PARAM_RESCAN_VALUES); }
 
 std::string Plugin::saveState() const {
   std::vector<StateNumber> numbers;

@@ -34,19 +34,23 @@ const clap_plugin_preset_load& Plugin::presetLoadExtension() {
         if (!plugin) return false;
         try {
           std::string error;
-          if (kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN) {
-            // The key names a factory preset; a user file of that name is not loaded here.
-            if (!key || !isFactoryPreset(*plugin, key) || !plugin->loadPreset(key))
-              error = "no such factory preset";
-          } else if (kind == CLAP_PRESET_DISCOVERY_LOCATION_FILE && location) {
-            const std::filesystem::path path(std::u8string(reinterpret_cast<const char8_t*>(location)));
-            const LoosePresetFile file = readLoosePresetFile(path);
-            if (file.error == PresetFileError::none)
-              plugin->applyPresetText(file.text, file.name);
-            else
-              error = describe(file.error);
-          } else {
-            error = "unknown location";
+          {
+            // The values rescan comes once the preset is in, before the host hears the result.
+            const Plugin::HostCall call(*plugin);
+            if (kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN) {
+              // The key names a factory preset; a user file of that name is not loaded here.
+              if (!key || !isFactoryPreset(*plugin, key) || !plugin->loadPreset(key))
+                error = "no such factory preset";
+            } else if (kind == CLAP_PRESET_DISCOVERY_LOCATION_FILE && location) {
+              const std::filesystem::path path(std::u8string(reinterpret_cast<const char8_t*>(location)));
+              const LoosePresetFile file = readLoosePresetFile(path);
+              if (file.error == PresetFileError::none)
+                plugin->applyPresetText(file.text, file.name);
+              else
+                error = describe(file.error);
+            } else {
+              error = "unknown location";
+            }
           }
           const clap_host_preset_load* host = hostPresetLoad(*plugin);
           if (!error.empty()) {

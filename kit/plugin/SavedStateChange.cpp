@@ -35,6 +35,7 @@ Plugin::SavedStateChange::~SavedStateChange() {
 }
 
 bool Plugin::loadStateFromHost(std::string_view text) {
+  const HostCall call(*this);  // the values rescan comes once the load is complete
   struct Loading {
     bool& flag;
     const bool outer;

@@ -1,6 +1,6 @@
 #include "kit/state/LoosePresetFile.h"
 
-#include <fstream>
+#include <algorithm>
 
 #include "kit/state/PresetFiles.h"
 #include "kit/state/PresetName.h"
@@ -51,7 +51,12 @@ bool isUtf8(std::string_view text) {
 
 std::string loosePresetName(const std::filesystem::path& path) {
   try {
-    if (path.extension() != ".txt") return {};
+    // The desktop's dialogs offer "*.txt" in any letter case: "BASS.TXT" is a preset file too.
+    const std::u8string extension = path.extension().u8string();
+    if (extension.size() != 4 || extension[0] != u8'.' ||
+        !std::equal(extension.begin() + 1, extension.end(), u8"txt",
+                    [](char8_t a, char8_t b) { return (a >= u8'A' && a <= u8'Z' ? a + 32 : a) == b; }))
+      return {};
     const std::u8string stem = path.stem().u8string();
     std::string name(stem.begin(), stem.end());
     if (name.empty() || hasControlByte(name) || !isUtf8(name)) return {};
@@ -75,17 +80,7 @@ LoosePresetFile readLoosePresetFile(const std::filesystem::path& path) {
 }
 
 bool looksLikePresetFile(const std::filesystem::path& path) {
-  if (loosePresetName(path).empty()) return false;
-  try {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream file(path, std::ios::binary);
-    char start[kStateHeader.size()] = {};
-    file.read(start, static_cast<std::streamsize>(sizeof start));
-    return file && hasStateHeader(std::string_view(start, sizeof start));
-  } catch (...) {
-    return false;
-  }
+  return !loosePresetName(path).empty() && checkStateFile(path) == PresetFileError::none;
 }
 
 }  // namespace kit

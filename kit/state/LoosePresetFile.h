@@ -1,7 +1,8 @@
 #pragma once
 // A preset file named by its path rather than by a name in the preset folder: dropped on
 // the editor, chosen in the file dialog or listed by a host's preset index. It must be a
-// "<stem>.txt" state text of at most kMaxStateBytes; its stem is the preset name.
+// "<stem>.txt" state text of at most kMaxStateBytes (".txt" in any letter case); its
+// stem is the preset name.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,8 +17,8 @@ struct LoosePresetFile {
   PresetFileError error = PresetFileError::none;
 };
 
-// The stem as a preset name, or empty when the path does not end in ".txt" (exactly) or
-// the stem is empty, not UTF-8 or holds control bytes.
+// The stem as a preset name, or empty when the path does not end in ".txt" (in any
+// letter case) or the stem is empty, not UTF-8 or holds control bytes.
 std::string loosePresetName(const std::filesystem::path& path);
 
 LoosePresetFile readLoosePresetFile(const std::filesystem::path& path);

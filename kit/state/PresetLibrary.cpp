@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <system_error>
 
 #include "kit/state/FactoryPreset.h"
@@ -148,6 +149,11 @@ void PresetLibrary::scanFolder(std::vector<std::string>* presets, std::vector<Un
                                           std::string(kPresetExtension) + "\"");
         continue;
       }
+      // A bounded look: the size on disk and the header, never the whole file.
+      if (const PresetFileError why = checkStateFile(it->path()); why != PresetFileError::none) {
+        skip(fileName, std::string(describe(why)));
+        continue;
+      }
       if (presets) presets->push_back(std::move(file));
     }
   } catch (...) {
@@ -186,6 +192,28 @@ PresetFile readStateFile(const std::filesystem::path& path) {
   }
   if (!text || !hasStateHeader(*text)) return {{}, PresetFileError::notStateText};
   return {std::move(*text), PresetFileError::none};
+}
+
+PresetFileError checkStateFile(const std::filesystem::path& path) {
+  try {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return PresetFileError::missing;
+    if (error || status.type() != std::filesystem::file_type::regular) return PresetFileError::unreadable;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return PresetFileError::unreadable;
+    if (size > kMaxStateBytes) return PresetFileError::tooLarge;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return PresetFileError::unreadable;
+    char start[kStateHeader.size()] = {};
+    file.read(start, static_cast<std::streamsize>(sizeof start));
+    const auto got = static_cast<size_t>(file.gcount());
+    if (file.bad()) return PresetFileError::unreadable;
+    return hasStateHeader(std::string_view(start, got)) ? PresetFileError::none
+                                                        : PresetFileError::notStateText;
+  } catch (...) {
+    return PresetFileError::unreadable;
+  }
 }
 
 PresetFile PresetLibrary::readPresetFile(std::string_view name) const {

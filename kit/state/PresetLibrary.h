@@ -42,6 +42,8 @@ struct PresetFile {
 
 // Reads a preset file at path: at most kMaxStateBytes, a state text with its header.
 PresetFile readStateFile(const std::filesystem::path& path);
+// The same checks without reading the file: its size and the header at its start.
+PresetFileError checkStateFile(const std::filesystem::path& path);
 
 // A ".txt" entry of the folder (in any letter case) that is not offered as a preset.
 struct UnlistedFile {
@@ -62,8 +64,10 @@ public:
   void reloadFavourites();
 
   std::filesystem::path presetPath(std::string_view name) const;
-  // Names of the regular "*.txt" files whose stem is a valid preset name, in byte order.
-  // A folder that fails part-way keeps what was found before.
+  // Names of the regular "*.txt" files whose stem is a valid preset name and that begin
+  // as a state text of at most kMaxStateBytes (what cannot load is never offered, so it
+  // cannot stop a step through the presets), in byte order. A folder that fails part-way
+  // keeps what was found before.
   std::vector<std::string> listUserPresets() const;
   // The ".txt" entries that listUserPresets leaves out, each with why, by file name.
   std::vector<UnlistedFile> unlistedFiles() const;

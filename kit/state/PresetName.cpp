@@ -38,7 +38,10 @@ bool isControlByte(char c) {
 
 }  // namespace
 
-std::string sanitizePresetName(std::string_view name) {
+namespace {
+
+// The stem before the device names are refused.
+std::string cleanStem(std::string_view name) {
   static constexpr std::string_view forbidden = "<>:\"/\\|?*";
   std::string stem;
   stem.reserve(std::min(name.size(), kMaxPresetStemBytes));
@@ -56,8 +59,21 @@ std::string sanitizePresetName(std::string_view name) {
   while (!stem.empty() && isTrimmed(stem.back())) stem.pop_back();
   const auto first = std::find_if_not(stem.begin(), stem.end(), isTrimmed);
   stem.erase(stem.begin(), first);
+  return stem;
+}
+
+}  // namespace
+
+std::string sanitizePresetName(std::string_view name) {
+  std::string stem = cleanStem(name);
   if (isDeviceName(stem)) stem.clear();
   return stem;
+}
+
+PresetNameProblem presetNameProblem(std::string_view name) {
+  const std::string stem = cleanStem(name);
+  if (stem.empty()) return PresetNameProblem::nothingLeft;
+  return isDeviceName(stem) ? PresetNameProblem::deviceName : PresetNameProblem::none;
 }
 
 bool hasControlByte(std::string_view name) { return std::any_of(name.begin(), name.end(), isControlByte); }

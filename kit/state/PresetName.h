@@ -17,6 +17,11 @@ inline constexpr std::size_t kMaxPresetStemBytes = 128;
 // COM1, ... also with an extension) gives an empty stem on every platform.
 std::string sanitizePresetName(std::string_view name);
 
+// Why a name gives no stem: nothing a file name can hold is left once made safe (an
+// empty name, "???", "..."), or what is left is a Windows device name ("CON", "nul.txt").
+enum class PresetNameProblem { none, nothingLeft, deviceName };
+PresetNameProblem presetNameProblem(std::string_view name);
+
 // A name that is stored and shown as it is: no control byte (it would add lines to the
 // state text and the favourites file).
 bool hasControlByte(std::string_view name);

@@ -71,7 +71,8 @@ private:
 // dialog runs beside the host's loop and poll is asked every tick.
 class FileDialog {
 public:
-  enum class State { running, chosen, closed };
+  // unavailable: no service for a dialog answered (nothing was shown).
+  enum class State { running, chosen, closed, unavailable };
   // Null when no dialog can be created.
   static std::unique_ptr<FileDialog> open(void* nativeWindow, std::string_view filterName,
                                           std::string_view filterSpec);
@@ -79,6 +80,8 @@ public:
   virtual ~FileDialog() = default;
   // running, then once chosen (with the path) or closed (cancelled or failed).
   virtual State poll(std::filesystem::path& chosen) = 0;
+  // What the user is told when no dialog can be shown here.
+  static std::string_view unavailableReason();
 };
 
 // Asks a modal dialog that runs now, further up this thread's stack, to close (its open

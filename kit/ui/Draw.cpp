@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <vector>
 
 namespace kit::ui {
 namespace {
@@ -44,6 +45,7 @@ std::string upper(std::string_view text) {
 }
 
 float textWidth(NVGcontext* vg, std::string_view text, const char* font, float size, float spacing) {
+  fonts::coverText(vg, font, text);
   nvgFontFace(vg, font);
   nvgFontSize(vg, size);
   nvgTextLetterSpacing(vg, spacing);
@@ -52,8 +54,34 @@ float textWidth(NVGcontext* vg, std::string_view text, const char* font, float s
   return width;
 }
 
+std::string fitText(NVGcontext* vg, std::string_view text, const char* font, float size, float maxWidth) {
+  if (textWidth(vg, text, font, size) <= maxWidth) return std::string(text);
+  constexpr std::string_view ellipsis = "\xE2\x80\xA6";  // U+2026
+  if (textWidth(vg, ellipsis, font, size) > maxWidth) return {};
+  // Character starts, then the longest prefix that fits with the ellipsis (widths grow
+  // with the prefix, so a binary search finds it).
+  std::vector<size_t> cuts;
+  for (size_t i = 1; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) cuts.push_back(i);
+  const auto fits = [&](size_t cut) {
+    return textWidth(vg, std::string(text.substr(0, cut)) + std::string(ellipsis), font, size) <= maxWidth;
+  };
+  size_t lo = 0, hi = cuts.size();  // cuts[0, lo) fit; from hi on they do not
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (fits(cuts[mid]))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  std::string out(lo == 0 ? std::string_view{} : text.substr(0, cuts[lo - 1]));
+  while (!out.empty() && out.back() == ' ') out.pop_back();  // "Deep…", not "Deep …"
+  return out + std::string(ellipsis);
+}
+
 float drawText(NVGcontext* vg, float x, float y, std::string_view text, const char* font, float size,
                NVGcolor colour, int align, float spacing) {
+  fonts::coverText(vg, font, text);
   nvgFontFace(vg, font);
   nvgFontSize(vg, size);
   nvgTextLetterSpacing(vg, spacing);
@@ -141,6 +169,13 @@ void glowStroke(NVGcontext* vg, NVGcolor c, float width, float glow) {
   nvgStrokeWidth(vg, width);
   nvgStrokeColor(vg, c);
   nvgStroke(vg);
+}
+
+void glowStroke(glyph::Canvas& canvas, glyph::Colour c, float width, float glow) {
+  if (glow > 0.0F)
+    for (const GlowLayer& layer : glowLayers(glow))
+      canvas.stroke(c.withAlpha(layer.alpha), layer.widthScale * width);
+  canvas.stroke(c, width);
 }
 
 void drawIcon(NVGcontext* vg, Rect box, glyph::Glyph glyph, NVGcolor colour, float glow) {

@@ -2,6 +2,7 @@
 // The drawing helpers every widget shares, so the whole editor has one look. All take
 // the NanoVG context first and logical coordinates; theme colours come from the
 // current theme (Theme.h). Main thread only, inside a NanoVG frame.
+#include "kit/glyph/Canvas.h"
 #include "kit/glyph/Glyph.h"
 #include "kit/ui/Geometry.h"
 
@@ -33,6 +34,10 @@ void drawLabel(NVGcontext* vg, float x, float y, std::string_view text, NVGcolor
 
 // Text in any face; the letter spacing is set back to 0 afterwards.
 float textWidth(NVGcontext* vg, std::string_view text, const char* font, float size, float spacing = 0.0F);
+// The text as it fits in maxWidth: itself when it fits, else its longest run of whole
+// characters that fits with an ellipsis after it (only the ellipsis, or nothing, when
+// even one character does not).
+std::string fitText(NVGcontext* vg, std::string_view text, const char* font, float size, float maxWidth);
 // Returns the advance (the x after the text, as NanoVG reports it).
 float drawText(NVGcontext* vg, float x, float y, std::string_view text, const char* font, float size,
                NVGcolor colour, int align, float spacing = 0.0F);
@@ -55,6 +60,8 @@ struct GlowLayer {
   float alpha;
 };
 std::array<GlowLayer, 2> glowLayers(float glow);
+// glowStroke through any canvas (butt caps, mitred joins).
+void glowStroke(glyph::Canvas& canvas, glyph::Colour colour, float width, float glow);
 // The glyph stroked in box with round caps and joins, 8 % of the box's width wide,
 // with a glow (glowStroke). NanoVG's state is left as it was.
 void drawIcon(NVGcontext* vg, Rect box, glyph::Glyph glyph, NVGcolor colour, float glow);

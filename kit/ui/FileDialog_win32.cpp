@@ -71,6 +71,8 @@ private:
 
 }  // namespace
 
+std::string_view FileDialog::unavailableReason() { return "The system's file dialog could not be opened"; }
+
 std::unique_ptr<FileDialog> FileDialog::open(void* nativeWindow, std::string_view filterName,
                                              std::string_view filterSpec) {
   return std::make_unique<FinishedDialog>(openFileDialog(nativeWindow, filterName, filterSpec));

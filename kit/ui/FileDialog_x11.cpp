@@ -62,7 +62,7 @@ public:
       portal_.reset();  // no portal answers: try the helpers
       helper_ = helperDialog(parent_, name_, filterPatterns_);
     }
-    return helper_ ? helper_->poll(chosen) : State::closed;
+    return helper_ ? helper_->poll(chosen) : State::unavailable;
   }
 
 private:
@@ -80,6 +80,10 @@ std::unique_ptr<FileDialog> FileDialog::open(void* nativeWindow, std::string_vie
   if (auto portal = PortalDialog::start(parent, filterName, filterSpec))
     return std::make_unique<DesktopFileDialog>(std::move(portal), parent, filterName, filterSpec);
   return helperDialog(parent, filterName, filterSpec);
+}
+
+std::string_view FileDialog::unavailableReason() {
+  return "No file dialog: no desktop portal, zenity or kdialog answers here";
 }
 
 // The dialogs here run beside the host's loop: closing is destroying.

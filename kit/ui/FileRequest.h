@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kit::ui {
 
@@ -17,6 +18,10 @@ struct FileRequest {
   // The widget whose onChosen reaches into it, or null when onChosen needs no widget
   // (such a request survives a rebuild of the widgets; a widget's request dies with it).
   const Widget* requester = nullptr;
+  // No dialog could be shown (no service for it on this desktop), with the words why.
+  std::function<void(std::string_view why)> onNoDialog;
+  // Posted while a dialog is open: nothing new opens.
+  std::function<void()> onBusy;
 };
 
 }  // namespace kit::ui

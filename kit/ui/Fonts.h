@@ -2,6 +2,8 @@
 // The seven embedded typefaces and their NanoVG names. Widgets select only the five
 // main faces; the two fallbacks supply glyphs those lack.
 
+#include <string_view>
+
 struct NVGcontext;
 
 namespace kit::ui::fonts {
@@ -26,5 +28,11 @@ FaceName faceName(const char* face);
 // copies it) and their fallbacks, once per NanoVG context. A face NanoVG rejects
 // stays unresolved and draws nothing; nothing is reported.
 void loadFonts(NVGcontext* vg);
+
+// Registers, in this context, system fonts for the characters of the text that the face
+// and its embedded fallback lack, as further fallbacks of every face. The files are
+// found and read the first time a text needs them and kept while the plug-in lives.
+// Pure ASCII returns at once. Main thread only (drawing); never on the audio thread.
+void coverText(NVGcontext* vg, const char* face, std::string_view utf8);
 
 }  // namespace kit::ui::fonts

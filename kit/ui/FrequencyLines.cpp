@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "kit/glyph/NanoVgCanvas.h"
+#include "kit/plugin/LiveValues.h"
 #include "kit/plugin/Plugin.h"
 #include "kit/ui/Draw.h"
-#include "kit/plugin/LiveValues.h"
 #include "kit/ui/Palette.h"
 #include "kit/ui/SpectrumAxes.h"
 #include "kit/ui/Theme.h"
@@ -68,34 +69,101 @@ std::string FrequencyLines::labelText(size_t index) const {
 
 float frequencyLinePixelX(float x) { return std::round(x) + 0.5F; }
 
-void drawFrequencyLine(NVGcontext* vg, Rect bounds, float x, NVGcolor c, bool mark, bool highlighted,
-                       std::string_view label) {
+std::vector<LabelPlace> placeLineLabels(Rect bounds, const std::vector<LineLabel>& labels) {
+  struct Span {
+    float from, to;
+    int32_t row;
+  };
+  std::vector<Span> taken;
+  std::vector<LabelPlace> out;
+  out.reserve(labels.size());
+  const float gap = frequencyLineLabelGap;
+  for (const LineLabel& label : labels) {
+    if (label.width <= 0.0F) {
+      out.push_back({});
+      continue;
+    }
+    const float xr = frequencyLinePixelX(label.x);
+    const Span right{xr + gap, xr + gap + label.width, 0};
+    const Span left{xr - gap - label.width, xr - gap, 0};
+    const auto free = [&](Span s, int32_t row) {
+      if (s.from < bounds.x || s.to > bounds.x + bounds.w) return false;
+      for (const Span& t : taken)
+        if (t.row == row && s.from < t.to + gap && t.from < s.to + gap) return false;
+      return true;
+    };
+    // A label too wide for either side stays right of its line, below the others.
+    LabelPlace place{false, static_cast<int32_t>(taken.size())};
+    for (int32_t row = 0; row <= static_cast<int32_t>(taken.size()); ++row) {
+      if (free(right, row)) {
+        place = {false, row};
+        break;
+      }
+      if (free(left, row)) {
+        place = {true, row};
+        break;
+      }
+    }
+    Span s = place.left ? left : right;
+    s.row = place.row;
+    taken.push_back(s);
+    out.push_back(place);
+  }
+  return out;
+}
+
+void drawFrequencyLine(glyph::Canvas& canvas, Rect bounds, float x, glyph::Colour c, bool mark,
+                       bool highlighted, std::string_view label, float labelSize, float labelTop,
+                       LabelPlace place) {
   const float top = bounds.y;
   const float xr = frequencyLinePixelX(x);  // a crisp 1 px line on the pixel grid
-  nvgBeginPath(vg);
-  nvgMoveTo(vg, xr, top);
-  nvgLineTo(vg, xr, bounds.y + bounds.h);
-  nvgStrokeWidth(vg, highlighted ? 2.0F : 1.0F);
-  nvgStrokeColor(vg, c);
-  nvgStroke(vg);
+  glyph::Pen& line = canvas.beginPath();
+  line.moveTo({xr, top});
+  line.lineTo({xr, bounds.y + bounds.h});
+  canvas.stroke(c, highlighted ? 2.0F : 1.0F);
   if (!mark) {
-    nvgBeginPath(vg);
-    nvgRect(vg, xr - 3.0F, top, 6.0F, 6.0F);
-    nvgFillColor(vg, c);
-    nvgFill(vg);
+    glyph::Pen& tab = canvas.beginPath();
+    tab.moveTo({xr - 3.0F, top});
+    tab.lineTo({xr + 3.0F, top});
+    tab.lineTo({xr + 3.0F, top + 6.0F});
+    tab.lineTo({xr - 3.0F, top + 6.0F});
+    canvas.fill(c);
   }
-  if (!label.empty())
-    drawText(vg, xr + 4.0F, top + 10.0F, label, "mono", frequencyLineLabelSize, c,
-             NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
+  if (label.empty()) return;
+  const float y = top + labelTop + static_cast<float>(place.row) * frequencyLineLabelRow;
+  const float gap = frequencyLineLabelGap;
+  canvas.text({place.left ? xr - gap : xr + gap, y}, label,
+              {"mono", labelSize, place.left ? glyph::TextAlign::right : glyph::TextAlign::left,
+               glyph::TextBaseline::top},
+              c);
+}
+
+void drawFrequencyLine(NVGcontext* vg, Rect bounds, float x, NVGcolor c, bool mark, bool highlighted,
+                       std::string_view label, LabelPlace place) {
+  glyph::NanoVgCanvas canvas(vg);
+  drawFrequencyLine(canvas, bounds, x, {c.r, c.g, c.b, c.a}, mark, highlighted, label, frequencyLineLabelSize,
+                    frequencyLineLabelTop, place);
 }
 
 void FrequencyLines::draw(NVGcontext* vg) {
+  std::vector<size_t> shown;
+  std::vector<std::string> texts;
+  std::vector<LineLabel> labels;
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (!isVisible(i)) continue;
+    shown.push_back(i);
+    texts.push_back(labelText(i));
+    const float width =
+        texts.back().empty() ? 0.0F : textWidth(vg, texts.back(), "mono", frequencyLineLabelSize);
+    labels.push_back({lineX(i), width});
+  }
+  const std::vector<LabelPlace> places = placeLineLabels(bounds, labels);
+  for (size_t k = 0; k < shown.size(); ++k) {
+    const size_t i = shown[k];
     const LineSpec& line = lines_[i];
     const NVGcolor c =
         isMark(i) ? colour(palette::dimText) : (line.colour ? line.colour() : colour(currentTheme().accent));
-    drawFrequencyLine(vg, bounds, lineX(i), c, isMark(i), highlighted(i), labelText(i));
+    drawFrequencyLine(vg, bounds, lineX(i), c, isMark(i), highlighted(i), texts[k], places[k]);
     // A modulated value: a thin second line where the modulation takes it.
     if (const std::optional<double> live = liveFrequency(i)) {
       const float xl = frequencyLinePixelX(xOfFrequency(bounds, *live));
@@ -143,6 +211,23 @@ void FrequencyLines::doubleClick() {
   if (!param) return;
   plugin_.beginGesture(id);
   plugin_.setParam(id, param->def);
+  plugin_.endGesture(id);
+}
+
+void FrequencyLines::wheel(float steps, bool fine) {
+  const int32_t line = dragged_ >= 0 ? dragged_ : nearestLine(hoverPoint_.x);
+  if (line < 0) return;
+  const auto id = static_cast<uint32_t>(lines_[static_cast<size_t>(line)].paramId);
+  const Param* param = plugin_.params.lookup(id);
+  if (!param) return;
+  const double n = param->toNormalized(plugin_.paramValue(id));
+  const double x = param->fromNormalized(n + static_cast<double>(steps) * (fine ? fineWheelStep : wheelStep));
+  if (dragged_ >= 0) {  // joins the drag's open gesture
+    plugin_.setParam(id, x);
+    return;
+  }
+  plugin_.beginGesture(id);
+  plugin_.setParam(id, x);
   plugin_.endGesture(id);
 }
 

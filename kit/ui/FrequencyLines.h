@@ -16,6 +16,7 @@
 
 #include <nanovg.h>
 
+#include "kit/glyph/Canvas.h"
 #include "kit/ui/Widget.h"
 
 namespace kit {
@@ -45,6 +46,9 @@ public:
   void mouseDrag(Point p, bool fine) override;
   void mouseUp() override;
   void doubleClick() override;
+  // Over a line: steps its parameter as a knob's wheel does, each notch a gesture of its
+  // own (or a part of the drag's).
+  void wheel(float steps, bool fine) override;
   std::optional<uint32_t> paramAt() const override;
   std::optional<Help> help() const override;
   bool animating() const override;
@@ -70,13 +74,36 @@ private:
   Point hoverPoint_;
 };
 
+// Where a line's label goes: beside the top of its line, right of it or left of it, and
+// how many label rows down.
+struct LabelPlace {
+  bool left = false;
+  int32_t row = 0;
+};
+// A line's x and the width of its label (0: none), for placeLineLabels.
+struct LineLabel {
+  float x = 0.0F;
+  float width = 0.0F;
+};
+// Places labels in list order so that none overlaps an earlier one: right of its line
+// when that side is free and inside bounds, else left of it, else one row lower (both
+// sides tried again), and so on.
+std::vector<LabelPlace> placeLineLabels(Rect bounds, const std::vector<LineLabel>& labels);
+inline constexpr float frequencyLineLabelGap = 4.0F;   // between a line and its label
+inline constexpr float frequencyLineLabelRow = 11.0F;  // the height of a row of labels
+inline constexpr float frequencyLineLabelSize = 9.0F;  // "mono"
+inline constexpr float frequencyLineLabelTop = 10.0F;  // below the stage's top edge
+
 // One line as FrequencyLines draws it over bounds at x: 1 px on the pixel grid (2 px
 // highlighted), a 6 px tab at the top for a parameter's line (none for a mark), and the
-// label beside the top.
+// label beside the top, where place puts it. The editor and the pictures of dunlo render
+// draw lines through the canvas version.
+void drawFrequencyLine(glyph::Canvas& canvas, Rect bounds, float x, glyph::Colour colour, bool mark,
+                       bool highlighted, std::string_view label, float labelSize = frequencyLineLabelSize,
+                       float labelTop = frequencyLineLabelTop, LabelPlace place = {});
 void drawFrequencyLine(NVGcontext* vg, Rect bounds, float x, NVGcolor colour, bool mark, bool highlighted,
-                       std::string_view label);
+                       std::string_view label, LabelPlace place = {});
 // The x a line at x is drawn at: the centre of its pixel column.
 float frequencyLinePixelX(float x);
-inline constexpr float frequencyLineLabelSize = 9.0F;  // "mono"
 
 }  // namespace kit::ui

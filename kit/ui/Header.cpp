@@ -25,9 +25,12 @@ std::string headerName(std::string_view descriptorName) {
   return std::string(descriptorName);
 }
 
-double nextZoomStep(double zoom) {
+double nextZoomStep(double zoom, const std::function<bool(double)>& fits) {
+  const auto fitting = [&](double step) { return !fits || fits(step); };
   for (double step : zoomSteps)
-    if (step > zoom + 0.01) return step;
+    if (step > zoom + 0.01 && fitting(step)) return step;
+  for (double step : zoomSteps)
+    if (fitting(step)) return step;
   return zoomSteps.front();
 }
 
@@ -46,7 +49,7 @@ void Header::mouseDown(Point p, bool fine) {
   if (helpButton().contains(p))
     view_.toggleHelp();
   else if (zoomButton().contains(p))
-    plugin_.setZoom(nextZoomStep(plugin_.zoom));
+    plugin_.setZoom(nextZoomStep(plugin_.zoom, view_.zoomFits));
 }
 
 void Header::draw(NVGcontext* vg) {

@@ -1,6 +1,7 @@
 #pragma once
 // kit::ui::Header: the bar across the top of every editor: the product's icon, the
 // maker's brand and the product name, the help button and the zoom button.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,9 @@ const Brand& brandFor(std::string_view vendor);
 std::string headerName(std::string_view descriptorName);
 
 // The zoom after a press on the zoom button: the first of 0.75, 1.0, 1.5, 2.0 above the
-// current zoom (+0.01), wrapping from 2.0 back to 0.75.
-double nextZoomStep(double zoom);
+// current zoom (+0.01) that fits, wrapping back to the first that fits; 0.75 when none
+// does. Without a test, every step fits.
+double nextZoomStep(double zoom, const std::function<bool(double)>& fits = {});
 
 class Header : public Widget {
 public:

@@ -28,8 +28,6 @@ constexpr uint32_t captionColour = palette::dimText;
 
 constexpr double dragSweep = 220.0;       // px for the whole range
 constexpr double fineDragSweep = 1400.0;  // px, Shift or Ctrl held
-constexpr double wheelStep = 0.02;        // of the range per notch
-constexpr double fineWheelStep = 0.004;
 
 void arc(NVGcontext* vg, Point c, float radius, float from, float to, float width, NVGcolor colour) {
   nvgBeginPath(vg);
@@ -134,6 +132,25 @@ void Knob::wheel(float steps, bool fine) {
   plugin_.endGesture(param_.id);
 }
 
+// Every text of a stepped range, else the ends, the default and a fine sweep of the range
+// (each digit count and sign it passes through).
+float Knob::widestValueText(NVGcontext* vg) const {
+  float widest = 0.0F;
+  const auto measure = [&](double x) {
+    widest = std::max(widest, textWidth(vg, plugin_.valueText(param_, x), fonts::mono, valueTextSize));
+  };
+  measure(param_.min);
+  measure(param_.max);
+  measure(param_.def);
+  if (param_.stepped()) {
+    for (double x = param_.min; x <= param_.max; x += 1.0) measure(x);
+  } else {
+    constexpr int sweep = 256;
+    for (int i = 0; i <= sweep; ++i) measure(param_.fromNormalized(static_cast<double>(i) / sweep));
+  }
+  return widest;
+}
+
 bool Knob::editableAt(Point p) const { return valueBox().contains(p); }
 
 std::string Knob::editText() const { return plugin_.valueText(param_, plugin_.paramValue(param_.id)); }
@@ -184,11 +201,10 @@ void Knob::draw(NVGcontext* vg) {
   nvgStrokeColor(vg, colour(palette::brightText));
   nvgStroke(vg);
 
-  // Sized for the widest text the range can show, so the box keeps its width while turning.
-  float widest = 0.0F;
-  for (double x : {value, param_.min, param_.max, param_.def})
-    widest = std::max(widest, textWidth(vg, plugin_.valueText(param_, x), fonts::mono, valueTextSize));
-  boxWidth_ = valueBoxWidth(widest, bounds.w);
+  // Sized once for the widest text the range can show, so the box keeps its width while
+  // turning (and the area that opens the value edit stays put).
+  if (widestText_ < 0.0F) widestText_ = widestValueText(vg);
+  boxWidth_ = valueBoxWidth(widestText_, bounds.w);
   const Rect box = valueBox();
   roundedRect(vg, box, 3.0F);
   nvgFillColor(vg, colour(valueBoxFill));

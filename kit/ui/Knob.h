@@ -24,6 +24,7 @@ struct KnobGeometry {
   float height;        // dial, gap, value box, gap, caption line, bottom margin
 };
 KnobGeometry knobGeometry(KnobStyle style);
+
 // 91 for compact knobs, 123 for large ones: lets a layout put a knob flush with a card's bottom.
 float knobHeight(bool compact);
 
@@ -76,6 +77,7 @@ private:
   void turn(double delta);
   void drawLiveValues(NVGcontext* vg, Point centre, double n) const;
   void drawEditState(NVGcontext* vg, Rect box) const;
+  float widestValueText(NVGcontext* vg) const;
 
   KnobStyle style_;
   std::string label_;
@@ -83,6 +85,7 @@ private:
   std::string lastCaption_;
   Point dragPoint_;
   float boxWidth_;
+  float widestText_ = -1.0F;  // measured at the first draw
   // Only a gesture the press began is ended by the release: a double click is captured
   // too, but its reset is a gesture complete in itself.
   bool dragGesture_ = false;

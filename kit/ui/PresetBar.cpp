@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "kit/plugin/Plugin.h"
+#include "kit/state/PresetName.h"
 #include "kit/ui/Draw.h"
 #include "kit/ui/Fonts.h"
 #include "kit/ui/Palette.h"
@@ -106,7 +107,9 @@ void PresetBar::stepPreset(int direction) {
   const auto found = std::find(names.begin(), names.end(), plugin_.presetName);
   ptrdiff_t i = found - names.begin();
   if (found == names.end()) i = direction > 0 ? -1 : 0;
-  plugin_.loadPreset(names[static_cast<size_t>((i + n + direction) % n)]);
+  // A preset that fails to load after all (its file went meanwhile) is stepped over.
+  for (ptrdiff_t k = 1; k <= n; ++k)
+    if (plugin_.loadPreset(names[static_cast<size_t>(((i + direction * k) % n + n) % n)])) return;
 }
 
 bool PresetBar::editableAt(Point p) const { return editBuffer && cellRect(Cell::name).contains(p); }
@@ -119,14 +122,35 @@ EditOptions PresetBar::editOptions() const {
   return options;
 }
 
-void PresetBar::commitText(std::string_view text) {
-  if (!plugin_.namesFactoryPreset(text)) {
-    plugin_.savePreset(text);
-    return;
+namespace {
+
+// Why Save refuses a name, in words; none when it may be saved.
+std::optional<std::string> refusal(const Plugin& plugin, std::string_view text) {
+  std::string quoted = "\"";
+  quoted.append(text).append("\"");
+  if (plugin.namesFactoryPreset(text)) return "Not saved: " + quoted + " is a factory preset's name";
+  switch (presetNameProblem(text)) {
+  case PresetNameProblem::none: return std::nullopt;
+  case PresetNameProblem::nothingLeft:
+    if (text.empty()) return std::string("Not saved: a preset needs a name");
+    return "Not saved: " + quoted + " holds nothing a file name can keep";
+  case PresetNameProblem::deviceName: return "Not saved: " + quoted + " is a name Windows keeps for a device";
   }
-  // A factory preset's name would save a file that never loads: Enter or Tab ask again
-  // with the text selected, any other ending saves nothing.
-  if (!view_.committingByKey()) return;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void PresetBar::commitText(std::string_view text) {
+  std::optional<std::string> why = refusal(plugin_, text);
+  if (!why) {
+    if (plugin_.savePreset(text)) return;
+    why = "Not saved: the preset file could not be written";
+  }
+  browser_.tell(std::move(*why));
+  // A refused name would save no file, or one that never loads: Enter, Tab and a press
+  // elsewhere ask again with the text selected; the other endings save nothing.
+  if (!view_.committingByKey() && !view_.committingByPress()) return;
   retryText_ = std::string(text);  // a copy: the edit text is replaced next
   view_.beginEdit(*this);
   retryText_.reset();

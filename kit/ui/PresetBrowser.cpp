@@ -21,6 +21,8 @@ namespace {
 constexpr float rowHeight = 24.0F;
 constexpr float minColumnWidth = 184.0F;
 constexpr float starColumn = 24.0F;     // a press left of this in a row toggles the star
+constexpr float nameLeft = 24.0F;       // a row's name starts here, after the star
+constexpr float namePad = 6.0F;         // kept free after a name cut to its row
 constexpr uint32_t outline = 0x7A736B;  // rgb(122, 115, 107)
 constexpr std::string_view openLabel = "Open\xe2\x80\xa6";
 
@@ -78,9 +80,23 @@ std::optional<Help> PresetBrowser::help() const {
 void PresetBrowser::refresh() {
   if (state_.open && !wasOpen_) {
     plugin_.library.reloadFavourites();  // stars set in other instances show
-    entries_ = plugin_.presetEntries();
+    readEntries();
   }
   wasOpen_ = state_.open;
+}
+
+void PresetBrowser::readEntries() {
+  entries_ = plugin_.presetEntries();
+  // What the folder holds but cannot offer is named, so that a missing preset is explained.
+  const std::vector<UnlistedFile> unlisted = plugin_.library.unlistedFiles();
+  leftOut_.clear();
+  if (unlisted.empty()) return;
+  leftOut_ =
+      unlisted.size() == 1 ? "Left out: " : "Left out, " + std::to_string(unlisted.size()) + " files: ";
+  for (size_t i = 0; i < unlisted.size(); ++i) {
+    if (i > 0) leftOut_ += "; ";
+    leftOut_.append("\"").append(unlisted[i].file).append("\" (").append(unlisted[i].reason).append(")");
+  }
 }
 
 void PresetBrowser::animate(double) { refresh(); }
@@ -116,7 +132,7 @@ BrowserLayout PresetBrowser::layout() const {
   float chipsBottom = b.y + 80.0F;
   for (const BrowserChip& chip : chips_) chipsBottom = std::max(chipsBottom, chip.rect.y + chip.rect.h);
   l.listTop = chipsBottom + 16.0F;
-  l.listBottom = b.y + b.h - 16.0F;
+  l.listBottom = b.y + b.h - 16.0F - (leftOut_.empty() ? 0.0F : rowHeight);  // the left-out line
   l.rowsPerColumn = std::max(1, static_cast<int32_t>((l.listBottom - l.listTop) / rowHeight));
   l.visibleColumns = std::max(1, static_cast<int32_t>((b.w - 32.0F) / minColumnWidth));
   l.columnWidth = (b.w - 32.0F) / static_cast<float>(l.visibleColumns);
@@ -244,11 +260,24 @@ void PresetBrowser::draw(NVGcontext* vg) {
   nvgFillColor(vg, colour(palette::helpBorder));
   nvgFill(vg);
 
+  if (!leftOut_.empty()) {
+    nvgSave(vg);
+    nvgIntersectScissor(vg, b.x + 16.0F, l.listBottom, b.w - 32.0F, rowHeight);
+    drawText(vg, b.x + 24.0F, l.listBottom + rowHeight / 2.0F, leftOut_, fonts::text, 12.0F,
+             colour(palette::dimText), leftMiddle);
+    nvgRestore(vg);
+  }
   if (list.empty()) {
     drawLabel(vg, b.x + 16.0F + (b.w - 32.0F) / 2.0F, l.listTop + 24.0F, "No preset found",
               colour(palette::dimText), NVG_ALIGN_CENTER | NVG_ALIGN_MIDDLE);
     return;
   }
+  struct CutName {
+    Rect row;
+    std::string name;
+    uint32_t colour;
+  };
+  std::optional<CutName> cutHovered;
   nvgSave(vg);
   nvgIntersectScissor(vg, b.x + 16.0F, l.listTop, b.w - 32.0F, l.listBottom - l.listTop);
   for (size_t i = 0; i < list.size(); ++i) {
@@ -270,9 +299,30 @@ void PresetBrowser::draw(NVGcontext* vg) {
     const bool starLit = row.entry->favourite || (rowHovered && pointer_.x < r.x + starColumn);
     drawStar(vg, {r.x + 12.0F, m}, colour(theme.accent, row.entry->favourite ? 1.0F : 0.5F), starLit);
     const uint32_t text = current ? theme.accentText : rowHovered ? palette::brightText : palette::dimText;
-    drawText(vg, r.x + 24.0F, m, row.entry->name, fonts::mono, 12.0F, colour(text), leftMiddle);
+    const std::string shown = fitText(vg, row.entry->name, fonts::mono, 12.0F, r.w - nameLeft - namePad);
+    if (rowHovered && shown != row.entry->name)
+      cutHovered = {r, row.entry->name, text};
+    else
+      drawText(vg, r.x + nameLeft, m, shown, fonts::mono, 12.0F, colour(text), leftMiddle);
   }
   nvgRestore(vg);
+  // A name cut to its row shows whole while hovered, on a face of its own over the
+  // neighbouring column, moved left where the panel would end it.
+  if (cutHovered) {
+    const float w = textWidth(vg, cutHovered->name, fonts::mono, 12.0F) + 2.0F * namePad;
+    const Rect& r = cutHovered->row;
+    const float right = b.x + b.w - 16.0F;
+    Rect face{r.x + nameLeft - namePad, r.y, w, r.h};
+    face.x = std::max(b.x + 16.0F, std::min(face.x, right - w));
+    nvgSave(vg);
+    nvgIntersectScissor(vg, b.x + 16.0F, l.listTop, b.w - 32.0F, l.listBottom - l.listTop);
+    roundedRect(vg, face, 3.0F);
+    nvgFillColor(vg, colour(palette::keyFace));
+    nvgFill(vg);
+    drawText(vg, face.x + namePad, r.y + r.h / 2.0F, cutHovered->name, fonts::mono, 12.0F,
+             colour(cutHovered->colour), leftMiddle);
+    nvgRestore(vg);
+  }
 }
 
 void PresetBrowser::mouseDown(Point p, bool) {
@@ -287,8 +337,8 @@ void PresetBrowser::mouseDown(Point p, bool) {
     return;
   }
   if (l.open.contains(p)) {
-    // The request holds the plug-in only: the browser may be rebuilt before it runs.
-    view_.fileRequest = presetFileRequest(plugin_);
+    // The request holds only what the window owns: the browser may be rebuilt before it runs.
+    view_.fileRequest = presetFileRequest(plugin_, state_);
     return;
   }
   for (const BrowserChip& chip : chips_) {
@@ -308,9 +358,14 @@ void PresetBrowser::mouseDown(Point p, bool) {
     const PresetEntry& entry = *list[i].entry;
     if (p.x < r.x + starColumn) {
       plugin_.library.setFavourite(entry.name, !entry.favourite);
-      entries_ = plugin_.presetEntries();
-    } else {
-      plugin_.loadPreset(entry.name);  // one undo step; the browser stays open
+      readEntries();
+    } else if (!plugin_.loadPreset(entry.name)) {  // one undo step; the browser stays open
+      // Listed when the browser opened, gone or changed since.
+      std::string text = "Not loaded: \"";
+      text.append(entry.name)
+          .append("\": ")
+          .append(describe(plugin_.library.readPresetFile(entry.name).error));
+      state_.tell(std::move(text));
     }
     return;
   }
@@ -347,8 +402,12 @@ void PresetBrowser::step(int direction) {
   else
     target = static_cast<size_t>(std::clamp(static_cast<ptrdiff_t>(*current) + direction, ptrdiff_t{0},
                                             static_cast<ptrdiff_t>(entryRows.size()) - 1));
+  // A preset that fails to load after all (its file went meanwhile) is stepped over.
+  while (!plugin_.loadPreset(list[entryRows[target]].entry->name)) {
+    if ((direction < 0 && target == 0) || (direction > 0 && target + 1 == entryRows.size())) return;
+    target = direction < 0 ? target - 1 : target + 1;
+  }
   const size_t row = entryRows[target];
-  plugin_.loadPreset(list[row].entry->name);
   const BrowserLayout l = layout();
   const auto column = static_cast<int32_t>(row) / l.rowsPerColumn;
   if (column < state_.scroll)

@@ -67,16 +67,21 @@ public:
   BrowserLayout layout() const;
   Rect rowRect(size_t index, const BrowserLayout& l) const;
   const std::vector<BrowserChip>& chips() const { return chips_; }
+  // The line under the list that names the files of the preset folder left out and why;
+  // empty when every file is listed.
+  const std::string& leftOutLine() const { return leftOut_; }
 
 private:
   std::vector<PresetEntry> filtered() const;
   void layoutChips(NVGcontext* vg);
   void step(int direction);
+  void readEntries();
 
   Plugin& plugin_;
   View& view_;
   BrowserState& state_;
   std::vector<PresetEntry> entries_;
+  std::string leftOut_;
   bool wasOpen_ = false;
   std::vector<BrowserChip> chips_;
   float countWidth_ = 0.0F;  // of the count text at the last draw, to place "Open..."

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -9,26 +10,22 @@
 
 namespace kit::ui {
 namespace {
-constexpr int frameBits = 11;  // 2048 = 2^11
-constexpr std::size_t lastBin = SpectrumAnalyser::bins - 1;
-
-// i with its 11 bits in reverse order.
-std::size_t reversed(std::size_t i) {
+// i with its low bits in reverse order.
+std::size_t reversed(std::size_t i, int bits) {
   auto r = static_cast<uint32_t>(i);
   r = ((r >> 1) & 0x55555555U) | ((r & 0x55555555U) << 1);
   r = ((r >> 2) & 0x33333333U) | ((r & 0x33333333U) << 2);
   r = ((r >> 4) & 0x0F0F0F0FU) | ((r & 0x0F0F0F0FU) << 4);
   r = ((r >> 8) & 0x00FF00FFU) | ((r & 0x00FF00FFU) << 8);
   r = (r >> 16) | (r << 16);
-  return r >> (32 - frameBits);
+  return r >> (32 - bits);
 }
 
 // A bin index from a position in bins, clamped while still a float: NaN and negatives
 // give 0, anything past the last bin gives bins (one past it).
-std::size_t binAt(double position) {
+std::size_t binAt(double position, std::size_t bins) {
   if (!(position >= 0.0)) return 0;
-  return position < static_cast<double>(SpectrumAnalyser::bins) ? static_cast<std::size_t>(position)
-                                                                : SpectrumAnalyser::bins;
+  return position < static_cast<double>(bins) ? static_cast<std::size_t>(position) : bins;
 }
 
 // Band edges in Hz: point i covers edges i..i+1.
@@ -45,27 +42,28 @@ const std::array<double, SpectrumAnalyser::pointCount + 1>& bandEdges() {
 }
 }  // namespace
 
-SpectrumAnalyser::SpectrumAnalyser() : fft_(frameSize), window_(frameSize), twiddles_(bins) {
-  for (std::size_t i = 0; i < frameSize; ++i)
-    window_[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
-                                                         static_cast<double>(frameSize)));
-  for (std::size_t j = 0; j < bins; ++j) {
-    const float angle =
-        -2.0F * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(frameSize);
+SpectrumAnalyser::SpectrumAnalyser(std::size_t size)
+    : fft_(size), window_(size), twiddles_(size / 2), bits_(static_cast<int>(std::bit_width(size)) - 1) {
+  for (std::size_t i = 0; i < size; ++i)
+    window_[i] = static_cast<float>(
+        0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(size)));
+  for (std::size_t j = 0; j < size / 2; ++j) {
+    const float angle = -2.0F * std::numbers::pi_v<float> * static_cast<float>(j) / static_cast<float>(size);
     twiddles_[j] = {std::cos(angle), std::sin(angle)};
   }
 }
 
 void SpectrumAnalyser::analyse(std::span<const float> frame, std::span<double> power) {
-  for (std::size_t i = 0; i < frameSize; ++i) fft_[reversed(i)] = {window_[i] * frame[i], 0.0F};
+  const std::size_t n = size();
+  for (std::size_t i = 0; i < n; ++i) fft_[reversed(i, bits_)] = {window_[i] * frame[i], 0.0F};
   // In place on the interleaved real and imaginary parts (the layout std::complex
   // guarantees): through std::complex the compiler spills every product to the stack.
   float* x = reinterpret_cast<float*>(fft_.data());
   const float* w = reinterpret_cast<const float*>(twiddles_.data());
-  for (std::size_t m = 2; m <= frameSize; m *= 2) {
+  for (std::size_t m = 2; m <= n; m *= 2) {
     const std::size_t half = m / 2;
-    const std::size_t stride = frameSize / m;
-    for (std::size_t s = 0; s < frameSize; s += m) {
+    const std::size_t stride = n / m;
+    for (std::size_t s = 0; s < n; s += m) {
       for (std::size_t k = 0; k < half; ++k) {
         float* top = x + 2 * (s + k);
         float* bottom = x + 2 * (s + k + half);
@@ -79,10 +77,10 @@ void SpectrumAnalyser::analyse(std::span<const float> frame, std::span<double> p
       }
     }
   }
-  // |X|^2 (4/2048)^2 in double, which cannot overflow; the factor makes a full-scale
-  // sine at a bin centre read 1.
-  constexpr double scale = 4.0 / static_cast<double>(frameSize);
-  for (std::size_t k = 0; k < bins; ++k) {
+  // |X|^2 (4/n)^2 in double, which cannot overflow; the factor makes a full-scale sine
+  // at a bin centre read 1.
+  const double scale = 4.0 / static_cast<double>(n);
+  for (std::size_t k = 0; k < n / 2; ++k) {
     const double re = x[2 * k];
     const double im = x[2 * k + 1];
     power[k] = (re * re + im * im) * scale * scale;
@@ -96,7 +94,8 @@ float levelOfPower(double power) {
 
 void levelsOnAxis(std::span<const float> spectrum, double sampleRate, std::span<float> levels) {
   const auto& edges = bandEdges();
-  const double binWidth = sampleRate / static_cast<double>(SpectrumAnalyser::frameSize);  // Hz
+  const std::size_t bins = spectrum.size(), lastBin = bins - 1;
+  const double binWidth = sampleRate / static_cast<double>(2 * bins);  // Hz
   for (std::size_t i = 0; i < SpectrumAnalyser::pointCount; ++i) {
     float level = levelFloor;
     const double lo = edges[i];
@@ -104,13 +103,13 @@ void levelsOnAxis(std::span<const float> spectrum, double sampleRate, std::span<
     if (binWidth > hi - lo) {
       // The band is narrower than a bin: interpolate between the two bins around its centre.
       const double position = (lo + hi) / 2.0 / binWidth;
-      const std::size_t k = std::min(binAt(position), lastBin - 1);
+      const std::size_t k = std::min(binAt(position, bins), lastBin - 1);
       const float t = static_cast<float>(std::min(position - static_cast<double>(k), 1.0));
       level = spectrum[k] + (spectrum[k + 1] - spectrum[k]) * t;
     } else {
       // The loudest bin of the band; bins past the last are ignored.
-      const std::size_t last = std::min(binAt(hi / binWidth), lastBin);
-      for (std::size_t k = binAt(lo / binWidth); k <= last; ++k) level = std::max(level, spectrum[k]);
+      const std::size_t last = std::min(binAt(hi / binWidth, bins), lastBin);
+      for (std::size_t k = binAt(lo / binWidth, bins); k <= last; ++k) level = std::max(level, spectrum[k]);
     }
     levels[i] = level;
   }

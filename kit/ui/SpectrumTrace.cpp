@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/glyph/NanoVgCanvas.h"
 #include "kit/plugin/SignalHistory.h"
 #include "kit/ui/Draw.h"
 #include "kit/ui/SpectrumAxes.h"
@@ -15,9 +16,26 @@ size_t samplesAtLeastOne(double samples, double most) {
   return static_cast<size_t>(std::min(samples, most));
 }
 
-NVGcolor withAlpha(NVGcolor c, float alpha) {
-  c.a = alpha;
-  return c;
+glyph::Colour canvasColour(NVGcolor c) { return {c.r, c.g, c.b, c.a}; }
+
+glyph::Point pointAt(Rect r, std::span<const float> points, size_t i) {
+  return {spectrumPointX(r, i), yOfLevel(r, points[i])};
+}
+
+// Points first .. last - 1 as an area down to the bottom at both ends, then as a line.
+void drawSpan(glyph::Canvas& canvas, Rect r, std::span<const float> points, size_t first, size_t last,
+              float left, float right, glyph::Colour colour, const SpectrumStyle& style, float glow) {
+  const float bottom = r.y + r.h;
+  glyph::Pen& area = canvas.beginPath();
+  area.moveTo({left, bottom});
+  for (size_t i = first; i < last; ++i) area.lineTo(pointAt(r, points, i));
+  area.lineTo({right, bottom});
+  canvas.fill(colour.withAlpha(style.fillAlpha));
+  if (first >= last) return;
+  glyph::Pen& line = canvas.beginPath();
+  line.moveTo(pointAt(r, points, first));
+  for (size_t i = first + 1; i < last; ++i) line.lineTo(pointAt(r, points, i));
+  glowStroke(canvas, colour.withAlpha(style.lineAlpha), style.lineWidth, glow * style.glowScale);
 }
 }  // namespace
 
@@ -41,6 +59,15 @@ void SpectrumTrace::fall(float d, bool fresh) {
   if (fresh) levelsOnAxis(spectrum_, history_.sampleRate, levels_);
   for (size_t i = 0; i < pointCount; ++i)
     points_[i] = std::max(points_[i] - d, fresh ? levels_[i] : levelFloor);
+  if (kept_) std::copy(points_.begin(), points_.end(), kept_->begin());
+}
+
+void SpectrumTrace::keepPointsIn(std::vector<float>& store) {
+  if (store.size() == pointCount)
+    std::copy(store.begin(), store.end(), points_.begin());
+  else
+    store = points_;
+  kept_ = &store;
 }
 
 void SpectrumTrace::warmUp() {
@@ -83,8 +110,9 @@ bool SpectrumTrace::animating() const {
 }
 
 void SpectrumTrace::draw(NVGcontext* vg, Rect r, float glow) {
-  if (look_ == Look::backdrop) drawSpectrumGrid(vg, r);
-  drawSpectrum(vg, r, points_, colour_(), look_, glow);
+  glyph::NanoVgCanvas canvas(vg);
+  if (look_ == Look::backdrop) drawSpectrumGrid(canvas, r);
+  drawSpectrum(canvas, r, points_, canvasColour(colour_()), look_, glow);
 }
 
 SpectrumStyle spectrumStyle(SpectrumTrace::Look look) {
@@ -96,36 +124,62 @@ float spectrumPointX(Rect r, std::size_t i) {
   return r.x + (static_cast<float>(i) + 0.5F) / static_cast<float>(SpectrumTrace::pointCount) * r.w;
 }
 
+void drawSpectrum(glyph::Canvas& canvas, Rect r, std::span<const float> points, glyph::Colour colour,
+                  SpectrumTrace::Look look, float glow, SpectrumExtent extent) {
+  const SpectrumStyle style = spectrumStyle(look);
+  if (extent == SpectrumExtent::whole) {
+    drawSpan(canvas, r, points, 0, points.size(), r.x, r.x + r.w, colour, style, glow);
+    return;
+  }
+  // Each run of points above the floor, with the floor points on either side so that the
+  // curve comes down to the floor at its ends.
+  const auto above = [&](size_t i) { return points[i] > levelFloor; };
+  for (size_t i = 0; i < points.size();) {
+    if (!above(i)) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < points.size() && above(end)) ++end;
+    const size_t first = i > 0 ? i - 1 : 0, last = std::min(end + 1, points.size());
+    drawSpan(canvas, r, points, first, last, spectrumPointX(r, first), spectrumPointX(r, last - 1), colour,
+             style, glow);
+    i = end;
+  }
+}
+
 void drawSpectrum(NVGcontext* vg, Rect r, std::span<const float> points, NVGcolor colour,
                   SpectrumTrace::Look look, float glow) {
-  const SpectrumStyle style = spectrumStyle(look);
+  glyph::NanoVgCanvas canvas(vg);
+  drawSpectrum(canvas, r, points, canvasColour(colour), look, glow);
+}
+
+void drawSpectrumGrid(glyph::Canvas& canvas, Rect r, const SpectrumGrid& grid) {
   const float bottom = r.y + r.h;
-  nvgBeginPath(vg);
-  nvgMoveTo(vg, r.x, bottom);
-  for (size_t i = 0; i < points.size(); ++i) nvgLineTo(vg, spectrumPointX(r, i), yOfLevel(r, points[i]));
-  nvgLineTo(vg, r.x + r.w, bottom);
-  nvgFillColor(vg, withAlpha(colour, style.fillAlpha));
-  nvgFill(vg);
-  if (points.empty()) return;
-  nvgBeginPath(vg);
-  nvgMoveTo(vg, spectrumPointX(r, 0), yOfLevel(r, points[0]));
-  for (size_t i = 0; i < points.size(); ++i) nvgLineTo(vg, spectrumPointX(r, i), yOfLevel(r, points[i]));
-  glowStroke(vg, withAlpha(colour, style.lineAlpha), style.lineWidth, glow * style.glowScale);
+  const glyph::Colour line = glyph::Colour::rgb(spectrumGridColour, spectrumGridAlpha);
+  const glyph::Colour label = glyph::Colour::rgb(spectrumGridLabel);
+  for (const SpectrumGridLine& g : grid.lines) {
+    const float x = xOfFrequency(r, g.hertz);
+    glyph::Pen& pen = canvas.beginPath();
+    pen.moveTo({x, r.y});
+    pen.lineTo({x, bottom});
+    canvas.stroke(line, 1.0F);
+    if (grid.labels == GridLabels::insideBottom) {
+      canvas.text({x + 4.0F, bottom - 4.0F}, g.label,
+                  {"mono", grid.labelSize, glyph::TextAlign::left, glyph::TextBaseline::bottom}, label);
+      continue;
+    }
+    const glyph::TextAlign align = x <= r.x + 1.0F         ? glyph::TextAlign::left
+                                   : x >= r.x + r.w - 1.0F ? glyph::TextAlign::right
+                                                           : glyph::TextAlign::centre;
+    canvas.text({x, bottom + grid.labelSize}, g.label,
+                {"mono", grid.labelSize, align, glyph::TextBaseline::middle}, label);
+  }
 }
 
 void drawSpectrumGrid(NVGcontext* vg, Rect r) {
-  const float bottom = r.y + r.h;
-  for (const SpectrumGridLine& g : spectrumGridLines) {
-    const float x = xOfFrequency(r, g.hertz);
-    nvgBeginPath(vg);
-    nvgMoveTo(vg, x, r.y);
-    nvgLineTo(vg, x, bottom);
-    nvgStrokeWidth(vg, 1.0F);
-    nvgStrokeColor(vg, colour(spectrumGridColour, spectrumGridAlpha));
-    nvgStroke(vg);
-    drawText(vg, x + 4.0F, bottom - 4.0F, g.label, "mono", spectrumGridLabelSize, colour(spectrumGridLabel),
-             NVG_ALIGN_LEFT | NVG_ALIGN_BOTTOM);
-  }
+  glyph::NanoVgCanvas canvas(vg);
+  drawSpectrumGrid(canvas, r);
 }
 
 }  // namespace kit::ui

@@ -12,6 +12,7 @@
 
 #include <nanovg.h>
 
+#include "kit/glyph/Canvas.h"
 #include "kit/ui/SpectrumAnalyser.h"
 #include "kit/ui/Trace.h"
 
@@ -38,6 +39,11 @@ public:
   void draw(NVGcontext* vg, Rect r, float glow) override;
   void drawTrails(NVGcontext*, Rect, float) override {}  // spectra leave no trails
 
+  // Keeps the points in a store that outlives the editor (the plug-in's): a trace made
+  // again after a rebuild or a reopen starts from the picture the last one showed, so a
+  // frozen stage holds it. The store is sized here once; updates only overwrite it.
+  void keepPointsIn(std::vector<float>& store);
+
   // dB per point after the ballistics; -84 at construction.
   std::span<const float> points() const { return points_; }
   // dB per FFT bin of the last analysis (-120 floor).
@@ -59,6 +65,7 @@ private:
   std::vector<float> spectrum_;  // bins, dB
   std::vector<float> levels_;    // pointCount, dB, of the last analysis
   std::vector<float> points_;    // pointCount, dB
+  std::vector<float>* kept_ = nullptr;
   uint64_t lastSeen_ = 0;
   bool started_ = false;
   uint64_t analyses_ = 0;
@@ -76,21 +83,39 @@ SpectrumStyle spectrumStyle(SpectrumTrace::Look look);
 // The x of axis point i (of pointCount) in r: the centre of its band.
 float spectrumPointX(Rect r, std::size_t i);
 
+// Where a spectrum is drawn: across the whole rectangle (a trace), or only where its
+// points rise above the level floor (what is at the floor does not exist for the curve).
+enum class SpectrumExtent { whole, aboveFloor };
+
 // A spectrum as the traces draw it: points (pointCount levels in dB) as a filled area
-// under a glowing line, in colour and the look's style.
+// under a glowing line, in colour and the look's style. The editor's traces and the
+// pictures of dunlo render draw through this one function (NanoVG or SVG canvas).
+void drawSpectrum(glyph::Canvas& canvas, Rect r, std::span<const float> points, glyph::Colour colour,
+                  SpectrumTrace::Look look, float glow, SpectrumExtent extent = SpectrumExtent::whole);
 void drawSpectrum(NVGcontext* vg, Rect r, std::span<const float> points, NVGcolor colour,
                   SpectrumTrace::Look look, float glow);
 
-// The grid of the backdrop look: a line with a label at 100 Hz, 1 kHz and 10 kHz.
+// The frequency grid: a faint line at each frequency with its label, either inside at
+// the bottom left of the line (the backdrop look: 100 Hz, 1 kHz and 10 kHz) or centred
+// under the rectangle (the pictures, whose ends keep their labels inside the width).
 struct SpectrumGridLine {
   double hertz;
   const char* label;
+};
+enum class GridLabels { insideBottom, below };
+struct SpectrumGrid {
+  std::span<const SpectrumGridLine> lines;
+  float labelSize;  // px, "mono"
+  GridLabels labels;
 };
 inline constexpr SpectrumGridLine spectrumGridLines[] = {{100.0, "100"}, {1000.0, "1k"}, {10000.0, "10k"}};
 inline constexpr uint32_t spectrumGridColour = 0x2F2B28;  // rgb(47, 43, 40)
 inline constexpr float spectrumGridAlpha = 0.45F;
 inline constexpr uint32_t spectrumGridLabel = 0x7A736B;  // rgb(122, 115, 107)
 inline constexpr float spectrumGridLabelSize = 9.0F;     // "mono"
+inline constexpr SpectrumGrid backdropGrid{spectrumGridLines, spectrumGridLabelSize,
+                                           GridLabels::insideBottom};
+void drawSpectrumGrid(glyph::Canvas& canvas, Rect r, const SpectrumGrid& grid = backdropGrid);
 void drawSpectrumGrid(NVGcontext* vg, Rect r);
 
 }  // namespace kit::ui

@@ -19,6 +19,7 @@ View::~View() {
 
 void View::reset(float newWidth, float newHeight) {
   endEdit(true);
+  endEdit(false);  // one the commit opened again (a refused name) goes with its widget
   // A press still held ends as a release would, so the widget closes its gesture
   // before it is destroyed.
   releaseCapture();
@@ -115,12 +116,21 @@ void View::mouseMove(Point p, bool fine) {
   if (hovered_) hovered_->hover(p);
 }
 
+bool View::endEditForPress(Point p) {
+  if (!editTarget_) return true;
+  Widget* const target = widgetAt(p);
+  if (target == editTarget_ && editTarget_->editableAt(p)) return false;  // the caret stays
+  const uint32_t generation = widgetGeneration_;
+  committingByPress_ = true;
+  endEdit(true);
+  committingByPress_ = false;
+  return !editTarget_ && widgetGeneration_ == generation && widgetAt(p) == target;
+}
+
 void View::mouseDown(Point p, bool fine, bool isDouble) {
-  if (editTarget_) {
-    if (widgetAt(p) == editTarget_ && editTarget_->editableAt(p)) return;  // the caret stays
-    endEdit(true);
-    return;  // the press only ends the edit
-  }
+  // The first press after typing commits and is still the press it is: a click on a row
+  // or a chip right after typing in the search acts at once.
+  if (editTarget_ && !endEditForPress(p)) return;
   if (menu_) {
     if (menu_->click(p)) {
       chosenAction_ = menu_->takeChosenAction();

@@ -80,6 +80,12 @@ public:
   bool editing() const { return editTarget_ != nullptr; }
   // True while commitText runs for an edit ended by Enter or Tab.
   bool committingByKey() const { return committingByKey_; }
+  // True while commitText runs for an edit ended by a press outside it.
+  bool committingByPress() const { return committingByPress_; }
+  // A press at p while an edit runs: ends it with commit, unless p lies in the edited
+  // text. True when the press then goes on as the press it is: the edit has ended (a
+  // refused text may reopen it) and the commit left the widget under p in place.
+  bool endEditForPress(Point p);
   // Counts the edits begun: tells one edit from a later one of the same widget.
   uint32_t editSerial() const { return editSerial_; }
   const std::string& editText() const { return editText_; }
@@ -122,6 +128,9 @@ public:
   std::vector<std::unique_ptr<Widget>> children;
   // The pending open-file request (the window's tick takes it).
   std::optional<FileRequest> fileRequest;
+  // Whether the editor at a zoom fits the screen its window is on (set by the window;
+  // kept across rebuilds). Unset: every zoom fits.
+  std::function<bool(double zoom)> zoomFits;
 
 private:
   void releaseCapture();
@@ -152,6 +161,7 @@ private:
   EditOptions editOptions_;
   bool replaceOnType_ = true;
   bool committingByKey_ = false;
+  bool committingByPress_ = false;
   uint32_t widgetGeneration_ = 0;
   uint32_t editSerial_ = 0;
 };

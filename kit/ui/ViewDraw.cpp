@@ -16,6 +16,7 @@ constexpr float helpWrap = 246.0F;
 constexpr const char* helpHint = "Point at a control to see what it does.";
 
 float wrappedHeight(NVGcontext* vg, const std::string& text) {
+  fonts::coverText(vg, fonts::text, text);
   nvgFontFace(vg, fonts::text);
   nvgFontSize(vg, helpFontSize);
   nvgTextLineHeight(vg, helpLineHeight);

@@ -15,6 +15,11 @@ struct NVGcontext;
 
 namespace kit::ui {
 
+// One wheel notch turns a parameter's control (a knob, a frequency line) by this much of
+// the normalised range; fine (Shift) by the second.
+inline constexpr double wheelStep = 0.02;
+inline constexpr double fineWheelStep = 0.004;
+
 struct Help {
   std::string title;
   std::string text;

@@ -20,6 +20,7 @@
 #include "kit/ui/PresetBar.h"
 #include "kit/ui/PresetBrowser.h"
 #include "kit/ui/PresetFileDrop.h"
+#include "kit/ui/PresetNotice.h"
 #include "kit/ui/Pugl.h"
 #include "kit/ui/Theme.h"
 #include "kit/ui/WindowPlatform.h"
@@ -49,7 +50,10 @@ bool fineMods(uint32_t mods) { return (mods & (PUGL_MOD_SHIFT | PUGL_MOD_CTRL)) 
 struct WindowEvents {
   static PuglStatus onEvent(PuglView* view, const PuglEvent* event) {
     auto* window = static_cast<Window*>(puglGetHandle(view));
-    if (window && event) dispatch(*window, *event);
+    if (window && event) {
+      const Window::Handling handling(*window);
+      dispatch(*window, *event);
+    }
     return PUGL_SUCCESS;
   }
   static void dispatch(Window& w, const PuglEvent& e);
@@ -74,6 +78,12 @@ Window::Window(Plugin& plugin, double zoom) : plugin_(plugin), zoom_(saneZoom(zo
   view_.helpTexts.version = desc && desc->version ? desc->version : "";
   view_.helpTexts.brand = desc && desc->vendor ? desc->vendor : "";
   view_.reset(logicalWidth_, logicalHeight_);
+  // The zoom button offers only the steps at which the editor fits its screen.
+  view_.zoomFits = [this](double step) {
+    const std::optional<ScreenSize> screen = realized_ ? screenSizeOf(puglView_) : std::nullopt;
+    return !screen || (nativeSide(logicalWidth_, step) <= screen->width &&
+                       nativeSide(logicalHeight_, step) <= screen->height);
+  };
   build();
 
   world_ = puglNewWorld(PUGL_MODULE, 0);
@@ -128,21 +138,41 @@ void Window::releaseInput() {
   if (pressHeld) plugin_.endAllChanges();
 }
 
+Window::Handling::Handling(Window& window) : window_(window.lifetime_) { ++window.handlingDepth_; }
+
+Window::Handling::~Handling() {
+  const std::shared_ptr<Window*> alive = window_.lock();
+  if (!alive) return;
+  Window& window = **alive;
+  if (--window.handlingDepth_ == 0 && window.rebuildPending_) window.rebuild();
+}
+
+void Window::rebuild() {
+  rebuildPending_ = false;
+  view_.reset(logicalWidth_, logicalHeight_);
+  build();
+  redrawRequested_ = true;
+  if (capture_) capture_->sizeChanged();
+}
+
 void Window::build() {
   viewRevision_ = plugin_.viewRevision();
   const float w = view_.width();
   const float h = view_.height();
   const bool presets = !plugin_.factoryPresets().empty();
   // Under everything: a preset file dropped on the editor loads.
-  if (presets) view_.add(std::make_unique<PresetFileDrop>(plugin_, Rect{0.0F, 0.0F, w, h}));
+  if (presets) view_.add(std::make_unique<PresetFileDrop>(plugin_, browser_, Rect{0.0F, 0.0F, w, h}));
   view_.add(std::make_unique<Header>(plugin_, view_, Rect{0.0F, 0.0F, w, 48.0F}));
   if (presets)
     view_.add(std::make_unique<PresetBar>(plugin_, view_, browser_, Rect{232.0F, 8.0F, w - 360.0F, 32.0F}));
   plugin_.buildView(view_);
   // Last, so that it lies over everything else while open.
-  if (presets)
+  if (presets) {
     view_.add(
         std::make_unique<PresetBrowser>(plugin_, view_, browser_, Rect{16.0F, 48.0F, w - 32.0F, h - 64.0F}));
+    // Over the browser too: under the bar's name field, where Save is answered.
+    view_.add(std::make_unique<PresetNotice>(browser_, Rect{268.0F, 44.0F, w - 284.0F, 24.0F}));
+  }
 }
 
 uint32_t Window::nativeWidth() const { return nativeSide(logicalWidth_, zoom_); }
@@ -169,10 +199,12 @@ bool Window::setSize(uint32_t width, uint32_t height) {
   logicalWidth_ = static_cast<float>(width / zoom_);
   logicalHeight_ = static_cast<float>(height / zoom_);
   plugin_.editorSize = {logicalWidth_, logicalHeight_};
-  view_.reset(logicalWidth_, logicalHeight_);
-  build();
-  redrawRequested_ = true;
-  if (capture_) capture_->sizeChanged();
+  // Asked from inside a widget's handler (a preset it loaded holds a size): the widgets
+  // are made again once the handler has returned.
+  if (handlingDepth_ > 0)
+    rebuildPending_ = true;
+  else
+    rebuild();
   if (puglView_) puglSetSize(puglView_, width, height);
   embedding_.resize(width, height);
   return true;
@@ -219,6 +251,7 @@ void Window::acceptFiles() {
     view_.fileDragLeave();
   };
   callbacks.filesDrop = [this, utf8, logical](double x, double y, const PathList& paths) {
+    const Handling handling(*this);
     plugin_.beginChange();
     const bool dropped = view_.fileDrop(logical(x, y), utf8(paths));
     plugin_.endChange();  // one undo step
@@ -238,17 +271,26 @@ void Window::closeAfterDialog() {
   closeModalFileDialog();
 }
 
-// One dialog at a time: a request posted meanwhile waits in the View. The answer is
-// given inside a change bracket, and never to a widget that has gone since.
+// One dialog at a time: a request posted while one is open brings nothing new. The
+// answer is given inside a change bracket, and never to a widget that has gone since.
 bool Window::runFileRequest() {
   if (dialog_) {
+    if (view_.fileRequest) {
+      FileRequest ignored = std::move(*view_.fileRequest);
+      view_.fileRequest.reset();
+      if (ignored.onBusy) ignored.onBusy();
+      redrawRequested_ = true;
+    }
     const bool requesterGone = dialogRequest_.requester && dialogGeneration_ != view_.widgetGeneration();
     std::filesystem::path chosen;
     const FileDialog::State state = requesterGone ? FileDialog::State::closed : dialog_->poll(chosen);
     if (state == FileDialog::State::running) return true;
     dialog_.reset();
     redrawRequested_ = true;
+    if (state == FileDialog::State::unavailable && !requesterGone && dialogRequest_.onNoDialog)
+      dialogRequest_.onNoDialog(FileDialog::unavailableReason());
     if (state == FileDialog::State::chosen && dialogRequest_.onChosen) {
+      const Handling handling(*this);
       plugin_.beginChange();
       dialogRequest_.onChosen(chosen);
       plugin_.endChange();
@@ -269,7 +311,12 @@ bool Window::runFileRequest() {
     return false;
   }
   redrawRequested_ = true;
-  if (!dialog_) return true;
+  if (!dialog_) {
+    if (request.onNoDialog) request.onNoDialog(FileDialog::unavailableReason());
+    return true;
+  }
+  // Presses while a modal dialog ran were for it, not for another one.
+  view_.fileRequest.reset();
   dialogRequest_ = std::move(request);
   dialogGeneration_ = view_.widgetGeneration();
   return runFileRequest();  // a modal dialog has its answer already
@@ -336,7 +383,8 @@ void Window::tick() {
 void Window::runChosenAction(std::function<void()> action) {
   redrawRequested_ = true;
   Plugin& plugin = plugin_;
-  plugin.beginChange();  // one undo step, also when the press that chose it has ended
+  const Handling handling(*this);  // a rebuild the action asks for waits for its end
+  plugin.beginChange();            // one undo step, also when the press that chose it has ended
   action();
   plugin.endChange();
 }
@@ -434,6 +482,15 @@ void Window::pressLeft(Point p, bool fine) {
                         std::fabs(p.y - lastClick_.y) < 4.0F;
   lastClickTime_ = isDouble ? -1.0 : now;
   lastClick_ = p;
+  if (view_.editing()) {
+    plugin_.beginChange();  // the commit is a step of its own, the press another
+    const bool pressGoesOn = view_.endEditForPress(p);
+    plugin_.endChange();
+    if (!pressGoesOn) {
+      if (view_.editing()) takeFocus();
+      return;
+    }
+  }
   plugin_.beginChange();
   view_.mouseDown(p, fine, isDouble);
   if (view_.editing() || view_.keyWidget()) takeFocus();

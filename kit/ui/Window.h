@@ -61,6 +61,20 @@ public:
   // nothing is left open when the editor closes mid-gesture.
   void releaseInput();
 
+  // Widget code runs inside one of these (an event, a drop, a dialog's answer, a menu
+  // entry's action). A rebuild asked for meanwhile (a loaded preset's size) waits until
+  // the outermost ends: no widget is freed while its own handler still runs.
+  class Handling {
+  public:
+    explicit Handling(Window& window);
+    ~Handling();
+    Handling(const Handling&) = delete;
+    Handling& operator=(const Handling&) = delete;
+
+  private:
+    std::weak_ptr<Window*> window_;  // expired when the window went inside
+  };
+
   // True while a modal file dialog runs inside this window's tick: deleting the window
   // then would pull it from under the dialog's caller.
   bool inModalDialog() const override { return inDialog_; }
@@ -89,6 +103,8 @@ public:
 private:
   friend struct WindowEvents;  // Pugl's event callback (Window.cpp)
   void build();
+  // Every widget made again at the current logical size.
+  void rebuild();
   void render();
   void pressLeft(Point p, bool fine);
   void releaseButton(uint32_t button, Point p, bool fine);
@@ -144,6 +160,9 @@ private:
   uint32_t dialogGeneration_ = 0;  // the View's widget generation when it opened
   bool inDialog_ = false;          // a modal dialog runs inside this tick
   bool closeAfterDialog_ = false;
+  int handlingDepth_ = 0;
+  bool rebuildPending_ = false;
+  std::shared_ptr<Window*> lifetime_ = std::make_shared<Window*>(this);
   ClipboardReader paste_;
   uint32_t pasteEdit_ = 0;  // the View's edit serial of the edit that asked
 };

@@ -99,4 +99,16 @@ void returnFocusToParent(PuglView* view) {
   if (HWND parent = GetParent(window)) SetFocus(parent);
 }
 
+std::optional<ScreenSize> screenSizeOf(PuglView* view) {
+  const auto window = reinterpret_cast<HWND>(puglGetNativeView(view));
+  if (!window) return std::nullopt;
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info)) return std::nullopt;
+  const RECT& work = info.rcWork;  // without the task bar
+  if (work.right <= work.left || work.bottom <= work.top) return std::nullopt;
+  return ScreenSize{static_cast<uint32_t>(work.right - work.left),
+                    static_cast<uint32_t>(work.bottom - work.top)};
+}
+
 }  // namespace kit::ui

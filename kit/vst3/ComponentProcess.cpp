@@ -66,7 +66,8 @@ uint32 PLUGIN_API Component::getLatencySamples() { return latencyToReport(); }
 tresult PLUGIN_API Component::setupProcessing(ProcessSetup& setup) {
   if (setup.symbolicSampleSize != kSample32) return kResultFalse;
   if (!std::isfinite(setup.sampleRate) || setup.sampleRate <= 0.0) return kInvalidArgument;
-  sampleRate_ = setup.sampleRate;
+  sampleRate_ = setup.sampleRate;  // kept when refused, so that setActive refuses it too
+  if (!plugin_->acceptsSampleRate(sampleRate_)) return kResultFalse;
   maxBlock_ = setup.maxSamplesPerBlock;
   if (const auto* render = static_cast<const clap_plugin_render*>(clapExtension(CLAP_EXT_RENDER)))
     render->set(clap(), setup.processMode == kOffline ? CLAP_RENDER_OFFLINE : CLAP_RENDER_REALTIME);

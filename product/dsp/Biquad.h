@@ -15,20 +15,32 @@ struct BiquadDesign {
   static BiquadDesign highPass(double fc, double fs);
 };
 
+// The same sections kept in double, for the rates where float sections are not good
+// enough (see kFloatSectionsMaxRate): rounded, the coefficients are BiquadDesign's.
+struct BiquadDesign64 {
+  double b0, b1, b2, a1, a2;
+
+  static BiquadDesign64 lowPass(double fc, double fs);
+  static BiquadDesign64 highPass(double fc, double fs);
+  BiquadDesign rounded() const;
+};
+
 namespace QOR_SIMD {
 
-// One second-order section per lane, transposed direct form II in float:
+// One second-order section per lane, transposed direct form II:
 //   y = b0 x + z1;  z1 = b1 x - a1 y + z2;  z2 = b2 x - a2 y.
-// V is one float or a vector of lanes, each lane its own section. A default-constructed
-// section passes its input through unchanged.
+// V is one float or a vector of lanes, each lane its own section, with a BiquadDesign;
+// or a vector of doubles with a BiquadDesign64. A default-constructed section passes its
+// input through unchanged.
 template <class V>
 struct Biquad {
-  V b0 = V{} + 1.0f, b1{}, b2{}, a1{}, a2{};
+  V b0 = V{} + 1, b1{}, b2{}, a1{}, a2{};
   V z1{}, z2{};
 
   // Sets the coefficients of every lane, or of one; the state is kept, so a redesign is
   // heard at once without a reset.
-  void set(const BiquadDesign& d) {
+  template <class Design>
+  void set(const Design& d) {
     b0 = V{} + d.b0;
     b1 = V{} + d.b1;
     b2 = V{} + d.b2;

@@ -6,7 +6,7 @@
 #define QOR_SIMD avx2
 #include "product/dsp/EngineAvx2.h"
 
-#include "product/dsp/EngineKernel.h"
+#include "product/dsp/StereoEngine.h"
 
 namespace qor {
 
@@ -15,14 +15,14 @@ using avx2::StereoEngine;
 const char* Avx2Build::instructionSet() { return QOR_SIMD_NAME; }
 void* Avx2Build::create() { return new StereoEngine; }
 void Avx2Build::destroy(void* engine) { delete static_cast<StereoEngine*>(engine); }
-void Avx2Build::prepare(void* engine, double sampleRate, const Controls& controls) {
+void Avx2Build::prepare(void* engine, double sampleRate, const ParamValues& controls) {
   static_cast<StereoEngine*>(engine)->prepare(sampleRate, controls);
 }
-void Avx2Build::reset(void* engine, const Controls& controls) {
+void Avx2Build::reset(void* engine, const ParamValues& controls) {
   static_cast<StereoEngine*>(engine)->reset(controls);
 }
 void Avx2Build::process(void* engine, const float* const in[2], float* const out[2], std::uint32_t frames,
-                        const Controls& controls, FeedSink* feed) {
+                        const ParamValues& controls, FeedSink* feed) {
   StereoEngine& stereo = *static_cast<StereoEngine*>(engine);
   stereo.processFrames(in, out, frames, controls, feed);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The AVX2 build of the signal path; BassEngine picks it or the other at load.
+// The AVX2 build of the signal path; SignalPath picks it or the other at load.
 #include "product/dsp/EngineBasics.h"
 
 namespace qor {

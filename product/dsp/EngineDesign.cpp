@@ -7,7 +7,7 @@
 
 namespace qor {
 
-Targets Targets::fromControls(const Controls& c) {
+Targets Targets::fromValues(const ParamValues& c) {
   Targets t{};
   t.amount = static_cast<float>(c.amount / 100.0);
   t.subGain = c.sub <= -60.0 ? 0.0f : static_cast<float>(std::pow(10.0, c.sub / 20.0));
@@ -26,7 +26,7 @@ Targets Targets::fromControls(const Controls& c) {
 FrequencyDesign FrequencyDesign::of(double f, double fs) {
   const double fc = std::min(0.45 * fs, f);
   const double fb = std::min(0.45 * fs, 6.0 * f);
-  return {BiquadDesign::lowPass(fc, fs), BiquadDesign::highPass(fc, fs), BiquadDesign::lowPass(fb, fs),
+  return {BiquadDesign64::lowPass(fc, fs), BiquadDesign64::highPass(fc, fs), BiquadDesign64::lowPass(fb, fs),
           static_cast<float>(std::exp(-2.0 * std::numbers::pi * std::sqrt(fc * fb) / fs))};
 }
 
@@ -57,8 +57,8 @@ BiquadDesign kWeightingHighPass(double fs) {
 
 RateDesign RateDesign::of(double fs, bool hq) {
   constexpr double smoothingMs = 20.0, loudnessSeconds = 3.0, matchGlideMs = 300.0;
-  return {BiquadDesign::highPass(std::min(0.45 * fs, 200.0), fs),
-          BiquadDesign::lowPass(std::min(0.45 * fs, 8000.0), fs),
+  return {BiquadDesign64::highPass(std::min(0.45 * fs, 200.0), fs),
+          BiquadDesign64::lowPass(std::min(0.45 * fs, 8000.0), fs),
           GeneratorTimes::at(hq ? 4.0 * fs : fs),
           smootherCoefficient(smoothingMs, fs),
           kWeightingShelf(fs),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "product/dsp/Biquad.h"
-#include "product/dsp/Controls.h"
+#include "product/dsp/ParamValues.h"
 #include "product/dsp/HarmonicGenerator.h"
 
 namespace qor {
@@ -13,14 +13,15 @@ struct Targets {
   float amount, subGain, smallSpeaker, mix, deltaFactor, character, tone;
   float outputGain, clipGuard, match;  // Output as a factor; the toggles as 0 or 1
   float reach;                         // 0..1
-  static Targets fromControls(const Controls& controls);
+  static Targets fromValues(const ParamValues& controls);
 };
 
 // The filters that follow Frequency f at the rate fs: the crossover and the harmonic
 // band's lower edge at fc = min(0.45 fs, f), the band's upper edge at fb = min(0.45 fs,
-// 6 f), and the pole of the one-pole tone split at the band's geometric middle.
+// 6 f), and the pole of the one-pole tone split at the band's geometric middle. The
+// sections in double; the float ones are these rounded.
 struct FrequencyDesign {
-  BiquadDesign lowAtFc, highAtFc, lowAtFb;
+  BiquadDesign64 lowAtFc, highAtFc, lowAtFb;
   float toneCoef;
   static FrequencyDesign of(double frequency, double fs);
 };
@@ -31,7 +32,7 @@ struct FrequencyDesign {
 // measure: the BS.1770 K-weighting (a high shelf, then a high-pass near 38 Hz), the
 // per-frame decay of its 3 s power averages, and the 300 ms glide of its gain.
 struct RateDesign {
-  BiquadDesign speakerHigh, speakerLow;
+  BiquadDesign64 speakerHigh, speakerLow;
   GeneratorTimes generator;
   float smoothing;
   BiquadDesign kShelf, kHighPass;

@@ -1,6 +1,6 @@
 #pragma once
 // Dunlo's parameters, the one list of them. The parameter table (DunloParams.cpp), the
-// engine's values (Controls.h: ids, defaults, fields) and everything that reads those
+// engine's values (ParamValues.h: ids, defaults, fields) and everything that reads those
 // (the factory presets, the editor's captions and help, the host's list) expand it.
 // Adding a parameter is one row here, its use in the engine and its place in the editor.
 //
@@ -9,7 +9,7 @@
 //
 // QOR_DUNLO_PARAMS(P) calls P once per parameter, in id order, with:
 //   id      the CLAP id, equal to the row's index
-//   field   the engine's value it fills (Controls::field) and the id's name (ParamId)
+//   field   the engine's value it fills (ParamValues::field) and the id's name (ParamId)
 //   key     the name in the state text
 //   name    the display name (host and editor)
 //   unit    a kit::Unit by name; toggle and choice are the stepped units

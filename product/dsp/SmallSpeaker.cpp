@@ -6,10 +6,7 @@ namespace qor {
 
 void designSmallSpeaker(SmallSpeakerSections& sections, double fs) {
   const RateDesign design = RateDesign::of(fs, false);
-  sections[0].set(design.speakerHigh);
-  sections[1].set(design.speakerHigh);
-  sections[2].set(design.speakerLow);
-  sections[3].set(design.speakerLow);
+  for (std::size_t k = 0; k < 4; ++k) sections[k].set(k < 2 ? design.speakerHigh : design.speakerLow);
 }
 
 }  // namespace qor

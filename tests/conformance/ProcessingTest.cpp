@@ -96,10 +96,10 @@ std::vector<clap_param_info> paramInfos(const DunloInstance& dunlo) {
 }
 
 // Every block size 1 to 16 and random odd and even ones up to 16384, at rates from 1 kHz
-// to 768 kHz, HQ off and on, in place and out of place, with hostile events and input.
+// to 1536 kHz, HQ off and on, in place and out of place, with hostile events and input.
 TEST(ConformanceProcessing, EveryBlockSizeAndRateStaysClean) {
-  const double rates[] = {1000,  1234.5678, 8000,   11025,  22050,  44100,  48000, 88200,
-                          96000, 176400,    192000, 352800, 384000, 705600, 768000};
+  const double rates[] = {1000,   1234.5678, 8000,   11025,  22050,  44100,  48000,     88200,  96000,
+                          176400, 192000,    352800, 384000, 705600, 768000, 1234567.8, 1536000};
   std::mt19937 random(1234);
   DunloInstance dunlo;
   const std::vector<clap_param_info> infos = paramInfos(dunlo);

@@ -1,4 +1,4 @@
-#include "product/dsp/BassEngine.h"
+#include "product/dsp/SignalPath.h"
 
 #include "tests/dsp/EngineHarness.h"
 #include "tests/dsp/FlushToZero.h"
@@ -13,6 +13,7 @@
 #include <random>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <string>
 
 using namespace qor;
@@ -22,8 +23,8 @@ namespace {
 
 constexpr double kFs = 48000.0;
 
-Controls bandSumOnly() {
-  Controls c;
+ParamValues bandSumOnly() {
+  ParamValues c;
   c.amount = 0.0;
   return c;
 }
@@ -36,9 +37,9 @@ bool sameBits(const Stereo& a, const Stereo& b) {
   return sameBits(a.left, b.left) && sameBits(a.right, b.right);
 }
 
-Stereo freshRender(const Stereo& in, const Controls& c, double fs = kFs, std::size_t block = 512,
+Stereo freshRender(const Stereo& in, const ParamValues& c, double fs = kFs, std::size_t block = 512,
                    dsptest::RecordingFeed* feed = nullptr) {
-  BassEngine e;
+  SignalPath e;
   e.prepare(fs, c);
   return dsptest::render(e, in, c, block, feed);
 }
@@ -47,9 +48,9 @@ Stereo freshRender(const Stereo& in, const Controls& c, double fs = kFs, std::si
 struct Setting {
   const char* name;
   double fs;
-  void (*change)(Controls&);
-  Controls controls() const {
-    Controls c;
+  void (*change)(ParamValues&);
+  ParamValues controls() const {
+    ParamValues c;
     change(c);
     return c;
   }
@@ -68,7 +69,7 @@ TEST_F(BassEngineTest, AmountZeroGivesTheAllPassBandSumAndSubMinus60OnlyTheHighB
     const Stereo out = freshRender(in, bandSumOnly());
     EXPECT_NEAR(dsptest::rms(out.left, 24000) / dsptest::rms(in.left, 24000), 1.0, 1e-3) << hz;
 
-    Controls noSub = bandSumOnly();
+    ParamValues noSub = bandSumOnly();
     noSub.sub = -60.0;
     const Stereo high = freshRender(in, noSub);
     const double gain = dsptest::dB(dsptest::rms(high.left, 24000) / dsptest::rms(in.left, 24000));
@@ -82,9 +83,59 @@ TEST_F(BassEngineTest, AmountZeroGivesTheAllPassBandSumAndSubMinus60OnlyTheHighB
   }
 }
 
+// Amount 0 is the all-pass band sum at every rate the engine takes and every Frequency:
+// the magnitude of its impulse response stays within 0.05 dB of 0 dB from 20 Hz to
+// 20 kHz (or 0.45 fs). Float sections drift at high rates and low Frequencies (3.6 dB
+// at 768 kHz, 44.8 Hz): above 50 kHz they run in double.
+TEST_F(BassEngineTest, AmountZeroIsFlatWithinFiveHundredthsOfADecibelAtEveryRateAndFrequency) {
+  const double rates[] = {SignalPath::minSampleRate,
+                          8000.0,
+                          22050.0,
+                          44100.0,
+                          48000.0,
+                          50000.0,
+                          50001.0,
+                          88200.0,
+                          96000.0,
+                          192000.0,
+                          384000.0,
+                          768000.0,
+                          1234567.8,
+                          SignalPath::maxSampleRate};
+  for (double fs : rates) {
+    for (double f : {40.0, 42.7, 43.5, 44.8, 70.0, 100.0, 150.0, 200.0}) {
+      ParamValues c = bandSumOnly();
+      c.frequency = f;
+      SignalPath e;
+      e.prepare(fs, c);
+      // 0.15 s: the slowest sections' tail (time constant 5.6 ms at 40 Hz) has died away.
+      Stereo in(static_cast<std::size_t>(0.15 * fs));
+      in.left.at(0) = in.right.at(0) = 1.0f;
+      const Stereo out = dsptest::render(e, in, c, 4096);
+      double worst = 0.0, worstAt = 0.0;
+      for (double hz = 20.0; hz <= std::min(20000.0, 0.45 * fs); hz *= 1.1) {
+        // Goertzel: the response at hz from the impulse response.
+        const double k = 2.0 * std::cos(2.0 * std::numbers::pi * hz / fs);
+        double s1 = 0.0, s2 = 0.0;
+        for (float v : out.left) {
+          const double s0 = static_cast<double>(v) + k * s1 - s2;
+          s2 = s1;
+          s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+        const double db = 10.0 * std::log10(power);
+        if (std::fabs(db) > std::fabs(worst)) worst = db, worstAt = hz;
+      }
+      EXPECT_LT(std::fabs(worst), 0.05)
+          << fs << " Hz, Frequency " << f << ": " << worst << " dB at " << worstAt;
+      EXPECT_TRUE(sameBits(out.left, out.right)) << fs;
+    }
+  }
+}
+
 TEST_F(BassEngineTest, SubGainIsExactlyZeroAtMinus60AndBelow) {
-  BassEngine e;
-  Controls c;
+  SignalPath e;
+  ParamValues c;
   for (double sub : {-60.0, -80.0}) {
     c.sub = sub;
     e.prepare(kFs, c);
@@ -98,7 +149,7 @@ TEST_F(BassEngineTest, SubGainIsExactlyZeroAtMinus60AndBelow) {
 TEST_F(BassEngineTest, ConstantSettingsGiveBitIdenticalOutputAndFeedsForAnyBlockSplit) {
   const Stereo in = dsptest::bassRich(kFs, 40000);
   for (bool hq : {false, true}) {
-    Controls c;
+    ParamValues c;
     c.hq = hq ? 1.0 : 0.0;
     c.amount = 80.0;
     c.mix = 70.0;
@@ -111,8 +162,8 @@ TEST_F(BassEngineTest, ConstantSettingsGiveBitIdenticalOutputAndFeedsForAnyBlock
       EXPECT_TRUE(sameBits(out, ref)) << block << " hq " << hq;
       EXPECT_TRUE(sameBits(feed.in, refFeed.in)) << block;
       EXPECT_TRUE(sameBits(feed.harm, refFeed.harm)) << block;
-      for (std::uint32_t piece : feed.harmPieces) EXPECT_LE(piece, BassEngine::chunkFrames);
-      for (std::uint32_t piece : feed.inPieces) EXPECT_LE(piece, BassEngine::chunkFrames);
+      for (std::uint32_t piece : feed.harmPieces) EXPECT_LE(piece, SignalPath::chunkFrames);
+      for (std::uint32_t piece : feed.inPieces) EXPECT_LE(piece, SignalPath::chunkFrames);
     }
     EXPECT_EQ(refFeed.in.size(), in.size());
     EXPECT_EQ(refFeed.harm.size(), in.size());
@@ -122,11 +173,11 @@ TEST_F(BassEngineTest, ConstantSettingsGiveBitIdenticalOutputAndFeedsForAnyBlock
 
 TEST_F(BassEngineTest, HqWithAmountZeroIsTheBandSumDelayedBy36AndMixZeroTheDryReference) {
   const Stereo in = dsptest::bassRich(kFs, 9600);
-  Controls normal = bandSumOnly();
-  Controls hq = normal;
+  ParamValues normal = bandSumOnly();
+  ParamValues hq = normal;
   hq.hq = 1.0;
   const Stereo plain = freshRender(in, normal);
-  BassEngine e;
+  SignalPath e;
   e.prepare(kFs, hq);
   EXPECT_EQ(e.latency(), 36u);
   const Stereo late = dsptest::render(e, in, hq);
@@ -137,7 +188,7 @@ TEST_F(BassEngineTest, HqWithAmountZeroIsTheBandSumDelayedBy36AndMixZeroTheDryRe
 
   // Mix 0 gives exactly the dry reference, the band sum, delayed like the processed path.
   for (double hqOn : {0.0, 1.0}) {
-    Controls dry;
+    ParamValues dry;
     dry.amount = 90.0;
     dry.mix = 0.0;
     dry.hq = hqOn;
@@ -150,7 +201,7 @@ TEST_F(BassEngineTest, HqWithAmountZeroIsTheBandSumDelayedBy36AndMixZeroTheDryRe
 TEST_F(BassEngineTest, DeltaPlaysOnlyWhatThePathChanges) {
   const Stereo in = dsptest::bassRich(kFs, 9600);
   {  // Delta on, Mix 100, Sub 0: the harmonics alone.
-    Controls c;
+    ParamValues c;
     c.delta = 1.0;
     dsptest::RecordingFeed feed;
     Stereo mono = in;
@@ -159,21 +210,21 @@ TEST_F(BassEngineTest, DeltaPlaysOnlyWhatThePathChanges) {
     for (std::size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out.left[i], feed.harm[i], 1e-6) << i;
   }
   {  // Delta on, Mix 100, Amount 0, Sub -60: minus the low band.
-    Controls c = bandSumOnly();
+    ParamValues c = bandSumOnly();
     c.delta = 1.0;
     c.sub = -60.0;
-    Controls lowOnly = bandSumOnly();
+    ParamValues lowOnly = bandSumOnly();
     lowOnly.sub = 0.0;
     const Stereo out = freshRender(in, c);
     const Stereo all = freshRender(in, lowOnly);
-    Controls highOnly = bandSumOnly();
+    ParamValues highOnly = bandSumOnly();
     highOnly.sub = -60.0;
     const Stereo high = freshRender(in, highOnly);
     for (std::size_t i = 0; i < in.size(); ++i)
       ASSERT_NEAR(out.left[i], -(all.left[i] - high.left[i]), 1e-6) << i;
   }
   {  // Mix 0 with Delta: silence.
-    Controls c;
+    ParamValues c;
     c.delta = 1.0;
     c.mix = 0.0;
     const Stereo out = freshRender(in, c);
@@ -187,7 +238,7 @@ TEST_F(BassEngineTest, SmallSpeakerKeepsMidsAndCutsLowsAndHighs) {
   };
   const Case cases[] = {{100.0, -60.0, -20.0}, {1000.0, -0.5, 0.1}, {12000.0, -30.0, -10.0}};
   for (const Case& k : cases) {
-    Controls c = bandSumOnly();
+    ParamValues c = bandSumOnly();
     c.smallSpeaker = 1.0;
     const Stereo in = dsptest::sine(k.hz, 0.5, kFs, 48000);
     const Stereo out = freshRender(in, c);
@@ -200,7 +251,7 @@ TEST_F(BassEngineTest, SmallSpeakerKeepsMidsAndCutsLowsAndHighs) {
 TEST_F(BassEngineTest, CharacterPicksEvenOrOddHarmonicsOfTheLows) {
   const Stereo in = dsptest::sine(50.0, 0.5, kFs, 48000);
   auto levels = [&](double character) {
-    Controls c;
+    ParamValues c;
     c.character = character;
     dsptest::RecordingFeed feed;
     (void)freshRender(in, c, kFs, 512, &feed);
@@ -222,7 +273,7 @@ TEST_F(BassEngineTest, CharacterPicksEvenOrOddHarmonicsOfTheLows) {
 TEST_F(BassEngineTest, HarmonicsFollowTheInputLevelLinearly) {
   auto harmonicsRms = [](double amplitude) {
     dsptest::RecordingFeed feed;
-    (void)freshRender(dsptest::sine(60.0, amplitude, kFs, 48000), Controls{}, kFs, 512, &feed);
+    (void)freshRender(dsptest::sine(60.0, amplitude, kFs, 48000), ParamValues{}, kFs, 512, &feed);
     return dsptest::rms(feed.harm, 24000);
   };
   EXPECT_NEAR(harmonicsRms(0.4) / harmonicsRms(0.2), 2.0, 0.002);
@@ -232,7 +283,7 @@ TEST_F(BassEngineTest, HarmonicsFollowTheInputLevelLinearly) {
 TEST_F(BassEngineTest, ToneSplitsTheHarmonicsIntoComplementaryParts) {
   const Stereo in = dsptest::bassRich(kFs, 24000);
   auto harmonics = [&](double tone) {
-    Controls c;
+    ParamValues c;
     c.tone = tone;
     dsptest::RecordingFeed feed;
     (void)freshRender(in, c, kFs, 512, &feed);
@@ -253,13 +304,13 @@ TEST_F(BassEngineTest, AmountZeroSkipsTheGeneratorAndFeedsZeros) {
   const Stereo in = dsptest::bassRich(kFs, 4800);
   const Stereo silence(static_cast<std::size_t>(kFs));
   for (double hq : {0.0, 1.0}) {
-    Controls c;
+    ParamValues c;
     c.hq = hq;
-    Controls off = c;
+    ParamValues off = c;
     off.amount = 0.0;
-    BassEngine heard, quiet;
+    SignalPath heard, quiet;
     Stereo after[2];
-    for (BassEngine* e : {&heard, &quiet}) {
+    for (SignalPath* e : {&heard, &quiet}) {
       e->prepare(kFs, c);
       (void)dsptest::render(*e, in, c);
       while (e->inspect().amount != 0.0f)  // glides down over about 170 ms
@@ -277,7 +328,7 @@ TEST_F(BassEngineTest, AmountZeroSkipsTheGeneratorAndFeedsZeros) {
     }
     EXPECT_TRUE(sameBits(after[0], after[1])) << hq;
     // The test's premise: the harmonics path does remember what it heard before.
-    BassEngine fresh;
+    SignalPath fresh;
     fresh.prepare(kFs, c);
     EXPECT_FALSE(sameBits(dsptest::render(fresh, in, c), after[0])) << hq;
   }
@@ -288,26 +339,26 @@ TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce) {
   const std::size_t k = 4000;
   struct Case {
     const char* name;
-    void (*change)(Controls&);
+    void (*change)(ParamValues&);
     bool glides;
   };
   const Case cases[] = {
-      {"amount", [](Controls& c) { c.amount = 100.0; }, true},
-      {"sub", [](Controls& c) { c.sub = -60.0; }, true},
-      {"mix", [](Controls& c) { c.mix = 0.0; }, true},
-      {"delta", [](Controls& c) { c.delta = 1.0; }, true},
-      {"small_speaker", [](Controls& c) { c.smallSpeaker = 1.0; }, true},
-      {"frequency", [](Controls& c) { c.frequency = 180.0; }, false},
-      {"character", [](Controls& c) { c.character = 100.0; }, false},
-      {"tone", [](Controls& c) { c.tone = 100.0; }, false},
+      {"amount", [](ParamValues& c) { c.amount = 100.0; }, true},
+      {"sub", [](ParamValues& c) { c.sub = -60.0; }, true},
+      {"mix", [](ParamValues& c) { c.mix = 0.0; }, true},
+      {"delta", [](ParamValues& c) { c.delta = 1.0; }, true},
+      {"small_speaker", [](ParamValues& c) { c.smallSpeaker = 1.0; }, true},
+      {"frequency", [](ParamValues& c) { c.frequency = 180.0; }, false},
+      {"character", [](ParamValues& c) { c.character = 100.0; }, false},
+      {"tone", [](ParamValues& c) { c.tone = 100.0; }, false},
   };
-  const Controls base;
+  const ParamValues base;
   const Stereo ref = freshRender(in, base);
   for (const Case& kase : cases) {
-    Controls changed = base;
+    ParamValues changed = base;
     kase.change(changed);
     const Stereo target = freshRender(in, changed);
-    BassEngine e;
+    SignalPath e;
     e.prepare(kFs, base);
     Stereo out(in.size());
     const float* in0[2] = {in.left.data(), in.right.data()};
@@ -322,10 +373,10 @@ TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce) {
 }
 
 TEST_F(BassEngineTest, EveryRateAndFrequencyStaysFiniteStableAndSettlesToExactZeros) {
-  for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
+  for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0, 1536000.0}) {
     for (double f : {40.0, 100.0, 200.0}) {
       for (double hq : {0.0, 1.0}) {
-        Controls c;
+        ParamValues c;
         c.frequency = f;
         c.hq = hq;
         c.amount = 100.0;
@@ -363,39 +414,39 @@ TEST_F(BassEngineTest, EveryRateAndFrequencyStaysFiniteStableAndSettlesToExactZe
 // mode, also when the setting played before the reset had another Character.
 TEST_F(BassEngineTest, SilenceAfterActivationOrResetIsExactlyZeroInEveryMode) {
   const Setting cases[] = {
-      {"defaults", 48000.0, [](Controls&) {}},
-      {"hq", 48000.0, [](Controls& c) { c.hq = 1.0; }},
+      {"defaults", 48000.0, [](ParamValues&) {}},
+      {"hq", 48000.0, [](ParamValues& c) { c.hq = 1.0; }},
       {"small speaker, round", 44100.0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.smallSpeaker = 1.0;
          c.character = 0.0;
          c.amount = 100.0;
        }},
       {"delta, mix 60", 96000.0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.delta = 1.0;
          c.mix = 60.0;
        }},
       {"hq, growl, dark, no sub", 8000.0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.hq = 1.0;
          c.character = 100.0;
          c.tone = -100.0;
          c.sub = -60.0;
        }},
       {"768k, bright", 768000.0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.character = 35.0;
          c.tone = 100.0;
        }},
   };
   for (const Setting& k : cases) {
-    const Controls c = k.controls();
-    Controls before = c;
+    const ParamValues c = k.controls();
+    ParamValues before = c;
     before.character = 100.0 - c.character;
     before.amount = 100.0;
     const Stereo silence(static_cast<std::size_t>(k.fs * 0.5));
-    BassEngine e;
+    SignalPath e;
     e.prepare(k.fs, before);
     (void)dsptest::render(e, dsptest::bassRich(k.fs, 4800), before);
     for (const char* after : {"activation", "reset"}) {
@@ -423,7 +474,7 @@ TEST_F(BassEngineTest, NonFiniteOrOverflowingInputIsReadAsZeroAndTheRestIsUntouc
   Stereo zeroed = in;
   const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(),
-                       -std::nextafter(BassEngine::inputLimit, std::numeric_limits<float>::max())};
+                       -std::nextafter(SignalPath::inputLimit, std::numeric_limits<float>::max())};
   for (std::size_t i = 0; i < std::size(bad); ++i) {
     in.left[1000 + 777 * i] = bad[i];
     in.right[3000 + 5 * i] = bad[i];
@@ -431,7 +482,7 @@ TEST_F(BassEngineTest, NonFiniteOrOverflowingInputIsReadAsZeroAndTheRestIsUntouc
     zeroed.right[3000 + 5 * i] = 0.0f;
   }
   for (double hq : {0.0, 1.0}) {
-    Controls c;
+    ParamValues c;
     c.hq = hq;
     dsptest::RecordingFeed feed, zeroFeed;
     const Stereo out = freshRender(in, c, kFs, 512, &feed);
@@ -445,7 +496,7 @@ TEST_F(BassEngineTest, NonFiniteOrOverflowingInputIsReadAsZeroAndTheRestIsUntouc
 // Noise at the input limit, sustained, in every mode: nothing overflows and the input is
 // processed, not read as 0.
 TEST_F(BassEngineTest, InputAtTheLimitStaysFiniteInEveryMode) {
-  constexpr float limit = BassEngine::inputLimit;
+  constexpr float limit = SignalPath::inputLimit;
   Stereo in(4096);
   std::minstd_rand random(9);
   for (std::size_t i = 0; i < in.size(); ++i) {
@@ -453,7 +504,7 @@ TEST_F(BassEngineTest, InputAtTheLimitStaysFiniteInEveryMode) {
     in.right[i] = random() % 3 ? -in.left[i] : limit;
   }
   for (int mode = 0; mode < 16; ++mode) {
-    Controls c;
+    ParamValues c;
     c.hq = mode & 1;
     c.smallSpeaker = (mode >> 1) & 1;
     c.delta = (mode >> 2) & 1;
@@ -474,13 +525,13 @@ TEST_F(BassEngineTest, InputAtTheLimitStaysFiniteInEveryMode) {
 TEST_F(BassEngineTest, ResetAfterProcessingIsBitIdenticalToAFreshActivation) {
   const Stereo in = dsptest::bassRich(kFs, 9600);
   for (double hq : {0.0, 1.0}) {
-    Controls c;
+    ParamValues c;
     c.hq = hq;
     c.mix = 60.0;
     c.smallSpeaker = 1.0;
     const Stereo fresh = freshRender(in, c);
-    BassEngine e;
-    Controls other = c;
+    SignalPath e;
+    ParamValues other = c;
     other.amount = 100.0;
     other.frequency = 150.0;
     other.delta = 1.0;
@@ -510,24 +561,24 @@ static float padeTanh(float xf) {
 // (about 1e-5 at 100 Hz and 48 kHz) and which any change of a last bit re-draws.
 TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
   const Setting cases[] = {
-      {"defaults", 48000.0, [](Controls&) {}},
-      {"hq", 48000.0, [](Controls& c) { c.hq = 1.0; }},
+      {"defaults", 48000.0, [](ParamValues&) {}},
+      {"hq", 48000.0, [](ParamValues& c) { c.hq = 1.0; }},
       {"hq 44.1k all on", 44100.0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.hq = 1.0;
          c.smallSpeaker = 1.0;
          c.delta = 1.0;
          c.mix = 60.0;
        }},
       {"dark, odd, low", 96000.0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.tone = -70.0;
          c.character = 90.0;
          c.frequency = 45.0;
          c.sub = -20.0;
        }},
       {"bright, 8k", 8000.0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.tone = 40.0;
          c.amount = 100.0;
          c.frequency = 200.0;
@@ -536,18 +587,24 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
       // The filters' clamps to 0.45 fs: none at 44.1 kHz (fb 1200 Hz); fb 900 Hz and the
       // speaker's 900 Hz at 2 kHz; the speaker's low-pass at 7200 Hz at 16 kHz; fc too at
       // 1 kHz; and the slowest sections at 768 kHz.
-      {"44.1k, 200 Hz", 44100.0, [](Controls& c) { c.frequency = 200.0; }},
+      {"44.1k, 200 Hz", 44100.0, [](ParamValues& c) { c.frequency = 200.0; }},
       {"2k, 200 Hz, speaker", 2000.0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.frequency = 200.0;
          c.smallSpeaker = 1.0;
        }},
-      {"16k, speaker", 16000.0, [](Controls& c) { c.smallSpeaker = 1.0; }},
-      {"1k, hq", 1000.0, [](Controls& c) { c.hq = 1.0; }},
-      {"768k, 40 Hz", 768000.0, [](Controls& c) { c.frequency = 40.0; }},
+      {"16k, speaker", 16000.0, [](ParamValues& c) { c.smallSpeaker = 1.0; }},
+      {"1k, hq", 1000.0, [](ParamValues& c) { c.hq = 1.0; }},
+      {"768k, 40 Hz", 768000.0, [](ParamValues& c) { c.frequency = 40.0; }},
+      {"1536k, 40 Hz, hq", 1536000.0,
+       [](ParamValues& c) {
+         c.frequency = 40.0;
+         c.hq = 1.0;
+         c.smallSpeaker = 1.0;
+       }},
   };
   for (const Setting& k : cases) {
-    const Controls c = k.controls();
+    const ParamValues c = k.controls();
     const Stereo in = dsptest::bassRich(k.fs, 30000);
     const Stereo out = freshRender(in, c, k.fs, 700);
     for (bool exactTanh : {true, false}) {
@@ -567,7 +624,7 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
       }
       if (exactTanh) {
         EXPECT_TRUE(sameBits(out, expected)) << k.name << " worst " << worst;
-      } else if (k.fs < 200000.0) {  // far above, the sections' poles near 1 amplify it more
+      } else {
         EXPECT_LT(worst, 1e-4) << k.name;
       }
     }
@@ -579,40 +636,40 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
 // the SSE build and the comparison says nothing: the test skips then.
 TEST_F(BassEngineTest, Avx2BuildGivesTheSseBuildsBitsOnEveryRateSettingAndBlockSplit) {
   if (!processorRunsAvx2()) GTEST_SKIP() << "this processor has no AVX2: only the SSE build runs here";
-  ASSERT_STREQ(BassEngine(InstructionSet::avx2).instructionSet(), "avx2");
-  ASSERT_STREQ(BassEngine(InstructionSet::sse).instructionSet(), "sse");
+  ASSERT_STREQ(SignalPath(InstructionSet::avx2).instructionSet(), "avx2");
+  ASSERT_STREQ(SignalPath(InstructionSet::sse).instructionSet(), "sse");
   const Setting settings[] = {
-      {"defaults", 0, [](Controls&) {}},
-      {"hq", 0, [](Controls& c) { c.hq = 1.0; }},
+      {"defaults", 0, [](ParamValues&) {}},
+      {"hq", 0, [](ParamValues& c) { c.hq = 1.0; }},
       {"hq, speaker, delta, mix 60", 0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.hq = 1.0;
          c.smallSpeaker = 1.0;
          c.delta = 1.0;
          c.mix = 60.0;
        }},
       {"growl, dark, no sub, 40 Hz", 0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.character = 100.0;
          c.tone = -100.0;
          c.sub = -60.0;
          c.frequency = 40.0;
        }},
       {"amount 0, bright, 200 Hz", 0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.amount = 0.0;
          c.tone = 100.0;
          c.frequency = 200.0;
        }},
       {"output +12, clip guard, match", 0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.output = 12.0;
          c.clipGuard = 1.0;
          c.match = 1.0;
          c.amount = 90.0;
        }},
       {"hq, delta, output -5, clip guard, match", 0,
-       [](Controls& c) {
+       [](ParamValues& c) {
          c.hq = 1.0;
          c.delta = 1.0;
          c.output = -5.0;
@@ -620,18 +677,18 @@ TEST_F(BassEngineTest, Avx2BuildGivesTheSseBuildsBitsOnEveryRateSettingAndBlockS
          c.match = 1.0;
        }},
   };
-  for (double fs : {1000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0}) {
+  for (double fs : {1000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0, 1536000.0}) {
     const Stereo in = dsptest::bassRich(fs, 6000);
     for (const Setting& setting : settings) {
-      const Controls c = setting.controls();
+      const ParamValues c = setting.controls();
       for (std::size_t block : {1u, 31u, 256u, 700u, 16384u}) {
         Stereo outs[2];
         dsptest::RecordingFeed feeds[2];
         for (InstructionSet set : {InstructionSet::sse, InstructionSet::avx2}) {
-          BassEngine e(set);
+          SignalPath e(set);
           e.prepare(fs, c);
           // The setting's second half moves the gliding and the instant controls.
-          Controls later = c;
+          ParamValues later = c;
           later.amount = 100.0 - c.amount;
           later.frequency = 150.0;
           later.mix = 30.0;

@@ -106,7 +106,7 @@ TEST(Smoother, GlidesWith20msCoefficientAndSnapsWithinOneTenThousandth) {
 
   // At high rates a step near 1 rounds away before the value is within 0.0001; the
   // glide still lands on its target, in about the same time.
-  for (double fs : {96000.0, 176400.0, 192000.0, 384000.0, 768000.0}) {
+  for (double fs : {96000.0, 176400.0, 192000.0, 384000.0, 768000.0, 1536000.0}) {
     for (float from : {0.0f, 0.5f}) {
       Smoother g;
       g.coefficient = smootherCoefficient(20.0, fs);
@@ -270,36 +270,48 @@ TEST(HarmonicGenerator, FastTanhStaysWithinOneMillionthOfFullScaleOfTheExactForm
   EXPECT_LT(err, 1e-6);
 }
 
-// The Linkwitz-Riley band sum is an all-pass only as far as float coefficients allow: at
-// high rates a low crossover's sections have poles so close to 1 that rounding shifts
-// their gain. Prints the worst deviation from 0 dB (20 Hz .. min(20 kHz, 0.45 fs)) per
-// rate and Frequency, and holds it at the common rates.
+// The Linkwitz-Riley band sum is an all-pass only as far as the coefficients allow: at
+// high rates a low crossover's sections have poles so close to 1 that float rounding
+// shifts their gain, so above kFloatSectionsMaxRate the engine keeps them in double.
+// Prints the worst deviation from 0 dB (20 Hz .. min(20 kHz, 0.45 fs)) of the float and
+// the double design per rate and Frequency, and holds the one the engine uses at every
+// rate it takes.
 TEST(Biquad, BandSumErrorPerRate) {
-  auto response = [](const BiquadDesign& s, double hz, double fs) {
+  auto response = [](const auto& s, double hz, double fs) {
     const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * hz / fs);
     return (double(s.b0) + double(s.b1) * z + double(s.b2) * z * z) /
            (1.0 + double(s.a1) * z + double(s.a2) * z * z);
   };
-  for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
+  auto worstOf = [&](const auto& lp, const auto& hp, double fs) {
+    double worst = 0.0;
+    for (double hz = 20.0; hz <= std::min(20000.0, 0.45 * fs); hz *= 1.01) {
+      const auto l = response(lp, hz, fs), h = response(hp, hz, fs);
+      const double db = dsptest::dB(std::abs(l * l + h * h));
+      if (std::fabs(db) > std::fabs(worst)) worst = db;
+    }
+    return worst;
+  };
+  for (double fs : {1000.0, 8000.0, 22050.0, 44100.0, 48000.0, 50000.0, 96000.0, 192000.0, 384000.0, 768000.0,
+                    1536000.0}) {
     std::string line;
     for (double f : {40.0, 100.0, 200.0}) {
       const double fc = std::min(0.45 * fs, f);
-      const BiquadDesign lp = BiquadDesign::lowPass(fc, fs), hp = BiquadDesign::highPass(fc, fs);
-      double worst = 0.0;
-      for (double hz = 20.0; hz <= std::min(20000.0, 0.45 * fs); hz *= 1.01) {
-        const auto l = response(lp, hz, fs), h = response(hp, hz, fs);
-        const double db = dsptest::dB(std::abs(l * l + h * h));
-        if (std::fabs(db) > std::fabs(worst)) worst = db;
-      }
+      const BiquadDesign64 lp = BiquadDesign64::lowPass(fc, fs), hp = BiquadDesign64::highPass(fc, fs);
+      const double single = worstOf(lp.rounded(), hp.rounded(), fs), wide = worstOf(lp, hp, fs);
       char text[64];
-      std::snprintf(text, sizeof text, " %3.0f Hz %+.3f dB", f, worst);
+      std::snprintf(text, sizeof text, " %3.0f Hz %+.3f / %+.6f dB", f, single, wide);
       line += text;
-      if (fs <= 96000.0) {
-        EXPECT_LT(std::fabs(worst), 0.05) << fs << " " << f;
-      }
-      EXPECT_TRUE(std::isfinite(worst));
+      EXPECT_LT(std::fabs(fs <= kFloatSectionsMaxRate ? single : wide), 0.05) << fs << " " << f;
+      EXPECT_LT(std::fabs(wide), 1e-4) << fs << " " << f;
     }
-    std::printf("band sum error at %6.0f Hz:%s\n", fs, line.c_str());
+    std::printf("band sum error, float / double, at %6.0f Hz:%s\n", fs, line.c_str());
     RecordProperty("fs" + std::to_string(static_cast<int>(fs)), line);
+  }
+  // Between the Frequency steps too, where the float rounding lands worst.
+  for (double fs : {44100.0, 48000.0, kFloatSectionsMaxRate}) {
+    for (double f = 40.0; f <= 200.0; f += 0.1) {
+      const BiquadDesign lp = BiquadDesign::lowPass(f, fs), hp = BiquadDesign::highPass(f, fs);
+      ASSERT_LT(std::fabs(worstOf(lp, hp, fs)), 0.05) << fs << " " << f;
+    }
   }
 }

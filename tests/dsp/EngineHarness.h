@@ -1,6 +1,6 @@
 #pragma once
 
-#include "product/dsp/BassEngine.h"
+#include "product/dsp/SignalPath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -30,7 +30,7 @@ struct RecordingFeed final : qor::FeedSink {
 };
 
 // Runs the whole input through the engine in blocks of blockFrames.
-inline Stereo render(qor::BassEngine& engine, const Stereo& input, const qor::Controls& controls,
+inline Stereo render(qor::SignalPath& engine, const Stereo& input, const qor::ParamValues& controls,
                      std::size_t blockFrames = 512, RecordingFeed* feed = nullptr) {
   Stereo out(input.size());
   for (std::size_t start = 0; start < input.size(); start += blockFrames) {

@@ -1,5 +1,5 @@
 // Output, Clip Guard and Match: the stages after Mix and Delta.
-#include "product/dsp/BassEngine.h"
+#include "product/dsp/SignalPath.h"
 
 #include "tests/dsp/EngineHarness.h"
 #include "tests/dsp/FlushToZero.h"
@@ -35,8 +35,8 @@ float peak(const Stereo& s, std::size_t from = 0) {
   return p;
 }
 
-Stereo freshRender(const Stereo& in, const Controls& c, std::size_t block = 512) {
-  BassEngine e;
+Stereo freshRender(const Stereo& in, const ParamValues& c, std::size_t block = 512) {
+  SignalPath e;
   e.prepare(kFs, c);
   return dsptest::render(e, in, c, block);
 }
@@ -131,7 +131,7 @@ TEST_F(OutputStageTest, OutputGainIsExactAfterMixAndDelta) {
   const Stereo in = dsptest::bassRich(kFs, 24000);
   for (double db : {-24.0, -6.0, 3.5, 12.0}) {
     for (bool deltaOn : {false, true}) {
-      Controls c;
+      ParamValues c;
       c.mix = 70.0;
       c.delta = deltaOn ? 1.0 : 0.0;
       const Stereo plain = freshRender(in, c);
@@ -153,24 +153,24 @@ TEST_F(OutputStageTest, OffIsBitIdenticalAlsoAfterBeingOn) {
   const Stereo second = scaled(dsptest::bassRich(kFs, 6 * 48000, 4), 1.6f);
   struct Case {
     const char* name;
-    void (*on)(Controls&);
+    void (*on)(ParamValues&);
   } cases[] = {
-      {"output", [](Controls& c) { c.output = 7.0; }},
-      {"clip guard", [](Controls& c) { c.clipGuard = 1.0; }},
-      {"match", [](Controls& c) { c.match = 1.0; }},
-      {"all", [](Controls& c) { c.output = -9.0, c.clipGuard = c.match = 1.0; }},
+      {"output", [](ParamValues& c) { c.output = 7.0; }},
+      {"clip guard", [](ParamValues& c) { c.clipGuard = 1.0; }},
+      {"match", [](ParamValues& c) { c.match = 1.0; }},
+      {"all", [](ParamValues& c) { c.output = -9.0, c.clipGuard = c.match = 1.0; }},
   };
   for (bool hq : {false, true}) {
-    Controls off;
+    ParamValues off;
     off.hq = hq ? 1.0 : 0.0;
-    BassEngine reference;
+    SignalPath reference;
     reference.prepare(kFs, off);
     dsptest::render(reference, first, off);
     const Stereo expected = dsptest::render(reference, second, off);
     for (const Case& k : cases) {
-      Controls on = off;
+      ParamValues on = off;
       k.on(on);
-      BassEngine e;
+      SignalPath e;
       e.prepare(kFs, on);
       const Stereo loud = dsptest::render(e, first, on);
       EXPECT_FALSE(sameBits(loud, freshRender(first, off))) << k.name << ": the stage did nothing";
@@ -200,7 +200,7 @@ TEST_F(OutputStageTest, ClipGuardKeepsEverySampleBelowTheCeiling) {
   for (const Hot& h : hot) {
     for (bool hq : {false, true}) {
       for (double db : {0.0, 12.0}) {
-        Controls c;
+        ParamValues c;
         c.amount = 100.0;
         c.character = 80.0;
         c.hq = hq ? 1.0 : 0.0;
@@ -221,7 +221,7 @@ TEST_F(OutputStageTest, ClipGuardPassesQuietSignalsBitExactAndBendsLoudOnesMonot
   for (double level : {0.05, 0.3, 0.55}) {
     const Stereo quiet = scaled(in, static_cast<float>(level));
     for (bool hq : {false, true}) {
-      Controls c;
+      ParamValues c;
       c.hq = hq ? 1.0 : 0.0;
       const Stereo open = freshRender(quiet, c);
       ASSERT_LT(peak(open), 0.5011872f) << level;
@@ -231,7 +231,7 @@ TEST_F(OutputStageTest, ClipGuardPassesQuietSignalsBitExactAndBendsLoudOnesMonot
   }
   // A 1 kHz sine (Amount 0: the path is an all-pass, the peak is the sine's) from -8 to
   // +12 dBFS in 0.25 dB steps: the peaks out rise, by no more than the input did.
-  Controls c;
+  ParamValues c;
   c.amount = 0.0;
   c.clipGuard = 1.0;
   float last = 0.0f;
@@ -256,22 +256,22 @@ TEST_F(OutputStageTest, MatchKeepsTheLoudnessOfTheInputAndHoldsThroughSilence) {
   const std::size_t settled = 5 * 48000;
   struct Loud {
     const char* name;
-    void (*set)(Controls&);
+    void (*set)(ParamValues&);
   } cases[] = {
       {"amount 100, character 100, 200 Hz",
-       [](Controls& c) { c.amount = 100.0, c.character = 100.0, c.frequency = 200.0; }},
-      {"hq, sub -60, amount 20", [](Controls& c) { c.hq = 1.0, c.sub = -60.0, c.amount = 20.0; }},
+       [](ParamValues& c) { c.amount = 100.0, c.character = 100.0, c.frequency = 200.0; }},
+      {"hq, sub -60, amount 20", [](ParamValues& c) { c.hq = 1.0, c.sub = -60.0, c.amount = 20.0; }},
       {"the first, output -6 after it",
-       [](Controls& c) { c.amount = 100.0, c.character = 100.0, c.frequency = 200.0, c.output = -6.0; }},
+       [](ParamValues& c) { c.amount = 100.0, c.character = 100.0, c.frequency = 200.0, c.output = -6.0; }},
   };
   const double target = loudness(in, settled);
   for (const Loud& k : cases) {
-    Controls c;
+    ParamValues c;
     k.set(c);
     const double gainDb = c.output;
     const double without = loudness(freshRender(in, c), settled) - gainDb;
     c.match = 1.0;
-    BassEngine e;
+    SignalPath e;
     e.prepare(kFs, c);
     const Stereo out = dsptest::render(e, in, c);
     const double with = loudness(out, settled) - gainDb;
@@ -286,11 +286,11 @@ TEST_F(OutputStageTest, MatchKeepsTheLoudnessOfTheInputAndHoldsThroughSilence) {
 
   // A plain 50 Hz sine with the lows gone: the output is near silent, the gain stops at
   // +12 dB.
-  Controls c;
+  ParamValues c;
   c.amount = 0.0;
   c.sub = -60.0;
   c.match = 1.0;
-  BassEngine e;
+  SignalPath e;
   e.prepare(kFs, c);
   dsptest::render(e, dsptest::sine(50.0, 0.5, kFs, 48000 * 8), c);
   EXPECT_NEAR(e.inspect().matchGain, static_cast<float>(std::pow(10.0, 12.0 / 20.0)), 1e-3);
@@ -300,10 +300,10 @@ TEST_F(OutputStageTest, MatchKeepsTheLoudnessOfTheInputAndHoldsThroughSilence) {
 // short-term level gradually, never by more than 0.05 dB from one 10 ms window to the
 // next after the step itself.
 TEST_F(OutputStageTest, MatchNeverStepsTheGain) {
-  Controls c;
+  ParamValues c;
   c.amount = 100.0;
   c.match = 1.0;
-  BassEngine e;
+  SignalPath e;
   e.prepare(kFs, c);
   const Stereo in = dsptest::bassRich(kFs, 4 * 48000);
   dsptest::render(e, in, c);

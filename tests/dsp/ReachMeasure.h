@@ -29,16 +29,16 @@ constexpr double kMinus12 = 0.25118864315095801;  // -12 dBFS
 inline double db(double v) { return 20.0 * std::log10(std::max(v, 1e-12)); }
 
 // Through the engine (a fresh one, prepared at kRate) with these controls.
-inline dsptest::Stereo process(const dsptest::Stereo& in, const qor::Controls& c,
+inline dsptest::Stereo process(const dsptest::Stereo& in, const qor::ParamValues& c,
                                qor::InstructionSet set = qor::loadedInstructionSet()) {
   ScopedFlushToZero ftz;
-  qor::BassEngine engine(set);
+  qor::SignalPath engine(set);
   engine.prepare(kRate, c);
   return dsptest::render(engine, in, c);
 }
 
 // What Dunlo adds: the output with Delta on (Mix 100, Sub 0 dB: the bands cancel).
-inline dsptest::Stereo added(const dsptest::Stereo& in, qor::Controls c) {
+inline dsptest::Stereo added(const dsptest::Stereo& in, qor::ParamValues c) {
   c.delta = 1.0;
   c.mix = 100.0;
   c.sub = 0.0;
@@ -88,8 +88,8 @@ inline double toneDb(const std::vector<float>& x, std::size_t from, double hz) {
   return db(2.0 * std::hypot(re, im) / wsum);
 }
 
-inline qor::Controls controls(double reach, double amount = 100.0, double frequency = 150.0) {
-  qor::Controls c;
+inline qor::ParamValues controls(double reach, double amount = 100.0, double frequency = 150.0) {
+  qor::ParamValues c;
   c.reach = reach;
   c.amount = amount;
   c.frequency = frequency;
@@ -101,7 +101,7 @@ inline qor::Controls controls(double reach, double amount = 100.0, double freque
 struct Note {
   double hz, phoneOut, addedToNote;
 };
-inline Note note(double hz, const qor::Controls& c) {
+inline Note note(double hz, const qor::ParamValues& c) {
   const std::size_t n = static_cast<std::size_t>(kRate * 1.5), from = static_cast<std::size_t>(kRate * 0.5);
   const dsptest::Stereo in = dsptest::sine(hz, kMinus12, kRate, n);
   const double own = db(kMinus12 / std::numbers::sqrt2);
@@ -117,7 +117,7 @@ struct TwoTones {
     return product - std::max(second50, second70);
   }
 };
-inline TwoTones twoTones(const qor::Controls& c) {
+inline TwoTones twoTones(const qor::ParamValues& c) {
   const std::size_t n = static_cast<std::size_t>(kRate * 2.5), from = static_cast<std::size_t>(kRate * 0.5);
   dsptest::Stereo in = dsptest::sine(50.0, kMinus12 / 2, kRate, n);
   const dsptest::Stereo b = dsptest::sine(70.0, kMinus12 / 2, kRate, n);
@@ -262,7 +262,7 @@ struct LineResult {
   double phoneGain, above4kBelowPhone, peakOut;
   std::size_t clipped;
 };
-inline LineResult line(const dsptest::Stereo& in, const qor::Controls& c) {
+inline LineResult line(const dsptest::Stereo& in, const qor::ParamValues& c) {
   const dsptest::Stereo out = process(in, c);
   const dsptest::Stereo h = added(in, c);
   LineResult r{};

@@ -37,7 +37,7 @@ TEST(Reach, TheBuildsGiveTheSameBitsAndHqWorks) {
   const dsptest::Stereo in = dsptest::bassRich(reach::kRate, 24000);
   for (double hq : {0.0, 1.0}) {
     for (double r : {37.0, 100.0}) {
-      qor::Controls c = reach::controls(r);
+      qor::ParamValues c = reach::controls(r);
       c.hq = hq;
       const dsptest::Stereo sse = reach::process(in, c, qor::InstructionSet::sse);
       const dsptest::Stereo avx = reach::process(in, c, qor::InstructionSet::avx2);
@@ -48,7 +48,7 @@ TEST(Reach, TheBuildsGiveTheSameBitsAndHqWorks) {
     }
   }
   // HQ: the same lift of a low note as without it.
-  qor::Controls hq = reach::controls(100.0);
+  qor::ParamValues hq = reach::controls(100.0);
   hq.hq = 1.0;
   EXPECT_NEAR(reach::note(40.0, hq).phoneOut, reach::note(40.0, reach::controls(100.0)).phoneOut, 1.0);
 }

@@ -7,8 +7,8 @@
 // either instruction set) giving the same bits says something about each of them. tanh
 // is a parameter so the same reading can run with the library's tanhf.
 
-#include "product/dsp/BassEngine.h"
-#include "product/dsp/Controls.h"
+#include "product/dsp/SignalPath.h"
+#include "product/dsp/ParamValues.h"
 
 #include <algorithm>
 #include <array>
@@ -29,9 +29,10 @@ public:
     }
   }
 
-  void prepare(double fs, const qor::Controls& c) {
+  void prepare(double fs, const qor::ParamValues& c) {
     lastFrequency = 0.0;
     rate = fs;
+    precise = fs > 50000.0;
     hq = c.hq > 0.5;
     const double fg = hq ? 4.0 * fs : fs;
     for (Channel& ch : channels) {
@@ -47,12 +48,12 @@ public:
     reset(c);
   }
 
-  void reset(const qor::Controls& c) {
+  void reset(const qor::ParamValues& c) {
     for (Channel& ch : channels) {
       for (auto* group : {ch.xLow.data(), ch.xHigh.data()})
-        for (int i = 0; i < 2; ++i) group[i].z1 = group[i].z2 = 0.0f;
+        for (int i = 0; i < 2; ++i) group[i].clear();
       for (auto* group : {ch.band.data(), ch.speaker.data()})
-        for (int i = 0; i < 4; ++i) group[i].z1 = group[i].z2 = 0.0f;
+        for (int i = 0; i < 4; ++i) group[i].clear();
       ch.peak = ch.prevOut = ch.toneState = 0.0f;
       // The DC blocker starts from what silence shapes to, so silence stays exactly 0.
       ch.prevShaped = shape(0.0f, 0.01f, characterOf(c));
@@ -70,7 +71,8 @@ public:
     dryPosition = 0;
   }
 
-  void process(const float* const in[2], float* const out[2], std::uint32_t frames, const qor::Controls& c) {
+  void process(const float* const in[2], float* const out[2], std::uint32_t frames,
+               const qor::ParamValues& c) {
     const double f = c.frequency;
     if (f != lastFrequency) {
       lastFrequency = f;
@@ -99,14 +101,12 @@ public:
       dryPosition = (dryPosition + 1) % 37;
       for (int k = 0; k < 2; ++k) {
         Channel& ch = channels[static_cast<std::size_t>(k)];
-        const float x = std::fabs(in[k][i]) <= qor::BassEngine::inputLimit ? in[k][i] : 0.0f;
-        float low = x, high = x;
-        for (auto& s : ch.xLow) low = s.step(low);
-        for (auto& s : ch.xHigh) high = s.step(high);
+        const float x = std::fabs(in[k][i]) <= qor::SignalPath::inputLimit ? in[k][i] : 0.0f;
+        const float low = through(ch.xLow, x), high = through(ch.xHigh, x);
         float h = 0.0f;
         if (A > 0.0f) {
           float s = hq ? oversampled(ch, low, character) : generate(ch, low, character);
-          for (auto& b : ch.band) s = b.step(s);
+          s = through(ch.band, s);
           const float lowPart = ch.toneState = s + (ch.toneState - s) * toneCoef;
           const float highPart = s - lowPart;
           h = (highPart * (t < 0 ? 1 + t : 1) + lowPart * (t > 0 ? 1 - t : 1)) * A * 1.5f;
@@ -118,8 +118,7 @@ public:
           const float r = ch.dry[(37 + dryPosition - dryLength) % 37];
           y = (y - r) * M + K * r;
         }
-        float p = y;
-        for (auto& s : ch.speaker) p = s.step(p);
+        const float p = through(ch.speaker, y);
         out[k][i] = y + (p - y) * S;
       }
       subIndex = (subIndex + 1) % 64;
@@ -127,35 +126,56 @@ public:
   }
 
 private:
-  // Butterworth section, RBJ cookbook, transposed direct form II in float.
+  // Butterworth section, RBJ cookbook, transposed direct form II: in float, or with
+  // coefficients and states in double for the rates above 50 kHz.
+  template <class T>
+  struct Form {
+    T b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+    T step(T x) {
+      const T y = b0 * x + z1;
+      z1 = b1 * x - a1 * y + z2;
+      z2 = b2 * x - a2 * y;
+      return y;
+    }
+  };
   struct Section {
-    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+    Form<float> single;
+    Form<double> wide;
     static Section lowPass(double fc, double fs) { return design(fc, fs, false); }
     static Section highPass(double fc, double fs) { return design(fc, fs, true); }
     static Section design(double fc, double fs, bool high) {
       const double w = 2.0 * std::numbers::pi * fc / fs;
       const double c = std::cos(w), a = std::sin(w) / std::sqrt(2.0), n = 1.0 + a;
       Section s;
-      s.b0 = s.b2 = static_cast<float>((high ? (1.0 + c) / 2.0 : (1.0 - c) / 2.0) / n);
-      s.b1 = static_cast<float>(high ? -(1.0 + c) / n : (1.0 - c) / n);
-      s.a1 = static_cast<float>(-2.0 * c / n);
-      s.a2 = static_cast<float>((1.0 - a) / n);
+      s.wide.b0 = s.wide.b2 = (high ? (1.0 + c) / 2.0 : (1.0 - c) / 2.0) / n;
+      s.wide.b1 = high ? -(1.0 + c) / n : (1.0 - c) / n;
+      s.wide.a1 = -2.0 * c / n;
+      s.wide.a2 = (1.0 - a) / n;
+      s.single.b0 = static_cast<float>(s.wide.b0);
+      s.single.b1 = static_cast<float>(s.wide.b1);
+      s.single.b2 = static_cast<float>(s.wide.b2);
+      s.single.a1 = static_cast<float>(s.wide.a1);
+      s.single.a2 = static_cast<float>(s.wide.a2);
       return s;
     }
     void take(const Section& d) {
-      b0 = d.b0;
-      b1 = d.b1;
-      b2 = d.b2;
-      a1 = d.a1;
-      a2 = d.a2;
+      single = {d.single.b0, d.single.b1, d.single.b2, d.single.a1, d.single.a2, single.z1, single.z2};
+      wide = {d.wide.b0, d.wide.b1, d.wide.b2, d.wide.a1, d.wide.a2, wide.z1, wide.z2};
     }
-    float step(float x) {
-      const float y = b0 * x + z1;
-      z1 = b1 * x - a1 * y + z2;
-      z2 = b2 * x - a2 * y;
-      return y;
-    }
+    void clear() { single.z1 = single.z2 = 0.0f, wide.z1 = wide.z2 = 0.0; }
   };
+
+  // x through sections in series, in double between them when precise.
+  template <std::size_t N>
+  float through(std::array<Section, N>& chain, float x) const {
+    if (!precise) {
+      for (Section& s : chain) x = s.single.step(x);
+      return x;
+    }
+    double v = x;
+    for (Section& s : chain) v = s.wide.step(v);
+    return static_cast<float>(v);
+  }
 
   // Kaiser-windowed half-band FIR; past[j] is the sample pushed j pushes ago.
   struct Halfband {
@@ -215,10 +235,10 @@ private:
     std::array<float, 37> dry{};
   };
 
-  static float characterOf(const qor::Controls& c) {
+  static float characterOf(const qor::ParamValues& c) {
     return std::clamp(static_cast<float>(c.character / 100.0), 0.0f, 1.0f);
   }
-  static float subGainOf(const qor::Controls& c) {
+  static float subGainOf(const qor::ParamValues& c) {
     return c.sub <= -60.0 ? 0.0f : static_cast<float>(std::pow(10.0, c.sub / 20.0));
   }
 
@@ -268,6 +288,7 @@ private:
   Tanh tanh32;
   double rate = 48000.0, lastFrequency = 0.0;
   bool hq = false;
+  bool precise = false;  // the sections in double
   float toneCoef = 0.0f;
   std::array<Channel, 2> channels;
   Glide amount, subGain, smallSpeaker, mix, deltaFactor;

@@ -364,36 +364,33 @@ TEST_F(DunloModule, TogglesSwitchTheirParametersOneGestureEach) {
 }
 
 // A host that flushes on request and reads every value at a text rescan (as strict hosts
-// do) sees no value it was not told of when a toggle is clicked. The order the editor
-// used before, a text rescan right where it asks for the flush, fails that host.
+// do) sees no value it was not told of when a toggle is clicked: the plug-in asks for the
+// flush and for no rescan. A text rescan right where it asks for the flush, before the
+// host read the value event, fails that host with the reference host's message.
 TEST_F(DunloModule, ClickingAToggleKeepsAStrictHostsValuesInStep) {
   std::vector<std::string> violations;
   host.onStrictViolation = [&](const std::string& v) { violations.push_back(v); };
   session->flushOnRequest = true;
   const auto* hostParams =
       static_cast<const clap_host_params*>(host.clapHost()->get_extension(host.clapHost(), CLAP_EXT_PARAMS));
-  const auto textRescans = [&] {
-    size_t n = 0;
-    for (const auto& call : host.callsNamed("params.rescan")) n += call.arg(0) == CLAP_PARAM_RESCAN_TEXT;
-    return n;
-  };
   for (const bool rescanAtOnce : {true, false}) {
     violations.clear();
     host.onRequestFlush = [&] {
       if (rescanAtOnce) hostParams->rescan(host.clapHost(), CLAP_PARAM_RESCAN_TEXT);
     };
     const double before = value(qor::delta);
-    const size_t rescansBefore = textRescans();
+    const size_t rescansBefore = host.count("params.rescan");
     input->click(476, 442);  // Delta
     session->run(100);
     EXPECT_DOUBLE_EQ(value(qor::delta), 1.0 - before);
     session->run(400);  // the next click is no double click
     if (rescanAtOnce) {
       ASSERT_FALSE(violations.empty()) << "the strict host catches a rescan before the value event";
-      EXPECT_NE(violations.front().find("\"Delta\""), std::string::npos) << violations.front();
+      EXPECT_NE(violations.front().find("was not specified; id: 8, name: Delta"), std::string::npos)
+          << violations.front();
     } else {
       EXPECT_EQ(violations, std::vector<std::string>{});
-      EXPECT_EQ(textRescans(), rescansBefore + 1) << "the texts are still rescanned, once";
+      EXPECT_EQ(host.count("params.rescan"), rescansBefore) << "a switch changes no text";
     }
   }
   host.onRequestFlush = nullptr;
@@ -412,6 +409,47 @@ TEST_F(DunloModule, ZoomButtonAsksTheHostAndTheEditorFollows) {
   EXPECT_EQ(parent->pixel(600, 71), (host::Pixel{47, 43, 40}));
   EXPECT_EQ(parent->pixel(12, 450), (host::Pixel{18, 17, 16}));
   EXPECT_EQ(parent->pixel(30, 450), (host::Pixel{27, 25, 23}));
+}
+
+// The zoom button offers only the steps at which the editor fits the screen (Xvfb's
+// 1920 x 1080 here): 200 % of 880 x 600 is 1200 high, so 150 % wraps to 75 %; grown by
+// the grip to 760 high, 150 % (1140) is left out too, and the grip goes on working.
+TEST_F(DunloModule, ZoomStepsAreOnlyThoseThatFitTheScreen) {
+  Display* display = static_cast<Display*>(parent->display());
+  ASSERT_EQ(DisplayHeight(display, DefaultScreen(display)), 1080) << "tools/private-xvfb.sh's screen";
+  const auto pressZoom = [&](double zoom) {
+    session->run(400);  // not a double click with the last press
+    input->click(static_cast<int>((size().first / zoom - 40) * zoom), static_cast<int>(24 * zoom));
+    session->run(200);
+  };
+  const struct {
+    double from;
+    std::pair<uint32_t, uint32_t> size;
+  } presses[] = {{1.0, {1320, 900}}, {1.5, {660, 450}}, {0.75, {880, 600}}};
+  for (const auto& p : presses) {
+    pressZoom(p.from);
+    EXPECT_EQ(size(), p.size) << "a press at " << p.from;
+  }
+  session->run(400);
+  input->move(875, 595);
+  input->press();
+  session->run(50);
+  input->move(875, 755);
+  session->run(100);
+  input->release();
+  session->run(100);
+  ASSERT_EQ(size(), std::make_pair(880U, 760U)) << "the grip";
+  pressZoom(1.0);
+  EXPECT_EQ(size(), std::make_pair(660U, 570U)) << "150 % would be 1140 high";
+  session->run(400);
+  input->move(655, 565);  // the grip at 75 %
+  input->press();
+  session->run(50);
+  input->move(685, 565);
+  session->run(100);
+  input->release();
+  session->run(100);
+  EXPECT_EQ(size().first, 690U) << "the grip below the steps";
 }
 
 // Zoom and editor size are saved with the state, and no parameter event tells the host
@@ -493,7 +531,15 @@ TEST_F(DunloModule, ADroppedPresetFileLoadsAsOneUndoStepAndOtherFilesAreRefused)
       file("Plain.txt", "amount=77\n"),  // no header
       file("A.txt", "kit-state 1\n") + file("B.txt", "kit-state 1\n"),
   };
-  for (const std::string& list : refused) EXPECT_FALSE(drag(list)) << list;
+  // Under the bar's name field a line says why each was refused.
+  constexpr int noticeX = 268 + 6, noticeY = 44 + 2;
+  const host::Pixel plain = parent->pixel(noticeX, noticeY);
+  for (const std::string& list : refused) {
+    EXPECT_FALSE(drag(list)) << list;
+    session->run(60);
+    EXPECT_EQ(parent->pixel(noticeX, noticeY), (host::Pixel{5, 5, 5})) << list;
+  }
+  EXPECT_NE(plain, (host::Pixel{5, 5, 5})) << "no line before";
   EXPECT_EQ(instance->saveState().value_or(""), before);
 
   const double amountBefore = value(qor::amount);

@@ -10,19 +10,60 @@
 #include <map>
 #include <vector>
 
+#include "kit/ui/Draw.h"
+#include "kit/ui/Fonts.h"
+#include "kit/ui/Knob.h"
+#include "kit/ui/View.h"
 #include "product/Dunlo.h"
 #include "tests/editor/DunloModuleRig.h"
+#include "tests/ui-draw/GlTest.h"
 
 namespace kit::editortest {
 namespace {
 
 // Centres of the dials and value boxes at 880 x 600 (logical pixels): the Bass knobs
-// are 106 wide from x = 24, 8 apart; Mix is 104 wide at x = 504; all dials at y = 509.
+// are 72 wide from x = 24, 8 apart; Mix is 76 wide at x = 448; all dials at y = 509.
 constexpr int dialY = 485 + 24;
 constexpr int boxY = 485 + 52 + 10;
-constexpr int amountX = 24 + 53, characterX = 138 + 53, toneX = 252 + 53, mixX = 504 + 52;
+constexpr int amountX = 24 + 36, characterX = 104 + 36, toneX = 184 + 36, mixX = 448 + 38;
 
 using DunloKnobs = DunloModule;
+using DunloKnobBoxes = GlTest;
+
+// Every knob turned through its whole range, one frame at each of 2001 values: the
+// value box keeps the width it had at the first frame ("-45.0 dB" on Sub is wider than
+// the texts of its ends and its default).
+TEST_F(DunloKnobBoxes, EveryValueBoxKeepsItsWidthOverTheWholeRange) {
+  host::Host host;
+  qor::Dunlo dunlo(host.clapHost());
+  ui::View view;
+  view.reset(880, 600);
+  dunlo.buildView(view);
+  int knobs = 0;
+  for (const auto& child : view.children) {
+    auto* knob = dynamic_cast<ui::Knob*>(child.get());
+    if (!knob) continue;
+    ++knobs;
+    const Param& param = knob->param();
+    float first = -1.0F, widest = 0.0F;
+    std::string widestText;
+    render(64, 64, [&](NVGcontext* v) {  // all in one frame: each draw sizes the box
+      for (int i = 0; i <= 2000; ++i) {
+        const double x = param.fromNormalized(i / 2000.0);
+        ASSERT_TRUE(dunlo.params.set(param.id, x));
+        knob->draw(v);
+        if (first < 0.0F) first = knob->boxWidth();
+        const std::string text = dunlo.valueText(param, x);
+        ASSERT_EQ(knob->boxWidth(), first) << param.key << " at " << text;
+        const float w = ui::textWidth(v, text, ui::fonts::mono, 12.0F);
+        if (w > widest) widest = w, widestText = text;
+      }
+    });
+    EXPECT_GE(first, ui::valueBoxWidth(widest, knob->bounds.w))
+        << param.key << ": \"" << widestText << "\" is wider than its box";
+  }
+  EXPECT_EQ(knobs, 7);
+}
 
 TEST_F(DunloKnobs, DragFineDragWheelAndDoubleClickResetWhileAudioPlays) {
   play();
@@ -142,9 +183,9 @@ TEST_F(DunloKnobs, AHostResizeDuringADragEndsItsGestureOnce) {
   session->run(40);
   EXPECT_DOUBLE_EQ(value(qor::amount), 60.0);
   EXPECT_EQ(eventsByParam(stopPlaying())[qor::amount], "BvE");
-  // Rebuilt: the Bass knobs are (960 - 416 - 16 - 24) / 4 = 126 wide; Amount's value arc
+  // Rebuilt: the Bass knobs are (960 - 472 - 16 - 32) / 5 = 88 wide; Amount's value arc
   // (50 % to 60 %) still shows at its new centre.
-  const int cx = 24 + 63;
+  const int cx = 24 + 44;
   EXPECT_NE(parent->pixel(cx - 15, dialY - 16), (host::Pixel{47, 43, 40}));
 }
 
@@ -176,7 +217,13 @@ TEST_F(DunloKnobs, RingArcAndHoverAtEveryZoom) {
     session->run(60);
     EXPECT_EQ(pixel(amountX - d, dialY - d), bright) << "hovered arc at zoom " << zoom;
     // On to the next zoom step through the header's zoom button (clicks far enough
-    // apart in time not to make a double click).
+    // apart in time not to make a double click); 200 % does not fit the 1080-row
+    // screen, so the button leaves it out and a saved state brings it.
+    if (zoom == 1.5) {
+      ASSERT_TRUE(instance->loadState("kit-state 1\nui.zoom=2\n"));
+      session->run(300);
+      continue;
+    }
     const auto [zx, zy] = at(880 - 40, 24);
     session->run(400);
     input->click(zx, zy);

@@ -1,6 +1,7 @@
 // The built Dunlo.clap in a host that behaves like a strict real one: it flushes when
 // asked while the plug-in is inactive, processes audio on a thread of its own while it
-// is active, and checks every text rescan against the values its events told it of.
+// is active, answers request_callback at once but reads the plug-in's events only at its
+// own idle, and checks every text rescan against the values it has read (Host.h).
 // XTest then works every control of the editor once; at the end every parameter's
 // gestures are balanced and the host knows exactly the plug-in's values.
 #include <gtest/gtest.h>
@@ -34,11 +35,10 @@ struct Knob {
   clap_id id;
   int x;
 };
-constexpr Knob knobs[] = {{"Amount", qor::amount, 24 + 53},
-                          {"Character", qor::character, 138 + 53},
-                          {"Tone", qor::tone, 252 + 53},
-                          {"Sub", qor::sub, 366 + 53},
-                          {"Mix", qor::mix, 504 + 52}};
+constexpr Knob knobs[] = {{"Amount", qor::amount, 24 + 36}, {"Character", qor::character, 104 + 36},
+                          {"Tone", qor::tone, 184 + 36},    {"Sub", qor::sub, 264 + 36},
+                          {"Reach", qor::reach, 344 + 36},  {"Mix", qor::mix, 448 + 38},
+                          {"Output", qor::output, 532 + 38}};
 
 using DunloStrictHost = DunloModule;
 
@@ -72,6 +72,15 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
     input->click(x, y);
     input->click(x, y);
   };
+  // A right-click at (x, y), then a click on the first item ("Reset to ...") once the
+  // menu's panel shows there.
+  const auto resetFromMenu = [this](int x, int y) {
+    input->click(x, y, 3);
+    for (int waited = 0; waited < 5000 && !(parent->pixel(x + 75, y + 3) == host::Pixel{5, 5, 5});
+         waited += 20)
+      session->run(20);
+    input->click(x + 40, y + 5 + 13);
+  };
 
   // What a step must have done, read after it; "before" is the value or state from before.
   enum class Effect { none, changes, toDefault, toggles, stateChanges, zoomStep };
@@ -83,8 +92,10 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
   };
   std::vector<Step> steps;
   for (const Knob& k : knobs) {
-    steps.push_back({std::string(k.name) + " dragged", [=] { drag(k.x, dialY, k.x, dialY + 22); },
-                     Effect::changes, k.id});
+    // Down, except Reach, which starts at its minimum.
+    const int to = k.id == qor::reach ? dialY - 22 : dialY + 22;
+    steps.push_back(
+        {std::string(k.name) + " dragged", [=] { drag(k.x, dialY, k.x, to); }, Effect::changes, k.id});
     steps.push_back({std::string(k.name) + " wheeled", [=, this] { input->wheel(k.x, dialY, 2); },
                      Effect::changes, k.id});
     steps.push_back(
@@ -93,12 +104,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
   const int bass = xOf(100.0), moved = xOf(150.0);
   steps.push_back({"Frequency line dragged", [=] { drag(bass + 3, lineY, moved, lineY); }, Effect::changes,
                    qor::frequency});
-  steps.push_back({"Frequency line reset from its menu",
-                   [=, this] {
-                     input->click(moved, lineY, 3);
-                     session->run(100);
-                     input->click(moved + 40, lineY + 5 + 13);
-                   },
+  steps.push_back({"Frequency line reset from its menu", [=] { resetFromMenu(moved, lineY); },
                    Effect::toDefault, qor::frequency});
   steps.push_back({"Frequency line dragged again", [=] { drag(bass + 3, lineY, moved, lineY); },
                    Effect::changes, qor::frequency});
@@ -106,16 +112,29 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
                    qor::frequency});
   steps.push_back({"Mix's menu opened and closed",
                    [this] {
-                     input->click(504 + 52, dialY, 3);
+                     input->click(448 + 38, dialY, 3);
                      session->run(100);
                      input->key("Escape");
                    },
                    Effect::none});
-  steps.push_back(
-      {"Delta clicked", [this] { input->click(504 + 52, 426 + 16); }, Effect::toggles, qor::delta});
-  steps.push_back({"Small Speaker clicked", [this] { input->click(640 + 108, 426 + 16); }, Effect::toggles,
-                   qor::smallSpeaker});
-  steps.push_back({"HQ clicked", [this] { input->click(640 + 108, 466 + 16); }, Effect::toggles, qor::hq});
+  // The switches, clicked and reset from their menus: each change reaches the host as an
+  // event that it reads at its own idle, and nothing may make it rescan before that.
+  struct Switch {
+    const char* name;
+    clap_id id;
+    int x, y;
+  };
+  for (const Switch& w :
+       {Switch{"Delta", qor::delta, 476, 426 + 16}, Switch{"Clip Guard", qor::clipGuard, 580, 426 + 16},
+        Switch{"Small Speaker", qor::smallSpeaker, 640 + 108, 426 + 16}, Switch{"HQ", qor::hq, 685, 466 + 16},
+        Switch{"Match", qor::match, 800, 466 + 16}}) {
+    const auto click = [=, this] { input->click(w.x, w.y); };
+    steps.push_back({std::string(w.name) + " clicked", click, Effect::toggles, w.id});
+    steps.push_back({std::string(w.name) + " reset from its menu", [=] { resetFromMenu(w.x, w.y); },
+                     Effect::toDefault, w.id});
+    steps.push_back({std::string(w.name) + " clicked again", click, Effect::toggles, w.id});
+    steps.push_back({std::string(w.name) + " clicked back", click, Effect::toggles, w.id});
+  }
   steps.push_back({"Glow pressed", [this] { input->click(780 + 11, stageButtonY); }, Effect::stateChanges});
   steps.push_back({"Trails pressed", [this] { input->click(804 + 11, stageButtonY); }, Effect::stateChanges});
   steps.push_back({"Freeze pressed", [this] { input->click(828 + 11, stageButtonY); }, Effect::none});
@@ -131,12 +150,13 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
   steps.push_back({"A/B back", [this] { input->click(652 + 20, barY); }, Effect::stateChanges});
   steps.push_back({"browser opened", [this] { input->click(268 + 80, barY); }, Effect::none});
   steps.push_back({"browser closed", [this] { input->click(268 + 80, barY); }, Effect::none});
-  // The zoom button steps 1 -> 1.5 -> 2 -> 0.75 -> 1; it sits 40 logical px from the right.
-  for (const double zoom : {1.0, 1.5, 2.0, 0.75})
+  // The zoom button steps 1 -> 1.5 -> 0.75 -> 1 (200 %, 1200 high, does not fit the
+  // 1080-row screen); it sits 40 logical px from the right.
+  for (const double zoom : {1.0, 1.5, 0.75})
     steps.push_back({"zoom from " + std::to_string(zoom),
                      [=, this] { input->click(int(840 * zoom), int(24 * zoom)); }, Effect::zoomStep});
 
-  const uint32_t zoomWidths[] = {1320, 1760, 660, 880};
+  const uint32_t zoomWidths[] = {1320, 660, 880};
   // A restart the plug-in asks for (HQ changes the latency) happens at the host's next
   // loop step, as hosts do it: audio stops, deactivate, activate, audio goes on.
   std::vector<SentEvent> sent;
@@ -185,7 +205,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
 
   EXPECT_GE(restarts, 1U) << "HQ switched while active";
   const std::map<clap_id, std::string> events = eventsByParam(sent);
-  EXPECT_EQ(events.size(), 9U) << "every parameter was set in the editor";
+  EXPECT_EQ(events.size(), 13U) << "every parameter was set in the editor";
   for (const auto& [id, seq] : events) EXPECT_TRUE(balanced(seq)) << "parameter " << id << ": " << seq;
   // Hosts may take only these calls on any thread; every other one belongs to the main thread.
   const std::set<std::string> anyThread = {"host.get_extension", "host.request_restart",
@@ -196,6 +216,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
       EXPECT_EQ(call.thread, host.mainThread()) << call.name;
     }
   }
+  host.mirror().readOutputs();  // the host's last idle
   EXPECT_EQ(host.mirror().rescan(CLAP_PARAM_RESCAN_TEXT), std::vector<std::string>{})
       << "the host's values are the plug-in's";
 }

@@ -63,12 +63,17 @@ protected:
   }
   // Posts a request whose answer is recorded with the change depth at the call.
   void request(const ui::Widget* requester = nullptr) {
-    rig->window().view().fileRequest = ui::FileRequest{"Presets", "*.txt",
-                                                       [this](const std::filesystem::path& path) {
-                                                         chosen.push_back(path.string());
-                                                         depthAtAnswer = rig->plugin->changeDepth;
-                                                       },
-                                                       requester};
+    ui::FileRequest r;
+    r.filterName = "Presets";
+    r.filterSpec = "*.txt";
+    r.onChosen = [this](const std::filesystem::path& path) {
+      chosen.push_back(path.string());
+      depthAtAnswer = rig->plugin->changeDepth;
+    };
+    r.requester = requester;
+    r.onNoDialog = [this](std::string_view why) { noDialog.emplace_back(why); };
+    r.onBusy = [this] { ++busy; };
+    rig->window().view().fileRequest = std::move(r);
   }
   bool runUntil(const std::function<bool()>& done, int ms = 3000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -95,6 +100,8 @@ protected:
   std::unique_ptr<PrivateBus> bus;
   std::unique_ptr<FakePortal> portal;
   std::vector<std::string> chosen;
+  std::vector<std::string> noDialog;  // the reasons told when no dialog could show
+  int busy = 0;                       // requests refused while a dialog was open
   uint32_t depthAtAnswer = 0;
 };
 
@@ -102,14 +109,18 @@ TEST_F(FileDialogs, ZenityIsAttachedFromAnArgumentListAndAnswersInsideAChange) {
   fakeHelper("zenity", "sleep 0.3; printf '/tmp/my presets/Warm.txt\\n'");
   request();
   ASSERT_TRUE(helperStarted("zenity"));
-  request();  // a second request waits for the first dialog
+  request();  // a second request while the dialog is up brings nothing new
   rig->run(100);
+  EXPECT_EQ(busy, 1);
   EXPECT_EQ(recorded("zenity", "runs"), "run\n");
-  ASSERT_TRUE(runUntil([&] { return chosen.size() == 2; }));
+  ASSERT_TRUE(runUntil([&] { return chosen.size() == 1; }));
   EXPECT_EQ(chosen[0], "/tmp/my presets/Warm.txt");
   EXPECT_EQ(depthAtAnswer, 1u);
   EXPECT_EQ(rig->plugin->changeDepth, 0u);
-  EXPECT_EQ(recorded("zenity", "runs"), "run\nrun\n");
+  rig->run(300);
+  EXPECT_EQ(recorded("zenity", "runs"), "run\n") << "no second dialog once the first has closed";
+  EXPECT_EQ(chosen.size(), 1U);
+  EXPECT_TRUE(noDialog.empty());
 
   std::stringstream attach;
   attach << "--attach=" << rig->parent->handle() << "\n";
@@ -143,11 +154,16 @@ TEST_F(FileDialogs, HelperAnswersBeyondTheFirstChoice) {
     std::filesystem::create_directories(bin());
     for (const auto& [program, body] : c.helpers) fakeHelper(program, body);
     chosen.clear();
+    noDialog.clear();
     if (c.ignoreChildren) signal(SIGCHLD, SIG_IGN);
     request();
     rig->run(600);
     signal(SIGCHLD, SIG_DFL);
     EXPECT_EQ(chosen, c.expected);
+    // Without a portal, zenity or kdialog the editor says so; a cancel is no such case.
+    EXPECT_EQ(noDialog, c.helpers.empty()
+                            ? std::vector<std::string>{std::string(ui::FileDialog::unavailableReason())}
+                            : std::vector<std::string>{});
     EXPECT_FALSE(rig->window().view().fileRequest.has_value());
     for (const auto& helper : c.helpers) std::filesystem::remove(folder.path() / (helper.first + ".pid"));
   }

@@ -29,7 +29,7 @@ TEST_F(HostModulationEditor, TheKnobsLiveArcAndASecondFrequencyLineShowOnlyWhile
   session->run(300);
 
   // The Amount knob's dial at 880 x 600, and where its live arcs run.
-  const float cx = 24 + 53, cy = 485 + 24;
+  const float cx = 24 + 36, cy = 485 + 24;
   const ui::KnobGeometry g = ui::knobGeometry(ui::KnobStyle::compact);
   const float inner = g.ringRadius - g.ringWidth / 2 - 2.75F;
   const auto knobPixel = [&](double n, float radius) {
@@ -72,6 +72,31 @@ TEST_F(HostModulationEditor, TheKnobsLiveArcAndASecondFrequencyLineShowOnlyWhile
   EXPECT_EQ(knobPixel(0.65, inner), arcBefore) << "no arc left behind";
   EXPECT_EQ(knobPixel(0.8, g.ringRadius), dotBefore);
   EXPECT_EQ(linePixel(), lineBefore) << "no second line left behind";
+}
+
+// Output takes the host's modulation too: +6 dB from 0 dB shows its live arc and dot at
+// (6 + 24) / 36 of the ring, and the level in goes up by the same.
+TEST_F(HostModulationEditor, OutputShowsItsLiveArc) {
+  ASSERT_TRUE(instance->activate(48000.0, 1, host::Playback::blockFrames));
+  host::Playback audio(instance->plugin(), 48000.0);
+  audio.amplitude = 0.0F;
+  audio.start();
+  session->run(300);
+  const float cx = 532 + 38, cy = 485 + 24;
+  const ui::KnobGeometry g = ui::knobGeometry(ui::KnobStyle::compact);
+  const auto knobPixel = [&](double n, float radius) {
+    const float a = ui::knobAngle(n);
+    return parent->pixel(int(std::floor(cx + std::cos(a) * radius)),
+                         int(std::floor(cy + std::sin(a) * radius)));
+  };
+  const float inner = g.ringRadius - g.ringWidth / 2 - 2.75F;
+  const host::Pixel arcBefore = knobPixel(0.75, inner);
+  audio.modulate(qor::output, 6.0);
+  session->run(300);
+  EXPECT_GT(sum(knobPixel(0.75, inner)), sum(arcBefore) + 150) << "the live arc from 0 dB to +6 dB";
+  EXPECT_EQ(knobPixel(30.0 / 36.0, g.ringRadius), (host::Pixel{236, 231, 225})) << "the dot at +6 dB";
+  EXPECT_DOUBLE_EQ(value(qor::output), 0.0) << "the value itself stays";
+  audio.stop();
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST_F(DunloPresets, TheMenuIsPhotographedWithItsEdgesAndTheSubmenuOpensBesideIt
     b->add_item(b, CLAP_CONTEXT_MENU_ITEM_END_SUBMENU, nullptr);
     return true;
   };
-  const int x = 504 + 52, y = 426 + 16;  // the Delta toggle; its menu opens here
+  const int x = 476, y = 426 + 16;  // the Delta toggle; its menu opens here
   input->click(x, y, 3);
   session->run(100);
   input->move(x + 2, y + 2);  // within the panel's margin: a second frame, nothing highlighted
@@ -228,6 +228,33 @@ TEST_F(DunloPresets, TheBarStepsAndTheBrowserIsPhotographedWithItsRowsAndStars) 
   input->click(268 + 80, 24);  // the name closes it again
   session->run(100);
   EXPECT_EQ(parent->pixel(8, 300), (host::Pixel{18, 17, 16})) << "closed: the background again";
+}
+
+TEST_F(DunloPresets, ANameInAnyLanguageDrawsInTheBar) {
+  // The name field's text, 276 on at the bar's middle (y 24): the pixels of a name in
+  // Chinese are the system font's glyphs, not the missing-glyph boxes of a code point no
+  // font has; the Latin part draws as before.
+  int amount = 10;  // a changed value has the editor draw again
+  const auto nameCells = [&](const std::string& name) {
+    EXPECT_TRUE(instance->loadState("kit-state 1\namount=" + std::to_string(++amount) +
+                                    "\ntext.kit.preset=" + name + "\n"));
+    session->run(150);
+    EXPECT_EQ(presetName(), name);
+    std::vector<host::Pixel> out;
+    for (int y = 14; y < 35; ++y)
+      for (int x = 272; x < 372; ++x) out.push_back(parent->pixel(x, y));
+    return out;
+  };
+  const auto differing = [](const std::vector<host::Pixel>& a, const std::vector<host::Pixel>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += !(a[i] == b[i]);
+    return n;
+  };
+  const auto chinese = nameCells("\xE4\xBD\x8E\xE9\x9F\xB3 Bass");
+  const auto boxes = nameCells("\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD Bass");
+  const auto latin = nameCells("Bass");
+  EXPECT_GT(differing(chinese, boxes), 40) << "the name draws as boxes";
+  EXPECT_GT(differing(chinese, latin), 40);
 }
 
 // Two instances (two tracks) on one preset folder, each starring a preset in its own

@@ -177,6 +177,30 @@ TEST_F(StageEditor, TheFrequencyLineDragsWithinItsStretchAndADoubleClickResetsIt
   EXPECT_EQ(reset[0], reset[2]) << "balanced";
   EXPECT_EQ(reset[0], 2) << "the first press's drag and the reset";
 
+  // The wheel over the line steps it as a knob's wheel: 2 % of the range a notch (a
+  // ratio of 5^0.02 on its 40 to 200 Hz), 0.4 % with Shift; one gesture a notch.
+  input->move(xOf(100.0) + 2, 250);
+  session->run(60);
+  input->wheel(xOf(100.0) + 2, 250, 2);
+  session->run(100);
+  EXPECT_NEAR(frequency(), 100.0 * std::pow(5.0, 0.04), 1e-6);
+  EXPECT_EQ(events(), (std::vector<int>{2, 2, 2}));
+  input->holdKey("Shift_L", true);
+  input->wheel(xOf(100.0) + 2, 250, -1);
+  input->holdKey("Shift_L", false);
+  session->run(100);
+  EXPECT_NEAR(frequency(), 100.0 * std::pow(5.0, 0.036), 1e-6);
+  EXPECT_EQ(events(), (std::vector<int>{1, 1, 1}));
+  input->wheel(xOf(60.0), 250, 1);  // away from the line
+  session->run(100);
+  EXPECT_EQ(events(), (std::vector<int>{0, 0, 0}));
+  const int lineX = xOf(frequency());
+  input->click(lineX, 250);  // a double click: back to 100 Hz for the mark's check
+  input->click(lineX, 250);
+  session->run(400);
+  EXPECT_DOUBLE_EQ(frequency(), 100.0);
+  events();
+
   // The Phone mark cannot be dragged.
   input->move(xOf(200.0), 250);
   session->run(60);
@@ -233,6 +257,48 @@ TEST_F(StageEditor, FreezeHoldsThePictureWhileTheAudioChanges) {
   input->move(600, 500);
   session->run(600);
   EXPECT_NE(stagePixels(), frozen) << "unfrozen, the newest audio shows";
+}
+
+// The frozen picture as a count of lit pixels (the curves; the grid and the background
+// are far darker).
+int litPixels(const std::vector<host::Pixel>& pixels) {
+  int n = 0;
+  for (const host::Pixel& p : pixels) n += p.r + p.g + p.b > 150;
+  return n;
+}
+
+TEST_F(StageEditor, AFrozenPictureSurvivesAResizeAndAReopen) {
+  KIT_NEED_DISPLAY();
+  open();
+  playback->start();
+  session->run(600);
+  input->click(828 + 11, 96 + 11);  // Freeze
+  session->run(200);
+  input->move(600, 500);
+  session->run(100);
+  const int frozen = litPixels(stagePixels());
+  ASSERT_GT(frozen, 40) << "the curves of the tone";
+  playback->stop();  // and the sound gone: nothing new could paint it again
+
+  parent->resize(1000, 640);
+  ASSERT_TRUE(session->gui()->set_size(plugin, 1000, 640));
+  session->run(300);
+  EXPECT_GT(litPixels(stagePixels()), frozen / 2) << "rebuilt at a new size";
+  parent->resize(880, 600);
+  ASSERT_TRUE(session->gui()->set_size(plugin, 880, 600));
+  session->run(300);
+
+  session->close();
+  ASSERT_TRUE(session->open(parent->handle()));
+  session->run(400);
+  const int reopened = litPixels(stagePixels());
+  EXPECT_GT(reopened, frozen * 9 / 10) << "reopened";
+  EXPECT_LT(reopened, frozen * 11 / 10);
+
+  input->click(828 + 11, 96 + 11);  // unfrozen, silence lets it fall away
+  input->move(600, 500);
+  session->run(3000);
+  EXPECT_LT(litPixels(stagePixels()), frozen / 4);
 }
 
 TEST_F(StageEditor, DrawsWhileAudioRunsAndStopsOnceTheTracesSettleAndTheLingerEnds) {

@@ -146,7 +146,7 @@ TEST_F(Frame, UnusableLayoutsPassAudioThroughWithoutTheProduct) {
     std::function<AudioBuffers()> make;
     float left, right;  // expected output samples (input left is 1, right 2)
   } cases[] = {
-            {"no input",
+      {"no input",
        [] {
          AudioBuffers b(32);
          b.addOutput(2);

@@ -154,36 +154,4 @@ TEST_F(QueueFixture, AValueQueuedDuringADrainNeverArrivesAfterANewerOne) {
   EXPECT_TRUE(queue.empty());
 }
 
-// What a drain answers: whether it left nothing behind, so that the host has every value
-// the editor stored (a text rescan waits for that).
-TEST_F(QueueFixture, ADrainSaysWhetherItLeftNothingBehind) {
-  const auto drainTaking = [this](size_t pushes, bool queueMidway = false) {
-    accept = pushes;
-    return queue.drain([&](const QueuedParamEvent& e) {
-      if (accept == 0) return false;
-      --accept;
-      if (queueMidway) setAndQueue(qor::mix, 40);
-      host.push_back(e);
-      return true;
-    });
-  };
-  EXPECT_TRUE(drainTaking(0)) << "nothing queued";
-  setAndQueue(qor::amount, 10);
-  setAndQueue(qor::amount, 20);
-  EXPECT_FALSE(drainTaking(1)) << "the host refused one";
-  EXPECT_FALSE(queue.idle());
-  EXPECT_TRUE(drainTaking(SIZE_MAX));
-  EXPECT_TRUE(queue.idle());
-  setAndQueue(qor::amount, 30);
-  EXPECT_FALSE(drainTaking(SIZE_MAX, true)) << "queued while it ran";
-  EXPECT_TRUE(drainTaking(SIZE_MAX));
-  for (int i = 0; i < 600; ++i) setAndQueue(qor::mix, i / 6.0);  // 89 lost: a value to send again
-  EXPECT_FALSE(queue.idle());
-  EXPECT_FALSE(drainTaking(511)) << "the current value still waits";
-  EXPECT_FALSE(queue.idle());
-  EXPECT_TRUE(drainTaking(SIZE_MAX));
-  EXPECT_TRUE(queue.idle());
-  EXPECT_DOUBLE_EQ(host.back().value, params.value(qor::mix));
-}
-
 }  // namespace

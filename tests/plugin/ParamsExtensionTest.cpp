@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include "tests/plugin/NoEditorFactory.h"
 #include "tests/plugin/RecordingProduct.h"
@@ -39,11 +41,6 @@ struct Params : ::testing::Test {
   // The host's main loop, later: on_main_thread when the plug-in asked for it.
   void mainLoop() {
     if (host.takeCallbackRequest()) plugin->on_main_thread(plugin);
-  }
-  size_t textRescans() const {
-    size_t n = 0;
-    for (const auto& call : host.callsNamed("params.rescan")) n += call.arg(0) == CLAP_PARAM_RESCAN_TEXT;
-    return n;
   }
 };
 
@@ -139,57 +136,29 @@ TEST_F(Params, EditorSetsQueueAndAskTheHost) {
   EXPECT_EQ(out.as<clap_event_param_value>(1)->value, 1.0);
 }
 
-// A stepped value changes texts, but the host reads every value during a text rescan and
-// must have been told each one first: the rescan waits for a drain that handed over
-// everything, and comes on the main thread, never from inside the flush.
-TEST_F(Params, TextRescanWaitsUntilTheHostHasEveryValue) {
-  product->setParam(test::toggle, 1);
-  mainLoop();
-  EXPECT_EQ(textRescans(), 0u) << "not before the host has the value";
-
-  product->setParam(test::gain, 0.5);  // only stepped parameters change texts
-  out.acceptOnly(1);                   // the host takes the toggle but not the gain yet
-  flush();
-  mainLoop();
-  EXPECT_EQ(textRescans(), 0u) << "a value is still on its way";
-
-  out.refuse(false);
-  product->setParam(test::mode, 2);
-  host.onRequestCallback = [&] { EXPECT_EQ(textRescans(), 0u) << "from inside the flush"; };
-  flush();
-  EXPECT_EQ(host.count("host.request_callback"), 1u);
-  EXPECT_EQ(textRescans(), 0u);
-  product->setParam(test::gain, 0.75);  // queued after the drain: the rescan waits again
-  mainLoop();
-  EXPECT_EQ(textRescans(), 0u);
-  flush();
-  mainLoop();
-  EXPECT_EQ(textRescans(), 1u);
-  mainLoop();
-  flush();
-  EXPECT_EQ(textRescans(), 1u) << "one rescan per delivered change";
-  EXPECT_EQ(host.count("host.request_callback"), 2u);
-}
-
-// A host that never answers request_callback gets the rescan from its timer, one tick after
-// the values were delivered (its own main loop may take them in between).
-TEST_F(Params, WithoutOnMainThreadTheTimerAsksForTheRescan) {
+// A value's text depends on its parameter and value alone: an editor change, stepped or
+// not, asks the host to flush and for nothing else, neither on the main loop nor on the
+// timer. A text rescan would make a host read every value, and a host that has not yet
+// read the drained event on its main thread aborts.
+TEST_F(Params, AnEditorChangeAsksForNoRescanAndNoCallback) {
   const kit::test::NoEditorFactory installed;  // the timer extension comes with an editor factory
   const auto* timer =
       static_cast<const clap_plugin_timer_support*>(plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
   ASSERT_NE(timer, nullptr);
-  product->setParam(test::toggle, 1);
-  timer->on_timer(plugin, 0);
-  timer->on_timer(plugin, 0);
-  EXPECT_EQ(textRescans(), 0u);
-  flush();
-  timer->on_timer(plugin, 0);
-  EXPECT_EQ(textRescans(), 0u);
-  timer->on_timer(plugin, 0);
-  EXPECT_EQ(textRescans(), 1u);
-  timer->on_timer(plugin, 0);
-  timer->on_timer(plugin, 0);
-  EXPECT_EQ(textRescans(), 1u);
+  for (const clap_id id : {test::toggle, test::mode, test::gain}) {
+    product->beginGesture(id);
+    product->setParam(id, 1);
+    product->endGesture(id);
+    flush();
+    mainLoop();
+    timer->on_timer(plugin, 0);
+    timer->on_timer(plugin, 0);
+  }
+  EXPECT_EQ(out.size(), 9u);
+  EXPECT_EQ(host.count("params.rescan"), 0u);
+  EXPECT_EQ(host.count("host.request_callback"), 0u);
+  EXPECT_EQ(host.mirror().readOutputs(), 3u);
+  EXPECT_EQ(host.mirror().rescan(CLAP_PARAM_RESCAN_TEXT), std::vector<std::string>{}) << "the host has them";
 }
 
 TEST_F(Params, TextEntryIsOneGesture) {
@@ -205,18 +174,12 @@ TEST_F(Params, TextEntryIsOneGesture) {
   EXPECT_EQ(out.header(1).type, CLAP_EVENT_PARAM_VALUE);
   EXPECT_EQ(out.header(2).type, CLAP_EVENT_PARAM_GESTURE_END);
   mainLoop();
-  EXPECT_EQ(textRescans(), 1u);
+  EXPECT_EQ(host.count("params.rescan"), 0u);
 }
 
-// Hosts that flush from inside request_flush, and read values inside rescan.
-TEST_F(Params, ReentrantHostsSeeCompleteEventsAndStoredValues) {
-  std::vector<double> seenInRescan;
+// Hosts that flush from inside request_flush.
+TEST_F(Params, ReentrantHostsSeeCompleteEvents) {
   host.onRequestFlush = [&] { flush(); };
-  host.onRescan = [&](uint32_t) {
-    double v = 0;
-    params->get_value(plugin, test::toggle, &v);
-    seenInRescan.push_back(v);
-  };
   product->beginGesture(test::toggle);
   product->setParam(test::toggle, 1);
   product->endGesture(test::toggle);
@@ -224,12 +187,11 @@ TEST_F(Params, ReentrantHostsSeeCompleteEventsAndStoredValues) {
   EXPECT_EQ(out.header(0).type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
   EXPECT_EQ(out.as<clap_event_param_value>(1)->value, 1.0);
   EXPECT_EQ(out.header(2).type, CLAP_EVENT_PARAM_GESTURE_END);
-  mainLoop();
-  EXPECT_EQ(seenInRescan, std::vector<double>{1.0});
 }
 
 // The test host's own rule: at a rescan without the values flag every value must be the
-// one the host last sent or was sent, or read at the last values rescan.
+// one the host last sent, read at the last values rescan, or read from the plug-in's
+// events on its main thread; not one that the plug-in sent but the host has not read yet.
 TEST_F(Params, TheStrictHostCatchesAValueNoEventToldItOf) {
   std::vector<std::string> violations;
   host.onStrictViolation = [&](const std::string& v) { violations.push_back(v); };
@@ -242,8 +204,12 @@ TEST_F(Params, TheStrictHostCatchesAValueNoEventToldItOf) {
   };
   product->set(test::mode, 2);  // behind the host's back
   EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 1u);
-  EXPECT_NE(violations.front().find("id 2 \"Mode\" reads 2, the host knows 0"), std::string::npos)
+  EXPECT_EQ(violations.front().rfind("a parameter's value did change but the flag CLAP_PARAM_RESCAN_VALUES "
+                                     "was not specified; id: 2, name: Mode (",
+                                     0),
+            0u)
       << violations.front();
+  EXPECT_NE(violations.front().find("the plug-in reads 2, the host knows 0"), std::string::npos);
   EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_INFO), 1u);
   EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT), 0u) << "a values rescan reads them";
   EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 0u);
@@ -255,8 +221,46 @@ TEST_F(Params, TheStrictHostCatchesAValueNoEventToldItOf) {
   EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 1u) << "the flush the host did not note";
   host.mirror().noteInput(in.list());
   product->setParam(test::toggle, 1);
-  flush();  // the plug-in's event
+  flush();  // the plug-in's event, which the host reads on its main thread later
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 1u) << "sent, but not read yet";
+  EXPECT_EQ(host.mirror().unreadOutputs(), 1u);
+  EXPECT_EQ(host.mirror().readOutputs(), 1u);
   EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_TEXT), 0u);
+
+  // While the host reads the values back in its rescan, the plug-in may not ask again.
+  bool again = true;
+  host.onRescan = [&](uint32_t) {
+    if (std::exchange(again, false)) hostParams->rescan(host.clapHost(), CLAP_PARAM_RESCAN_VALUES);
+  };
+  EXPECT_EQ(rescan(CLAP_PARAM_RESCAN_VALUES), 1u);
+  EXPECT_NE(violations.front().find("from inside the host's clap_host_params.rescan"), std::string::npos)
+      << violations.front();
+  host.onRescan = nullptr;
+  std::thread([&] { hostParams->rescan(host.clapHost(), CLAP_PARAM_RESCAN_VALUES); }).join();
+  EXPECT_EQ(violations.size(), 2u) << "off the main thread";
+
+  // The plug-in's gestures and ids, checked at the push and reported at the host's idle.
+  violations.clear();
+  {
+    kit::host::MirroredOutput events(host.mirror(), out.list());
+    const auto push = [&](uint16_t type, clap_id id) {
+      clap_event_param_gesture_t gesture{{sizeof gesture, 0, CLAP_CORE_EVENT_SPACE_ID, type, 0}, id};
+      events.list()->try_push(events.list(), &gesture.header);
+    };
+    push(CLAP_EVENT_PARAM_GESTURE_BEGIN, test::gain);
+    push(CLAP_EVENT_PARAM_GESTURE_END, test::gain);
+    push(CLAP_EVENT_PARAM_GESTURE_END, test::gain);
+    push(CLAP_EVENT_PARAM_GESTURE_BEGIN, test::mode);
+    push(CLAP_EVENT_PARAM_GESTURE_BEGIN, test::mode);
+    push(CLAP_EVENT_PARAM_GESTURE_BEGIN, 77);
+  }
+  EXPECT_EQ(violations.size(), 0u) << "not before the host reads its queue";
+  host.mirror().readOutputs();
+  EXPECT_EQ(violations, (std::vector<std::string>{
+                            "The plugin sent END_ADJUST without a preceding BEGIN_ADJUST",
+                            "The plugin sent BEGIN_ADJUST twice",
+                            "Plugin produced a CLAP_EVENT_PARAM_SET with an unknown param_id: 77",
+                        }));
 }
 
 TEST_F(Params, AHostWithoutExtensionsIsNeverCalled) {

@@ -310,6 +310,32 @@ TEST_F(RenderTest, ErrorsAreOneLineANonZeroExitAndLeaveOutUntouched) {
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 }
 
+// A file at a rate the plug-in cannot run at fails like any other bad input: one line
+// naming the file and its rate, status 1, no output; the ends of the range render.
+TEST_F(RenderTest, RatesThePluginCannotRunAtAreRefusedNamingTheFileAndTheRate) {
+  const fs::path out = dir / "out.wav";
+  for (int rate : {999, 1536001, 4000000}) {
+    const fs::path in = writeFile("at-" + std::to_string(rate) + ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2,
+                                  rate, 4000, bass);
+    const ToolRun r = run({in.string(), out.string()});
+    EXPECT_EQ(r.exitCode, 1) << rate;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find(in.string() + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("sample rate of " + std::to_string(rate) + " Hz"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1000 to 1536000 Hz"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out)) << rate;
+  }
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+  for (int rate : {1000, 1536000}) {
+    const fs::path in = writeFile("ok-" + std::to_string(rate) + ".wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2,
+                                  rate, 4000, bass);
+    const ToolRun r = run({in.string(), out.string()});
+    EXPECT_EQ(r.exitCode, 0) << rate << r.err;
+    EXPECT_EQ(readAudio(out).info.samplerate, rate);
+  }
+}
+
 TEST_F(RenderTest, AnInterruptedRenderLeavesNoHalfFileAndTheOldOutIntact) {
   // Two minutes of audio one frame per call: long enough to interrupt.
   const fs::path in = writeFile("long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 48000 * 120, bass);
@@ -328,7 +354,7 @@ TEST_F(RenderTest, AnInterruptedRenderLeavesNoHalfFileAndTheOldOutIntact) {
   kill(child, SIGINT);
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
   EXPECT_EQ(slurp(out), "old");
   for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
@@ -459,8 +485,57 @@ TEST_F(RenderTest, AnInterruptedBatchLeavesNoPartialFiles) {
   kill(child, SIGINT);
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
   EXPECT_TRUE(fs::is_empty(out));
+}
+
+// Interrupts a batch of short files while outputs are being created, written, renamed
+// and their temporary files freed on the main and the job threads, at several points:
+// every time the program ends with 128 + SIGINT, no temporary file is left, and every
+// output there is complete.
+TEST_F(RenderTest, InterruptsWhileFilesComeAndGoLeaveOnlyCompleteOutputs) {
+  std::vector<std::string> inputs;
+  constexpr int kFrames = 24000;
+  for (int i = 0; i < 48; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%02d.wav", i);
+    inputs.push_back(writeFile(name, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, kFrames, bass).string());
+  }
+  int interrupted = 0;
+  for (int after : {1, 3, 6, 10, 15}) {
+    const fs::path out = dir / ("out" + std::to_string(after));
+    std::vector<std::string> args = inputs;
+    for (const char* a : {"--jobs", "4", "--block", "4", "--out-dir"}) args.emplace_back(a);
+    args.push_back(out.string());
+    const pid_t child = startRender(args);
+    ASSERT_GE(child, 0);
+    const auto entries = [&] {
+      std::vector<fs::path> found;
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(out, ec)) found.push_back(entry.path());
+      return found;
+    };
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 3000 && !ended; ++i) {
+      ended = waitpid(child, &status, WNOHANG) == child;
+      if (!ended && entries().size() >= static_cast<size_t>(after)) break;
+      usleep(2000);
+    }
+    if (ended) {  // the whole batch went by: nothing was interrupted
+      EXPECT_EQ(entries().size(), inputs.size());
+      continue;
+    }
+    kill(child, SIGINT);
+    waitpid(child, &status, 0);
+    ++interrupted;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGINT) << status;
+    for (const fs::path& path : entries()) {
+      EXPECT_EQ(path.filename().string().find(".part"), std::string::npos) << path;
+      EXPECT_EQ(readAudio(path).info.frames, kFrames) << path;
+    }
+  }
+  EXPECT_GT(interrupted, 0);  // the test's premise
 }
 
 #ifdef KIT_DUNLO_PICTURES
@@ -508,10 +583,12 @@ TEST_F(RenderTest, APngShowsTheSpectraAtTheToneTheGridAndTheFrequencyLine) {
     return png.rgb(static_cast<int>(axes.x(hertz) * axes.l.scale),
                    static_cast<int>(axes.y(db) * axes.l.scale));
   };
-  // A 0.5 sine reads about -6 dB: filled below, dark above; nothing far from it.
+  // A 0.5 sine reads about -6 dB: filled below, dark above (the phone band's faint shade
+  // there); nothing far from it.
+  const uint32_t shade = brightness(at(3000, -3));
   EXPECT_GT(brightness(at(1500, -20)), 60u) << std::hex << at(1500, -20);
-  EXPECT_LT(brightness(at(1500, -1)), 12u) << std::hex << at(1500, -1);
-  EXPECT_LT(brightness(at(4000, -40)), 20u) << std::hex << at(4000, -40);
+  EXPECT_LE(brightness(at(1500, -1)), shade + 1) << std::hex << at(1500, -1);
+  EXPECT_LE(brightness(at(4000, -40)), shade + 1) << std::hex << at(4000, -40);
   // The grid lines are faint greys at 100 Hz, 1 kHz and 10 kHz, black between them.
   for (const double hertz : {100.0, 10000.0}) {
     uint32_t line = 0;
@@ -521,7 +598,8 @@ TEST_F(RenderTest, APngShowsTheSpectraAtTheToneTheGridAndTheFrequencyLine) {
     EXPECT_GT(line, 12u) << hertz;
     EXPECT_LT(line, 60u) << hertz;
   }
-  EXPECT_LT(brightness(at(3000, -3)), 10u);
+  EXPECT_LT(shade, 24u);
+  EXPECT_LT(brightness(at(30, -3)), shade) << "the phone band begins at 200 Hz";
   // The Frequency line in the accent at 120 Hz, not at the default 100 Hz.
   const auto brightestNear = [&](double hertz) {
     const int x = static_cast<int>((std::round(axes.x(hertz)) + 0.5F) * axes.l.scale);

@@ -227,10 +227,11 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
     double n;  // where on the ring
     uint32_t expected;
   } probes[] = {
-      {"Amount 50 %", 77, 0.3, accent},     {"Amount 50 %", 77, 0.7, track},
-      {"Character 20 %", 191, 0.1, accent}, {"Character 20 %", 191, 0.3, track},
-      {"Tone 0 %", 305, 0.45, track},       {"Tone 0 %", 305, 0.55, track},
-      {"Sub 0 dB", 419, 0.9, accent},       {"Mix 100 %", 556, 0.9, accent},
+      {"Amount 50 %", 60, 0.3, accent},     {"Amount 50 %", 60, 0.7, track},
+      {"Character 20 %", 140, 0.1, accent}, {"Character 20 %", 140, 0.3, track},
+      {"Tone 0 %", 220, 0.45, track},       {"Tone 0 %", 220, 0.55, track},
+      {"Sub 0 dB", 300, 0.9, accent},       {"Mix 100 %", 486, 0.9, accent},
+      {"Output 0 dB", 570, 0.6, accent},    {"Output 0 dB", 570, 0.7, track},
   };
   for (const Probe& p : probes) {
     const float a = kit::ui::knobAngle(p.n);
@@ -239,8 +240,9 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
     EXPECT_EQ(png.at(x, y), p.expected) << p.knob << " at " << p.n;
   }
 
-  // Value boxes: the widest of the value, minimum, maximum and default texts in "mono"
-  // 12 px plus 16, centred under the dial: Sub at 0 dB is sized for its minimum's text.
+  // Value boxes: the widest text the range shows in "mono" 12 px plus 16, centred under
+  // the dial: Sub at 0 dB is sized for its widest text on the way down (a mono face: any
+  // of its eight characters long).
   // Row 540 runs below the corners, above the text.
   float percentText = 0, decibelText = 0;
   {
@@ -248,7 +250,7 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
     ASSERT_TRUE(gl.ok() && gl.vg());
     kit::ui::fonts::loadFonts(gl.vg());
     percentText = kit::ui::textWidth(gl.vg(), "100 %", kit::ui::fonts::mono, 12.0F);
-    decibelText = kit::ui::textWidth(gl.vg(), "-inf dB", kit::ui::fonts::mono, 12.0F);
+    decibelText = kit::ui::textWidth(gl.vg(), "-59.9 dB", kit::ui::fonts::mono, 12.0F);
   }
   const auto boxRun = [&png](int cx) {
     int left = cx, right = cx;
@@ -256,7 +258,7 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
     while (png.at(right + 1, 540) == 0x050505FFU) ++right;
     return std::pair<int, int>{left, right + 1};
   };
-  for (const auto& [cx, text] : {std::pair{77, percentText}, std::pair{419, decibelText}}) {
+  for (const auto& [cx, text] : {std::pair{60, percentText}, std::pair{300, decibelText}}) {
     const float w = std::max(36.0F, text + 16.0F);
     const auto [left, right] = boxRun(cx);
     EXPECT_EQ(right - left, static_cast<int>(std::round(w))) << "box under x = " << cx;

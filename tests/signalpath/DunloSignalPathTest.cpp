@@ -176,7 +176,7 @@ TEST(DunloSignalPath, EveryRateThroughReactivationKeepsTheFeedAndStaysClean) {
   dunlo.set({{qor::amount, 100.0}, {qor::frequency, 40.0}, {qor::smallSpeaker, 1.0}});
   uint64_t expectedWritten = 0;
   float lastInputSample = 0.0f;
-  for (double rate : {1000.0, 8000.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0}) {
+  for (double rate : {1000.0, 8000.0, 44100.0, 96000.0, 192000.0, 384000.0, 768000.0, 1536000.0}) {
     for (double hq : {0.0, 1.0}) {
       dunlo.instance->deactivate();
       if (expectedWritten > 0) {  // the rings survive re-activation untouched
@@ -203,6 +203,20 @@ TEST(DunloSignalPath, EveryRateThroughReactivationKeepsTheFeedAndStaysClean) {
         }
       }
     }
+  }
+}
+
+// The rates the signal path is built for, both ends included; activate refuses the
+// others and the instance stays usable at a good rate afterwards.
+TEST(DunloSignalPath, ActivateRefusesRatesOutsideOneKilohertzTo1536) {
+  Dunlo dunlo;
+  for (double rate : {0.0, -48000.0, 999.0, 1536001.0, 2822400.0, 4000000.0,
+                      std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    EXPECT_FALSE(dunlo.instance->activate(rate, 1, kMaxBlock)) << rate;
+  for (double rate : {1000.0, 1234567.8, 1536000.0, 48000.0}) {
+    ASSERT_TRUE(dunlo.activate(rate)) << rate;
+    EXPECT_EQ(dunlo.object().inputHistory.sampleRate, rate);
+    dunlo.instance->deactivate();
   }
 }
 
@@ -405,10 +419,10 @@ TEST(DunloSignalPath, AStateWithoutTheNewKeysLoadsThemOffAndSoundsAsBefore) {
   for (float& v : in.left) v *= 2.0f;
   const Stereo out = dunlo.run(in);
 
-  qor::Controls c;
+  qor::ParamValues c;
   c.frequency = 80.0, c.amount = 100.0, c.character = 80.0, c.sub = -3.0, c.tone = 20.0, c.mix = 90.0;
   c.reach = 0.0;
-  qor::BassEngine engine;
+  qor::SignalPath engine;
   engine.prepare(48000.0, c);
   EXPECT_TRUE(sameBits(out, dsptest::render(engine, in, c)));
   float peak = 0.0f;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -224,7 +225,8 @@ TEST(DunloTracks, SilencePastTheTailSleepsAndSoundWakesItCleanly) {
 
     std::vector<float> loud(static_cast<size_t>(c.rate / 2));
     for (size_t i = 0; i < loud.size(); ++i)
-      loud[i] = static_cast<float>(0.9 * std::sin(2.0 * M_PI * 41.0 * static_cast<double>(i) / c.rate));
+      loud[i] =
+          static_cast<float>(0.9 * std::sin(2.0 * std::numbers::pi * 41.0 * static_cast<double>(i) / c.rate));
     dunlo.run<float>({loud, loud}, 2);
     EXPECT_EQ(dunlo.lastStatus, CLAP_PROCESS_CONTINUE);
 

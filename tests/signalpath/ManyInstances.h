@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "product/dsp/Controls.h"
+#include "product/dsp/ParamValues.h"
 #include "tests/dsp/EngineHarness.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"

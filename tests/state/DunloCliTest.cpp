@@ -39,14 +39,15 @@ TEST_F(DunloCli, PresetsListsTheFolderFactoryAndUserPresetsWithStarsAndReasons) 
   EXPECT_NE(run.out.find("\n808\n  * 808 Phone\n    808 Growl\n    Deep Sub Lift\nSynth Bass\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("\nMix\n    Low End Glue\n    Phone Rescue\n    Club And Phone\n"
-                         "User\n    Broken  (cannot load: no \"kit-state 1\" header)\n  * Warm Sub\n"),
+  EXPECT_NE(run.out.find(
+                "\nMix\n    Low End Glue\n    Phone Rescue\n    Club And Phone\n"
+                "User\n  * Warm Sub\nNot offered as presets\n    Broken.txt  (no \"kit-state 1\" header)\n"),
             std::string::npos)
       << run.out;
 }
 
-// Files a user copied in that cannot be offered are named with the reason: their own
-// section for what is never listed, the User line for what is listed but fails to load.
+// Files a user copied in that cannot be offered are named with the reason in their own
+// section: what is never listed, those that do not begin as a state text among them.
 TEST_F(DunloCli, PresetsNamesTheFilesItCannotOfferAndWhy) {
   const std::string text = "kit-state 1\nfrequency=70\n";
   for (const char* file :
@@ -59,12 +60,13 @@ TEST_F(DunloCli, PresetsNamesTheFilesItCannotOfferAndWhy) {
   const ToolRun run = dunlo("presets");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(
-      run.out.find("User\n    Good\n    Huge  (cannot load: larger than 16 MiB)\n"
+      run.out.find("User\n    Good\n"
                    "Not offered as presets\n"
                    "     Lead.txt  (not a preset's own file name; that preset is saved as \"Lead.txt\")\n"
                    "    ..txt  (no preset name can be made of it)\n"
                    "    Folder.txt  (a folder)\n"
                    "    Gone.txt  (a link to nothing)\n"
+                   "    Huge.txt  (larger than 16 MiB)\n"
                    "    Loud.TXT  (the extension is not \".txt\" in small letters)\n"
                    "    a?b.txt  (not a preset's own file name; that preset is saved as \"ab.txt\")\n"
                    "    tab\\x09here.txt  (not a preset's own file name; that preset is saved as "
@@ -75,11 +77,11 @@ TEST_F(DunloCli, PresetsNamesTheFilesItCannotOfferAndWhy) {
 }
 
 TEST_F(DunloCli, StatePrintsWhatThePluginSavesAfterStatePresetAndValues) {
-  const ToolRun values = dunlo("state sub=-6 hq=on 'tone=-20 %' frequency=1e2");
+  const ToolRun values = dunlo("state sub=-6 hq=on 'tone=-20 %' frequency=1e2 'output=-3 dB' clip_guard=on");
   ASSERT_EQ(values.exitCode, 0) << values.err;
   EXPECT_EQ(values.out.substr(0, values.out.find("ui.zoom")),
             "kit-state 1\nfrequency=100\namount=50\ncharacter=20\nsub=-6\ntone=-20\nhq=1\n"
-            "small_speaker=0\nmix=100\ndelta=0\n");
+            "small_speaker=0\nmix=100\ndelta=0\noutput=-3\nclip_guard=1\nmatch=0\nreach=0\n");
 
   // The state first, then the preset: the preset's values win, the rest of the state stays.
   writeFile(temp.path() / "project.txt", "kit-state 1\nfrequency=60\nhq=1\nui.zoom=2\n");
@@ -175,11 +177,12 @@ TEST_F(DunloCli, PresetNamesMatchInAnyCaseAndAMissOffersTheNearest) {
 }
 
 TEST_F(DunloCli, StateTakesKeysInAnySpellingAndSaysWhenAValueIsClamped) {
-  const ToolRun run = dunlo("state frequency=300 'Small Speaker=on' HQ=1 'sub=-70 dB'");
+  const ToolRun run =
+      dunlo("state frequency=300 'Small Speaker=on' HQ=1 'sub=-70 dB' 'Clip Guard=on' MATCH=on");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find("ui.zoom")),
             "kit-state 1\nfrequency=200\namount=50\ncharacter=20\nsub=-60\ntone=0\nhq=1\n"
-            "small_speaker=1\nmix=100\ndelta=0\n");
+            "small_speaker=1\nmix=100\ndelta=0\noutput=0\nclip_guard=1\nmatch=1\nreach=0\n");
   EXPECT_EQ(run.err,
             "dunlo state: frequency=300 Hz is above 200 Hz; using 200 Hz\n"
             "dunlo state: sub=-70 dB is below -60 dB (-inf dB); using -60 dB (-inf dB)\n");

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <vector>
+
+#include <clap/ext/preset-load.h>
 
 #include "kit/state/StateText.h"
 #include "tests/state/DunloHost.h"
@@ -169,6 +173,42 @@ TEST(DunloState, APresetNameWithControlBytesIsTakenWithoutThem) {
       EXPECT_EQ(saved.find("kit.preset"), std::string::npos) << saved;
     }
     EXPECT_EQ(saved.find('\r'), std::string::npos);
+  }
+}
+
+// A host that reads back at the values rescan what it can (the values and the whole
+// state, as hosts do that compare or save there) finds the load complete: the plug-in
+// asks once, after everything the text holds is in (for a state the A/B slot too, and
+// the preset name), whether the host loads a state or a preset file, and before the host
+// hears that the preset loaded.
+TEST(DunloState, TheValuesRescanComesOnceTheLoadIsComplete) {
+  test::TempFolder folder;
+  const fs::path file = folder.path() / "Mine.txt";
+  const std::string text =
+      "kit-state 1\nfrequency=60\nhq=1\nkit.ab=1\ntext.kit.other=kit-state 1\\nfrequency=150\\n\n";
+  test::writeFile(file, text);
+  for (const bool preset : {false, true}) {
+    DunloInstance plugin;
+    std::vector<std::string> seen;
+    plugin.host.onRescan = [&](uint32_t flags) {
+      EXPECT_EQ(flags, uint32_t{CLAP_PARAM_RESCAN_VALUES});
+      EXPECT_EQ(plugin.host.count("preset-load.loaded"), 0u);
+      seen.push_back(plugin.save());
+    };
+    if (preset) {
+      const auto* ext = plugin->extension<clap_plugin_preset_load>(CLAP_EXT_PRESET_LOAD);
+      ASSERT_NE(ext, nullptr);
+      ASSERT_TRUE(ext->from_location(plugin->plugin(), CLAP_PRESET_DISCOVERY_LOCATION_FILE,
+                                     file.string().c_str(), nullptr));
+    } else {
+      ASSERT_TRUE(plugin.load(text + "text.kit.preset=Mine\n"));
+    }
+    ASSERT_EQ(seen.size(), 1u) << (preset ? "preset" : "state");
+    EXPECT_EQ(seen[0], plugin.save()) << "what the host read in the rescan is the loaded state";
+    if (!preset) {
+      EXPECT_NE(seen[0].find("text.kit.other="), std::string::npos) << "A/B: " << seen[0];
+    }
+    EXPECT_NE(seen[0].find("text.kit.preset=Mine\n"), std::string::npos) << seen[0];
   }
 }
 

@@ -59,7 +59,7 @@ TEST(FactoryPresets, LoadingOneKeepsHqAndTheLatency) {
   host.clearCalls();
   ASSERT_TRUE(plugin.loadPreset("Phone Rescue"));
   EXPECT_EQ(plugin.paramValue(5), 1);
-  EXPECT_EQ(plugin.latency(), qor::BassEngine::hqLatency);
+  EXPECT_EQ(plugin.latency(), qor::SignalPath::hqLatency);
   EXPECT_EQ(host.count("host.request_restart"), 0u);
   EXPECT_EQ(plugin.paramValue(0), 140);
   EXPECT_EQ(plugin.paramValue(6), 0) << "every preset turns Small Speaker off";

@@ -109,8 +109,13 @@ TEST_F(PresetFolderTest, AFileThatCannotBeLoadedFailsAloneWithItsReason) {
   }
   EXPECT_EQ(library.readUserPreset("good"), kText);
   EXPECT_EQ(library.readUserPreset("../good"), kText) << "read by its stem";
-  EXPECT_EQ(library.listUserPresets(), (std::vector<std::string>{"good", "headless", "huge", "limit"}))
-      << "regular files only; the unloadable ones fail when loaded";
+  EXPECT_EQ(library.listUserPresets(), (std::vector<std::string>{"good", "limit"}))
+      << "only files that load are offered";
+  std::vector<std::string> reasons;
+  for (const UnlistedFile& file : library.unlistedFiles()) reasons.push_back(file.file + ": " + file.reason);
+  EXPECT_EQ(reasons,
+            (std::vector<std::string>{"dir.txt: a folder", "headless.txt: no \"kit-state 1\" header",
+                                      "huge.txt: larger than 16 MiB", "pipe.txt: not a regular file"}));
 }
 
 TEST_F(PresetFolderTest, WritesReplaceTheOldFileOrLeaveItWhole) {

@@ -158,6 +158,36 @@ TEST_F(Draw, LabelsAreUpperCaseMonoMediumWithSpacingThatIsSetBack) {
                           }).rgba);
 }
 
+TEST_F(Draw, FitTextCutsWholeCharactersAndEndsWithAnEllipsis) {
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const float em = textWidth(vg, "M", fonts::mono, 12.0F);  // every character of the mono face
+  const struct {
+    const char* text;
+    float width;  // in characters of the mono face
+    const char* fitted;
+  } cases[] = {
+      {"Deep Sub Lift", 13.0F, "Deep Sub Lift"},             // fits exactly
+      {"Deep Sub Lift", 12.5F, "Deep Sub Li\xE2\x80\xA6"},   // cut
+      {"Deep Sub Lift", 6.0F, "Deep\xE2\x80\xA6"},           // no space before the ellipsis
+      {"B\xC3\xA4sse warm", 3.2F, "B\xC3\xA4\xE2\x80\xA6"},  // a two-byte character kept whole
+      {"Bass", 1.0F, "\xE2\x80\xA6"},                        // only the ellipsis
+      {"Bass", 0.5F, ""},                                    // not even that
+      {"", 0.0F, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string fitted = fitText(vg, c.text, fonts::mono, 12.0F, c.width * em + 0.01F);
+    EXPECT_EQ(fitted, c.fitted) << c.text << " in " << c.width;
+    EXPECT_LE(textWidth(vg, fitted, fonts::mono, 12.0F), c.width * em + 0.01F) << c.text;
+  }
+  // A name in Chinese (wider characters from a system face) is cut between characters.
+  const std::string chinese = "\xE4\xBD\x8E\xE9\x9F\xB3\xE4\xBD\x8E\xE9\x9F\xB3";
+  const float whole = textWidth(vg, chinese, fonts::mono, 12.0F);
+  const std::string cut = fitText(vg, chinese, fonts::mono, 12.0F, whole - 1.0F);
+  ASSERT_GE(cut.size(), 3U + ellipsis.size());
+  EXPECT_EQ(cut.substr(cut.size() - ellipsis.size()), ellipsis);
+  EXPECT_EQ((cut.size() - ellipsis.size()) % 3, 0U) << "cut inside a character";
+}
+
 TEST_F(Draw, DrawTextReturnsTheAdvanceAndAlignsRight) {
   const float width = textWidth(vg, "Bass", fonts::text, 13.0F);
   float advance = 0;

@@ -18,6 +18,14 @@ bool hasGlyph(const unsigned char* font, int codepoint) {
   return stbtt_FindGlyphIndex(&info, codepoint) != 0;
 }
 
+struct Face {
+  const unsigned char* data;
+};
+const Face faces[] = {{kit::assets::SpaceGrotesk_400Regular}, {kit::assets::SpaceGrotesk_500Medium},
+                      {kit::assets::SpaceGrotesk_700Bold},    {kit::assets::JetBrainsMono_400Regular},
+                      {kit::assets::JetBrainsMono_500Medium}, {kit::assets::IBMPlexSans_400Regular},
+                      {kit::assets::IBMPlexSans_500Medium}};
+
 // Leftmost and rightmost inked columns of an image (-1 when blank).
 std::pair<int, int> inkColumns(const Image& image) {
   int first = -1, last = -1;
@@ -71,6 +79,43 @@ TEST_F(Fonts, MissingCharactersComeFromTheFallback) {
   const auto drawn = ink(fonts::text);
   EXPECT_GT(drawn.second - drawn.first, 15);
   EXPECT_EQ(drawn, ink(fonts::fallbackRegular));
+}
+
+TEST_F(Fonts, CharactersNoEmbeddedFaceHasComeFromTheSystemFonts) {
+  // A name in Chinese: the embedded faces have neither character, so without the system's
+  // fonts both draw as the missing-glyph box, like a code point no font has at all.
+  const char* name = "\xE4\xBD\x8E\xE9\x9F\xB3";             // U+4F4E U+97F3
+  const char* noGlyph = "\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD";  // U+10FFFD twice: a box each
+  for (const Face& f : faces) ASSERT_FALSE(hasGlyph(f.data, 0x4F4E));
+  const auto draw = [&](const char* text, const char* font) {
+    return render(120, 60, [&](NVGcontext* v) {
+      kit::ui::drawText(v, 5, 10, text, font, 40.0F, nvgRGB(255, 255, 255), NVG_ALIGN_LEFT | NVG_ALIGN_TOP);
+    });
+  };
+  const auto inkedPixels = [](const Image& a) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) n += a.inked(x, y, 0x000000FF);
+    return n;
+  };
+  const auto differing = [](const Image& a, const Image& b) {
+    int n = 0;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+  };
+  const Image bassBefore = draw("Bass", fonts::text);
+  const float bassWidth = textWidth(vg, "Bass", fonts::text, 40.0F);
+  for (const char* font : {fonts::text, fonts::textMedium, fonts::textBold, fonts::mono, fonts::monoMedium}) {
+    const Image drawn = draw(name, font);
+    const Image boxes = draw(noGlyph, font);
+    EXPECT_GT(inkedPixels(drawn), 200) << font;
+    EXPECT_GT(differing(drawn, boxes), 300) << font << ": the name draws as boxes";
+    EXPECT_GT(textWidth(vg, name, font, 40.0F), 60.0F) << font;  // two full-width characters
+  }
+  // Everything the embedded faces cover still comes from them.
+  EXPECT_EQ(differing(draw("Bass", fonts::text), bassBefore), 0);
+  EXPECT_FLOAT_EQ(textWidth(vg, "Bass", fonts::text, 40.0F), bassWidth);
 }
 
 TEST(FontData, LicencesAreEmbeddedWithTheFaces) {

@@ -3,6 +3,7 @@
 
 #include "kit/glyph/Glyph.h"
 #include "kit/glyph/NanoVgPen.h"
+#include "kit/glyph/SvgCanvas.h"
 #include "kit/glyph/SvgDocument.h"
 #include "kit/glyph/SvgPen.h"
 #include "kit/ui/Draw.h"
@@ -59,6 +60,47 @@ TEST(SvgDocument, WritesPointDecimalsUnderACommaLocaleAndEscapesText) {
             "font-size=\"9.50\" fill=\"#ece7e1\" text-anchor=\"end\" dominant-baseline=\"central\">"
             "a&lt;b &amp; &quot;c&quot;</text>\n"
             "</svg>\n");
+}
+
+// What the pictures rely on: fill and stroke paint the path built since beginPath (a new
+// path starts empty), butt caps unless asked, text placed by its middle whatever its
+// baseline, and a clip that holds exactly what was drawn between clip and unclip.
+TEST(SvgCanvas, PaintsThePathSinceBeginPathAndClipsWhatIsBetween) {
+  SvgDocument doc(200, 100, 100.0F, 50.0F);
+  SvgCanvas svg(doc, [](const char* face, float size) {
+    return SvgFont{std::string_view(face) == "mono" ? "monospace" : "sans-serif", 400, size};
+  });
+  Canvas& canvas = svg;  // as the drawings use it
+  Pen& area = canvas.beginPath();
+  area.moveTo({1, 2});
+  area.lineTo({3, 4});
+  canvas.fill(Colour::rgb(0xEDB793, 0.28F));
+  canvas.stroke(Colour::rgb(0x9B948B, 0.8F), 1.25F);
+  canvas.clip({0, 0, 10, 10});
+  canvas.beginPath().moveTo({5, 6});
+  canvas.stroke(Colour{1.0F, 0.5F, 0.0F, 1.0F}, 2.0F, Cap::round);
+  canvas.unclip();
+  canvas.text({10, 20}, "x", {"mono", 11.0F, TextAlign::right, TextBaseline::top},
+              Colour::rgb(0x7A736B, 0.5F));
+  canvas.text({10, 20}, "y", {"text", 10.0F, TextAlign::centre, TextBaseline::bottom}, Colour::rgb(0x7A736B));
+  const std::string written = doc.finish();
+  const std::string body = written.substr(written.find("\">\n") + 3);
+  EXPECT_EQ(
+      body,
+      "<path d=\"M 1.00 2.00 L 3.00 4.00\" fill=\"#edb793\" fill-opacity=\"0.28\"/>\n"
+      "<path d=\"M 1.00 2.00 L 3.00 4.00\" fill=\"none\" stroke=\"#9b948b\" stroke-opacity=\"0.80\" "
+      "stroke-width=\"1.25\"/>\n"
+      "<clipPath id=\"clip1\"><rect x=\"0.00\" y=\"0.00\" width=\"10.00\" height=\"10.00\"/></clipPath>\n"
+      "<g clip-path=\"url(#clip1)\">\n"
+      "<path d=\"M 5.00 6.00\" fill=\"none\" stroke=\"#ff8000\" stroke-opacity=\"1.00\" "
+      "stroke-width=\"2.00\" "
+      "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n"
+      "</g>\n"
+      "<text x=\"10.00\" y=\"25.50\" font-family=\"monospace\" font-weight=\"400\" font-size=\"11.00\" "
+      "fill=\"#7a736b\" fill-opacity=\"0.50\" text-anchor=\"end\" dominant-baseline=\"central\">x</text>\n"
+      "<text x=\"10.00\" y=\"15.00\" font-family=\"sans-serif\" font-weight=\"400\" font-size=\"10.00\" "
+      "fill=\"#7a736b\" text-anchor=\"middle\" dominant-baseline=\"central\">y</text>\n"
+      "</svg>\n");
 }
 
 TEST(SvgPen, TheIconGivesExactlyItsPathData) {

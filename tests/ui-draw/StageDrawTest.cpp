@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "kit/plugin/SignalHistory.h"
@@ -126,6 +127,69 @@ TEST_F(StageDraw, TrailsLayerFadesOffClearsItAndFreezeHoldsIt) {
   EXPECT_EQ(frame(stage).rgb(x, y), 0x000000U);
   EXPECT_EQ(stage.layer().width(), 512);
   EXPECT_EQ(stage.layer().height(), 168);
+}
+
+// One frame of a sine of amplitude a at hertz (48 kHz).
+std::unique_ptr<SignalHistory> sine(double hertz, float amplitude) {
+  auto h = std::make_unique<SignalHistory>();
+  h->sampleRate = 48000.0;
+  std::vector<float> x(SpectrumTrace::frameSize);
+  for (size_t i = 0; i < x.size(); ++i)
+    x[i] = amplitude *
+           static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * static_cast<double>(i) / 48000.0));
+  h->write(x.data(), static_cast<uint32_t>(x.size()));
+  return h;
+}
+
+// The editor's look at Soft glow, pixel by pixel as it was photographed: the backdrop's
+// curve and fill (a sine at 300 Hz) and the front one's (1.5 kHz) with their glows, the
+// floor lines adding up at the bottom and the "1k" grid label. Whoever redraws the traces
+// must keep these within a step or two of 8 bits.
+TEST_F(StageDraw, TheTracesKeepTheEditorsLookPixelForPixel) {
+  struct Probe {
+    int x, y;
+    uint32_t rgb;
+  };
+  static constexpr Probe probes[] = {
+      {159, 12, 0x000000U},  {159, 145, 0x030303U}, {159, 146, 0x3F3C37U}, {159, 147, 0x968E85U},
+      {159, 148, 0x3C3A35U}, {159, 149, 0x1B1A18U}, {159, 150, 0x191816U}, {159, 174, 0x1F1D1AU},
+      {159, 175, 0x211E1BU}, {159, 176, 0x362E28U}, {159, 177, 0xFFECC1U}, {210, 12, 0x000000U},
+      {210, 21, 0x020202U},  {210, 22, 0x100F0EU},  {210, 23, 0x65605AU},  {210, 24, 0x8D867DU},
+      {210, 25, 0x433F3AU},  {210, 26, 0x1C1B19U},  {210, 27, 0x1A1917U},  {210, 28, 0x191816U},
+      {210, 174, 0x1F1D1AU}, {210, 175, 0x211E1BU}, {210, 176, 0x362E28U}, {210, 177, 0xFFECC1U},
+      {330, 12, 0x020101U},  {330, 13, 0x030202U},  {330, 14, 0x050403U},  {330, 15, 0x060504U},
+      {330, 16, 0x070605U},  {330, 17, 0x080605U},  {330, 23, 0x0C0907U},  {330, 24, 0x0F0C0AU},
+      {330, 25, 0x130F0CU},  {330, 26, 0x17120EU},  {330, 27, 0x1B1511U},  {330, 28, 0x1F1813U},
+      {330, 29, 0x211915U},  {330, 30, 0x48372DU},  {330, 31, 0x6F5545U},  {330, 32, 0x96735DU},
+      {330, 33, 0xBD9175U},  {330, 34, 0xE9B390U},  {330, 35, 0xFFD9AFU},  {330, 36, 0xFFE4B8U},
+      {330, 37, 0xFFECBEU},  {330, 38, 0xFFF4C5U},  {330, 39, 0xFFE3B7U},  {330, 40, 0xFFCAA3U},
+      {330, 41, 0xDFAC8BU},  {330, 42, 0xB88E73U},  {330, 43, 0x91705AU},  {330, 44, 0x6B5242U},
+      {330, 45, 0x624B3DU},  {330, 46, 0x5F493BU},  {330, 47, 0x5E493BU},  {330, 48, 0x5E483AU},
+      {330, 50, 0x5D483AU},  {330, 52, 0x5C4739U},  {330, 55, 0x5B4639U},  {330, 57, 0x5B4638U},
+      {330, 58, 0x5A4638U},  {330, 59, 0x5A4538U},  {330, 61, 0x594537U},  {330, 62, 0x594437U},
+      {330, 63, 0x584437U},  {330, 66, 0x574336U},  {330, 69, 0x564336U},  {330, 70, 0x564235U},
+      {330, 72, 0x554235U},  {330, 73, 0x554135U},  {330, 75, 0x544134U},  {330, 77, 0x534034U},
+      {330, 79, 0x534033U},  {330, 80, 0x523F33U},  {330, 83, 0x513F33U},  {330, 84, 0x513E32U},
+      {330, 86, 0x503E32U},  {330, 88, 0x503D31U},  {330, 89, 0x4F3D31U},  {330, 91, 0x4E3C31U},
+      {330, 93, 0x4E3C30U},  {330, 94, 0x4D3C30U},  {330, 95, 0x4D3B30U},  {330, 97, 0x4C3B2FU},
+      {330, 98, 0x4C3A2FU},  {330, 100, 0x4B3A2FU}, {330, 102, 0x4A392EU}, {330, 168, 0x49392EU},
+      {330, 170, 0x49392DU}, {330, 171, 0x49382DU}, {330, 176, 0x4B3B30U}, {330, 177, 0xBAA492U},
+      {381, 12, 0x000000U},  {381, 174, 0x060504U}, {381, 175, 0x080605U}, {381, 176, 0x201915U},
+      {381, 177, 0xFFFFFFU}, {304, 165, 0x5C5751U}, {305, 170, 0x67615AU}, {309, 168, 0x6E6861U},
+      {311, 167, 0x605A54U},
+  };
+  glow = 0.5F;
+  auto input = sine(300.0, 0.5F);
+  auto added = sine(1500.0, 0.25F);
+  Stage& stage = makeStage();
+  stage.addTrace(std::make_unique<SpectrumTrace>(*input, SpectrumTrace::Look::backdrop,
+                                                 [] { return colour(palette::dimText); }));
+  stage.addTrace(
+      std::make_unique<SpectrumTrace>(*added, SpectrumTrace::Look::front, [] { return colour(accent); }));
+  const Image image = frame(stage);
+  for (const Probe& p : probes)
+    EXPECT_TRUE(near(image.rgb(p.x, p.y), p.rgb, 3))
+        << p.x << ", " << p.y << ": " << std::hex << image.rgb(p.x, p.y) << " was " << p.rgb;
 }
 
 }  // namespace

@@ -106,6 +106,23 @@ TEST_F(PresetBarTest, ArrowsStepThroughEveryPresetAndWrap) {
   EXPECT_EQ(plugin.history.undoSteps().size(), 1U);
 }
 
+// A file of the preset folder that is no state text ("README.txt") is not a preset: the
+// arrows step over it both ways instead of stopping at it.
+TEST_F(PresetBarTest, TheArrowsNeverStopAtAFileThatCannotLoad) {
+  plugin.writeUserPreset("Alpha");
+  plugin.writeUserPreset("README", "Five presets for bass.\n");
+  plugin.writeUserPreset("Zulu");
+  plugin.presetName = "Wide";
+  for (const char* expected : {"Alpha", "Zulu", "Bright"}) {
+    step(+1);
+    EXPECT_EQ(plugin.presetName, expected);
+  }
+  for (const char* expected : {"Zulu", "Alpha", "Wide"}) {
+    step(-1);
+    EXPECT_EQ(plugin.presetName, expected);
+  }
+}
+
 TEST_F(PresetBarTest, SaveAsksForANameThroughTheEdit) {
   plugin.presetName = "Bright";
   const struct {
@@ -116,7 +133,10 @@ TEST_F(PresetBarTest, SaveAsksForANameThroughTheEdit) {
   } cases[] = {
       {"typed and Enter", {"Mine", "<Enter>"}, "Mine", "Mine"},
       {"Escape saves nothing", {"Other", "<Esc>"}, "", "Bright"},
-      {"a press on Undo saves first and undoes nothing", {"Pressed", "<Undo>"}, "Pressed", "Pressed"},
+      {"a press on Undo saves first, then is an Undo (nothing to undo here)",
+       {"Pressed", "<Undo>"},
+       "Pressed",
+       "Pressed"},
       {"a comma is a period, a 17th character is ignored",
        {"a,b345678901234567", "<Enter>"},
        "a.b3456789012345",
@@ -159,24 +179,54 @@ TEST_F(PresetBarTest, SaveAsksForANameThroughTheEdit) {
   EXPECT_TRUE(plugin.history.undoSteps().empty()) << "saving is no undo step";
 }
 
-TEST_F(PresetBarTest, AFactoryNameIsAskedForAgainOnEnterAndSavedByNoEnding) {
-  plugin.presetName = "Mine";
-  click(Cell::save);
-  view.textInput(" Dark.");
-  view.keyCommand(KeyCommand::Tab);
-  ASSERT_TRUE(view.editing()) << "Tab reopens the edit";
-  EXPECT_EQ(view.editText(), " Dark.");
-  view.textInput("Darker");  // the reopened text is selected: typing replaces it
-  view.keyCommand(KeyCommand::Enter);
-  EXPECT_EQ(plugin.library.listUserPresets(), std::vector<std::string>{"Darker"});
+// A name Save cannot take keeps the edit open (on Enter, Tab or a press elsewhere) with the
+// text selected, says why under the bar, and writes nothing; another try saves.
+TEST_F(PresetBarTest, EveryRefusedNameKeepsTheEditOpenAndSaysWhy) {
+  const struct {
+    const char* typed;
+    const char* ending;  // "<Enter>", "<Tab>" or "<Press>" (on Redo)
+    const char* said;
+  } cases[] = {
+      {" Dark.", "<Tab>", "Not saved: \" Dark.\" is a factory preset's name"},
+      {"Wide", "<Press>", "Not saved: \"Wide\" is a factory preset's name"},
+      {"???", "<Enter>", "Not saved: \"???\" holds nothing a file name can keep"},
+      {"...", "<Enter>", "Not saved: \"...\" holds nothing a file name can keep"},
+      {"CON", "<Enter>", "Not saved: \"CON\" is a name Windows keeps for a device"},
+      {"nul.txt", "<Press>", "Not saved: \"nul.txt\" is a name Windows keeps for a device"},
+      {"Aux", "<Tab>", "Not saved: \"Aux\" is a name Windows keeps for a device"},
+      {"Prn", "<Enter>", "Not saved: \"Prn\" is a name Windows keeps for a device"},
+      {"", "<Enter>", "Not saved: a preset needs a name"},
+  };
+  for (const auto& c : cases) {
+    plugin.presetName = "Mine";
+    browser.notice.clear();
+    click(Cell::save);
+    view.keyCommand(KeyCommand::Backspace);  // empties the selected name
+    view.textInput(c.typed);
+    if (std::string_view(c.ending) == "<Press>")
+      click(Cell::redo);
+    else
+      view.keyCommand(std::string_view(c.ending) == "<Tab>" ? KeyCommand::Tab : KeyCommand::Enter);
+    ASSERT_TRUE(view.editing()) << c.typed;
+    EXPECT_EQ(view.editText(), c.typed) << "asked again with the text";
+    EXPECT_EQ(browser.notice, c.said);
+    EXPECT_GT(browser.noticeSeconds, 0.0) << c.typed;
+    EXPECT_TRUE(plugin.library.listUserPresets().empty()) << c.typed;
+    EXPECT_EQ(plugin.presetName, "Mine") << c.typed;
+    view.textInput("Darker");  // the text is selected again: typing replaces it
+    view.keyCommand(KeyCommand::Enter);
+    EXPECT_FALSE(view.editing()) << c.typed;
+    EXPECT_EQ(plugin.library.listUserPresets(), std::vector<std::string>{"Darker"}) << c.typed;
+    std::filesystem::remove(plugin.presetFile("Darker"));
+  }
 
+  // Endings that are no answer to the edit (the focus leaving, say) save nothing and say why.
   click(Cell::save);
-  view.textInput("Wide");
-  click(middle(bar->cellRect(Cell::redo)));  // another ending: nothing saved, the edit ends
+  view.textInput("Dark");
+  view.endEdit(true);
   EXPECT_FALSE(view.editing());
-  EXPECT_EQ(plugin.library.listUserPresets(), std::vector<std::string>{"Darker"});
-  EXPECT_FALSE(std::filesystem::exists(plugin.presetFile("Wide")));
-  EXPECT_EQ(plugin.presetName, "Darker");
+  EXPECT_EQ(browser.notice, "Not saved: \"Dark\" is a factory preset's name");
+  EXPECT_TRUE(plugin.library.listUserPresets().empty());
 }
 
 TEST_F(PresetBarTest, TheNameTogglesTheBrowserExceptWhileEditing) {

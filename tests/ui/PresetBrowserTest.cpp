@@ -204,15 +204,89 @@ TEST_F(PresetBrowserTest, OpenAsksForAFileAndLoadsItAsOneStep) {
     view.fileRequest->onChosen(in(file));
     plugin.endChange();
   };
-  choose("notes.txt");
-  choose("song.wav");
-  EXPECT_EQ(plugin.paramValue(2), 0.0) << "not preset files";
-  EXPECT_TRUE(plugin.history.undoSteps().empty());
-  choose("B\xc3\xa4sse.txt");
-  EXPECT_EQ(plugin.paramValue(2), 1.0);
-  EXPECT_EQ(plugin.presetName, "B\xc3\xa4sse");
-  EXPECT_EQ(plugin.history.undoSteps().size(), 1U);
+  test::writeFile(in("BASS.TXT"), "kit-state 1\nc=1\nb=1\n");
+  const struct {
+    const char* file;
+    const char* loads;  // the preset name afterwards, empty when refused
+    const char* said;   // under the bar, empty when loaded
+  } cases[] = {
+      {"notes.txt", "", "Not loaded: \"notes.txt\": no \"kit-state 1\" header"},
+      {"song.wav", "", "Not loaded: \"song.wav\": not a \".txt\" file with a name"},
+      {"gone.txt", "", "Not loaded: \"gone.txt\": no such file"},
+      {"B\xc3\xa4sse.txt", "B\xc3\xa4sse", ""},
+      {"BASS.TXT", "BASS", ""},  // the dialog's filter offers any letter case
+  };
+  size_t steps = 0;
+  for (const auto& c : cases) {
+    state.notice.clear();
+    plugin.presetName.clear();
+    plugin.set(2, 0.0);
+    plugin.history.clear();
+    choose(c.file);
+    const bool loads = *c.loads != '\0';
+    EXPECT_EQ(plugin.paramValue(2), loads ? 1.0 : 0.0) << c.file;
+    EXPECT_EQ(plugin.presetName, c.loads) << c.file;
+    EXPECT_EQ(state.notice, c.said) << c.file;
+    EXPECT_EQ(plugin.history.undoSteps().size(), loads ? 1U : 0U) << c.file;
+    steps += loads;
+  }
+  EXPECT_EQ(steps, 2U);
   EXPECT_TRUE(plugin.library.listUserPresets().empty()) << "nothing saved into the folder";
+}
+
+// Files in the preset folder that are not state texts (a pack's "README.txt") are not
+// listed, so stepping never stops at them; the line under the list names them and why.
+TEST_F(PresetBrowserTest, FilesThatCannotLoadAreLeftOutAndNamedWithTheReason) {
+  plugin.writeUserPreset("Alpha");
+  plugin.writeUserPreset("README", "This pack holds five presets.\n");
+  plugin.writeUserPreset("Zulu");
+  open();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"[Bass]", "Bright", "Dark", "[Lead]", "Wide", "[User]",
+                                               "Alpha", "Zulu"}));
+  EXPECT_EQ(browser->leftOutLine(), "Left out: \"README.txt\" (no \"kit-state 1\" header)");
+  EXPECT_EQ(browser->layout().listBottom, 48 + 536 - 16 - 24) << "one row under the list for the line";
+  plugin.presetName = "Wide";
+  for (const char* expected : {"Alpha", "Zulu", "Zulu"}) {
+    view.keyCommand(KeyCommand::Down);
+    EXPECT_EQ(plugin.presetName, expected);
+  }
+  view.keyCommand(KeyCommand::Up);
+  EXPECT_EQ(plugin.presetName, "Alpha");
+
+  // One removed while the browser is open: stepped over, and a press on its row says why.
+  std::filesystem::remove(plugin.presetFile("Zulu"));
+  plugin.presetName = "Wide";
+  view.keyCommand(KeyCommand::Down);
+  EXPECT_EQ(plugin.presetName, "Alpha");
+  view.keyCommand(KeyCommand::Down);
+  EXPECT_EQ(plugin.presetName, "Alpha") << "nothing after it loads";
+  press(inRow(7));
+  EXPECT_EQ(plugin.presetName, "Alpha");
+  EXPECT_EQ(state.notice, "Not loaded: \"Zulu\": no such file");
+  plugin.writeUserPreset("Zulu");
+
+  plugin.writeUserPreset("Notes", "");
+  state.open = false;
+  browser->refresh();
+  open();
+  EXPECT_EQ(
+      browser->leftOutLine(),
+      "Left out, 2 files: \"Notes.txt\" (no \"kit-state 1\" header); \"README.txt\" (no \"kit-state 1\" "
+      "header)");
+}
+
+// The first press after typing in the search acts at once: on a row it loads what the
+// committed search shows there.
+TEST_F(PresetBrowserTest, APressOnARowRightAfterTypingInTheSearchLoadsIt) {
+  open();
+  press(middle(browser->layout().search));
+  ASSERT_TRUE(view.editing());
+  view.textInput("wi");
+  press(inRow(0));
+  EXPECT_FALSE(view.editing());
+  EXPECT_EQ(state.search, "wi") << "committed";
+  EXPECT_EQ(plugin.presetName, "Wide");
+  EXPECT_EQ(plugin.history.undoSteps().size(), 1U) << "the load is one step";
 }
 
 }  // namespace

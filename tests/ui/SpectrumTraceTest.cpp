@@ -126,6 +126,31 @@ TEST(SpectrumTrace, PointsInterpolateNarrowBandsAndTakeTheLoudestBinOfWideOnes) 
   EXPECT_NEAR(trace.points()[narrow], std::max(between, -84.0), 1e-3);
 }
 
+TEST(SpectrumTrace, ATraceMadeAgainOnTheSameStoreStartsFromTheLastPicture) {
+  auto h = historyAt(48000.0);
+  writeSine(*h, 1007.8125, 1.0, 2048);
+  std::vector<float> store;
+  std::vector<float> shown;
+  {
+    SpectrumTrace first = traceOf(*h);
+    first.keepPointsIn(store);
+    first.update(1.0 / 60.0);
+    first.update(0.5);  // nothing new: 18 dB down
+    shown.assign(first.points().begin(), first.points().end());
+  }
+  EXPECT_NEAR(shown[pointOf(1007.8125)], -18.0, 0.05);
+  EXPECT_EQ(store, shown) << "the store follows every update";
+  // Rebuilt (or reopened), not updated since (frozen): the same picture, not the floor.
+  SpectrumTrace again = traceOf(*h);
+  again.keepPointsIn(store);
+  EXPECT_EQ(std::vector<float>(again.points().begin(), again.points().end()), shown);
+  // A new store starts from the floor and holds the trace's points from then on.
+  std::vector<float> fresh;
+  SpectrumTrace other = traceOf(*h);
+  other.keepPointsIn(fresh);
+  EXPECT_EQ(fresh, std::vector<float>(SpectrumTrace::pointCount, levelFloor));
+}
+
 TEST(SpectrumTrace, LessThanOneFrameOfHistoryStaysFlatOnTheFloor) {
   auto h = historyAt(48000.0);
   writeSine(*h, 1000.0, 1.0, 2047);

@@ -277,6 +277,50 @@ TEST(FrequencyLines, ARebuildDuringADragEndsItsGestureOnce) {
   EXPECT_EQ(drain(plugin), (Events{1, 1, 1}));
 }
 
+TEST(FrequencyLines, TheWheelStepsTheLineAsAKnobsWheelOneGestureANotch) {
+  const Param& f = lineParams[0];
+  const auto stepped = [&](double from, double notches) {
+    return f.fromNormalized(f.toNormalized(from) + notches);
+  };
+  const float x100 = xOfFrequency(stageRect, 100.0), x200 = xOfFrequency(stageRect, 200.0);
+  struct Case {
+    const char* name;
+    float dx;                                     // of the pointer from the line at 100 Hz
+    std::vector<std::pair<float, bool>> notches;  // steps, fine
+    bool dragging;
+    Events events;
+    size_t undoSteps;
+    double hertz;
+  } cases[] = {
+      {"one notch up", 3, {{1, false}}, false, {1, 1, 1}, 1, stepped(100, 0.02)},
+      {"two notches down, fine", -5, {{-1, true}, {-1, true}}, false, {2, 2, 2}, 2, stepped(100, -0.008)},
+      {"7 px away: nothing", 7, {{1, false}}, false, {}, 0, 100},
+      {"over the mark: nothing", x200 - x100, {{1, false}}, false, {}, 0, 100},
+      {"during a drag: part of its gesture",
+       0,
+       {{1, false}, {1, false}},
+       true,
+       {1, 2, 1},
+       1,
+       stepped(100, 0.04)},
+      {"past the top: the maximum", 0, {{60, false}}, false, {1, 1, 1}, 1, 200},
+  };
+  for (const Case& c : cases) {
+    LinePlugin plugin;
+    View view;
+    view.reset(880, 600);
+    view.add(std::make_unique<FrequencyLines>(plugin, stageRect, bassAndPhone()));
+    const Point at{x100 + c.dx, 200};
+    view.mouseMove(at, false);
+    if (c.dragging) view.mouseDown(at, false, false);
+    for (const auto& [steps, fine] : c.notches) view.wheel(at, steps, fine);
+    if (c.dragging) view.mouseUp();
+    EXPECT_EQ(drain(plugin), c.events) << c.name;
+    EXPECT_EQ(plugin.history.undoSteps().size(), c.undoSteps) << c.name;
+    EXPECT_NEAR(plugin.paramValue(0), c.hertz, 1e-9) << c.name;
+  }
+}
+
 TEST(FrequencyLines, DoubleClickResetsToTheDefaultAsOneGestureAndOneUndoStep) {
   LinePlugin plugin;
   plugin.set(0, 180.0);
@@ -318,6 +362,48 @@ TEST(FrequencyLines, LabelShowsTheValueWhileHoveredOrDragged) {
   lines.mouseDrag({xOfFrequency(stageRect, 150.0), 200}, false);
   EXPECT_EQ(lines.labelText(0), "Bass " + plugin.valueText(lineParams[0], 150.0));
   lines.mouseUp();
+}
+
+TEST(FrequencyLines, LabelsNeverOverlapTheLaterOneMovesAcrossOrDown) {
+  const float x100 = xOfFrequency(stageRect, 100.0), x200 = xOfFrequency(stageRect, 200.0);
+  const float right = stageRect.x + stageRect.w;
+  const struct {
+    const char* name;
+    std::vector<LineLabel> labels;
+    std::vector<LabelPlace> places;
+  } cases[] = {
+      {"apart: both right of their lines", {{x100, 22}, {x200, 27}}, {{false, 0}, {false, 0}}},
+      {"on one line: the later one goes left", {{x200, 22}, {x200, 27}}, {{false, 0}, {true, 0}}},
+      {"\"Bass\" at 170 Hz: \"Phone\" a row down",
+       {{xOfFrequency(stageRect, 170.0), 22}, {x200, 27}},
+       {{false, 0}, {false, 1}}},
+      {"\"Bass\" far enough left: both right", {{x200 - 30, 22}, {x200, 27}}, {{false, 0}, {false, 0}}},
+      {"at the right edge: left of its line", {{right - 10, 27}}, {{true, 0}}},
+      {"no label takes no place", {{x200 - 5, 0}, {x200, 27}}, {{false, 0}, {false, 0}}},
+      {"three on one spot stack", {{x200, 27}, {x200, 27}, {x200, 27}}, {{false, 0}, {true, 0}, {false, 1}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<LabelPlace> places = placeLineLabels(stageRect, c.labels);
+    ASSERT_EQ(places.size(), c.places.size()) << c.name;
+    for (size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].left, c.places[i].left) << c.name << ", label " << i;
+      EXPECT_EQ(places[i].row, c.places[i].row) << c.name << ", label " << i;
+    }
+  }
+
+  // The Frequency line dragged across its whole range with its value shown, pixel by
+  // pixel: its label and "Phone" never share a pixel of a row.
+  const auto span = [](const LineLabel& l, LabelPlace p) {
+    const float xr = std::round(l.x) + 0.5F;
+    return p.left ? std::pair{xr - 4 - l.width, xr - 4} : std::pair{xr + 4, xr + 4 + l.width};
+  };
+  for (float x = xOfFrequency(stageRect, 40.0); x <= x200; x += 1.0F) {
+    const std::vector<LineLabel> labels{{x, 60}, {x200, 27}};  // "Bass 143 Hz", "Phone" in mono 9
+    const std::vector<LabelPlace> places = placeLineLabels(stageRect, labels);
+    if (places[0].row != places[1].row) continue;
+    const auto a = span(labels[0], places[0]), b = span(labels[1], places[1]);
+    EXPECT_TRUE(a.second <= b.first || b.second <= a.first) << "overlap with the line at x " << x;
+  }
 }
 
 }  // namespace

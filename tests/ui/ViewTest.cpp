@@ -1,6 +1,7 @@
 // The View's dispatch rules, driven through a probe widget that records what reached it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,10 @@ struct Probe : Widget {
   bool editableAt(Point p) const override { return editable && p.x < bounds.x + bounds.w / 2.0F; }
   std::string editText() const override { return initialText; }
   EditOptions editOptions() const override { return options; }
-  void commitText(std::string_view text) override { note("commit " + std::string(text)); }
+  void commitText(std::string_view text) override {
+    note("commit " + std::string(text));
+    if (onCommit) onCommit();
+  }
   bool acceptsFiles(FilePaths) const override { return filesHere; }
   bool acceptsFilesAnywhere(FilePaths) const override { return filesAnywhere; }
   void dropFiles(FilePaths paths) override { note("files " + std::to_string(paths.size())); }
@@ -55,6 +59,7 @@ struct Probe : Widget {
   bool keys = false;
   std::optional<Payload> payload;
   std::string acceptedKind;
+  std::function<void()> onCommit;
 };
 
 struct FakeMenu : MenuOverlay {
@@ -138,23 +143,52 @@ TEST_F(ViewTest, PressesSingleAndDoubleByEditability) {
   EXPECT_EQ(*w.editBuffer, "1.5");
   view.mouseDown({20, 10}, false, false);  // inside the editable part: the caret stays
   EXPECT_EQ(view.editTarget(), &w);
-  view.mouseDown({80, 10}, false, false);  // elsewhere: commits and does nothing else
+  view.mouseDown({80, 10}, false, false);  // elsewhere: commits, then is the press it is
   EXPECT_EQ(view.editTarget(), nullptr);
   EXPECT_EQ(w.editBuffer, nullptr);
+  view.mouseUp();
   view.mouseDown({80, 10}, false, true);  // double where not editable: doubleClick, captured
   EXPECT_EQ(view.captured(), &w);
   view.mouseUp();
-  EXPECT_EQ(take(), (std::vector<std::string>{"w down 10,10", "w up", "w commit 1.5", "w double", "w up"}));
+  EXPECT_EQ(take(), (std::vector<std::string>{"w down 10,10", "w up", "w commit 1.5", "w down 80,10", "w up",
+                                              "w double", "w up"}));
 }
 
-TEST_F(ViewTest, APressThatEndsAnEditReachesNoOtherControl) {
-  Probe& edited = add({0, 0, 100, 40}, "edited");
-  add({0, 100, 100, 40}, "other");
-  edited.editable = true;
-  view.beginEdit(edited);
-  view.mouseDown({10, 110}, false, false);
-  view.mouseUp();
-  EXPECT_EQ(take(), (std::vector<std::string>{"edited commit 1.5"}));
+// The first press after typing commits the edit and then acts as the same press, unless
+// the commit took away what lay under it or opened the edit again.
+TEST_F(ViewTest, APressThatEndsAnEditCommitsThenActsAsThePress) {
+  const struct {
+    const char* what;
+    Point at;
+    int commitDoes;  // 0 nothing, 1 hides "other" (the target goes), 2 reopens the edit
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"on another control", {10, 110}, 0, {"edited commit 1.5", "other down 10,110", "other up"}},
+      {"on the edited control outside its text",
+       {80, 10},
+       0,
+       {"edited commit 1.5", "edited down 80,10", "edited up"}},
+      {"on a target the commit removed", {10, 110}, 1, {"edited commit 1.5"}},
+      {"on a control while the commit asks again", {10, 110}, 2, {"edited commit 1.5"}},
+      {"on empty space", {300, 250}, 0, {"edited commit 1.5"}},
+  };
+  for (const auto& c : cases) {
+    view.reset(400.0F, 300.0F);
+    Probe& edited = add({0, 0, 100, 40}, "edited");
+    Probe& other = add({0, 100, 100, 40}, "other");
+    edited.editable = true;
+    edited.onCommit = [&, does = c.commitDoes] {
+      if (does == 1) other.isHittable = false;
+      if (does == 2) view.beginEdit(edited);
+    };
+    view.beginEdit(edited);
+    take();
+    view.mouseDown(c.at, false, false);
+    view.mouseUp();
+    EXPECT_EQ(take(), c.seen) << c.what;
+    EXPECT_EQ(view.editing(), c.commitDoes == 2) << c.what;
+    view.endEdit(false);
+  }
 }
 
 TEST_F(ViewTest, TextEditingRules) {

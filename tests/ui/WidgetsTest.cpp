@@ -149,6 +149,20 @@ TEST(HeaderZoom, StepsWrapAfterTwo) {
   } cases[] = {{1.0, 1.5}, {1.5, 2.0},  {2.0, 0.75}, {0.75, 1.0},
                {1.2, 1.5}, {0.5, 0.75}, {3.0, 0.75}, {1.995, 0.75}};
   for (const Case& c : cases) EXPECT_EQ(nextZoomStep(c.from), c.to) << c.from;
+
+  // Only the steps that fit the screen are offered.
+  struct Fitting {
+    double from;
+    double largest;  // the largest step that fits
+    double to;
+  } fitting[] = {
+      {1.0, 1.5, 1.5},  {1.5, 1.5, 0.75},   {2.0, 1.5, 0.75},
+      {1.0, 1.0, 0.75}, {0.75, 0.75, 0.75}, {1.0, 0.5, 0.75},  // nothing fits: the smallest
+      {0.75, 2.0, 1.0},
+  };
+  for (const Fitting& f : fitting)
+    EXPECT_EQ(nextZoomStep(f.from, [&](double step) { return step <= f.largest; }), f.to)
+        << f.from << " with " << f.largest << " fitting";
 }
 
 TEST(HeaderText, NameAndBrand) {

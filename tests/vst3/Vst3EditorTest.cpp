@@ -121,7 +121,7 @@ TEST_F(Vst3Editor, GesturesBecomeEditsInOrder) {
   handler.calls.clear();
   input.click(640 + 108, 426 + 16);  // Small Speaker
   run(60);
-  input.click(640 + 108, 466 + 16);  // HQ: the latency changes at once
+  input.click(685, 466 + 16);  // HQ: the latency changes at once
   run(60);
   const std::vector<HandlerCall> expected = {
       {HandlerCall::begin, qor::smallSpeaker, 0.0},
@@ -181,7 +181,7 @@ TEST_F(Vst3Editor, TheHostsMenuItemsAreChosenInTheEditorsMenu) {
   attach();
   host::SyntheticInput input(*parent);
   if (!input.available()) GTEST_SKIP() << "no XTest";
-  constexpr int x = 504 + 52, y = 426 + 16;  // the Delta toggle; its menu opens here
+  constexpr int x = 476, y = 426 + 16;  // the Delta toggle; its menu opens here
   input.click(x, y, 3);
   run(100);
   EXPECT_EQ(handler.menuRequests, (std::vector<vst3host::MenuRequest>{{true, true, qor::delta}}));

@@ -99,7 +99,7 @@ TEST_F(Vst3EditorWin32, TheHostsMenuItemsAreChosenInTheEditorsMenu) {
   ASSERT_EQ(view->attached(hostWindow(), kPlatformTypeHWND), kResultOk);
   kit::vst3host::dispatchMessages(300);
   ASSERT_EQ(children().size(), 1u);
-  constexpr int x = 504 + 52, y = 426 + 16;  // the Delta toggle; its menu opens here
+  constexpr int x = 476, y = 426 + 16;  // the Delta toggle; its menu opens here
   click(children()[0], x, y, WM_RBUTTONDOWN, WM_RBUTTONUP);
   EXPECT_EQ(handler.menuRequests.size(), 1u);
   click(children()[0], x + 40, y + 5 + 26 + 9 + 26 + 13, WM_LBUTTONDOWN, WM_LBUTTONUP);  // Learn

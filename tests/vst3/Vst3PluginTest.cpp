@@ -174,8 +174,8 @@ TEST_F(Vst3Rig, SingleComponentTraps) {
 TEST_F(Vst3Rig, ParametersMatchTheClapFace) {
   ClapSide clap(module->modulePath());
   ASSERT_NE(clap.plugin, nullptr);
-  ASSERT_EQ(controller().getParameterCount(), 9);
-  for (int32 i = 0; i < 9; ++i) {
+  ASSERT_EQ(controller().getParameterCount(), static_cast<int32>(qor::paramCount));
+  for (int32 i = 0; i < static_cast<int32>(qor::paramCount); ++i) {
     ParameterInfo info{};
     ASSERT_EQ(controller().getParameterInfo(i, info), kResultOk);
     const clap_param_info c = *clap.plugin->paramInfo(static_cast<uint32_t>(i));
@@ -551,6 +551,23 @@ TEST_F(Vst3Rig, OnlyStereoThirtyTwoBit) {
   data.symbolicSampleSize = kSample64;
   data.numSamples = 64;
   EXPECT_EQ(instance->processor()->process(data), kResultFalse);
+}
+
+// setupProcessing refuses the rates the plug-in cannot run at (the CLAP face's activate
+// refuses the same), setActive then too, and the instance starts afterwards at one it
+// can.
+TEST_F(Vst3Rig, SetupProcessingRefusesRatesThePluginCannotRunAt) {
+  for (double rate : {0.0, 999.0, 1536001.0, 4000000.0}) {
+    ProcessSetup setup{kRealtime, kSample32, 64, rate};
+    EXPECT_NE(instance->processor()->setupProcessing(setup), kResultOk) << rate;
+  }
+  EXPECT_NE(instance->component()->setActive(true), kResultOk);  // a host that goes on regardless
+  for (double rate : {1000.0, 1234567.8, 1536000.0}) {
+    ProcessSetup setup{kRealtime, kSample32, 64, rate};
+    EXPECT_EQ(instance->processor()->setupProcessing(setup), kResultOk) << rate;
+  }
+  ASSERT_TRUE(instance->start(1536000.0, 64));
+  EXPECT_EQ(instance->process(64), kResultOk);
 }
 
 TEST_F(Vst3Rig, NullPointersFromTheHost) {

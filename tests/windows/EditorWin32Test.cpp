@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,17 @@ TEST(EditorWin32, TheDunloEditorOpensFromTheBuiltLibrary) {
   const std::vector<HWND> children = childrenOf(hostWindow());
   ASSERT_EQ(children.size(), 1u);
   EXPECT_EQ(clientSize(children[0]).cx, 880);
+
+  // A preset file named in capitals, as the dialog's "*.txt" filter offers it, loads when
+  // dropped.
+  const std::string stem = "KIT-" + std::to_string(GetCurrentProcessId()) + "-BASS";
+  const fs::path preset = fs::temp_directory_path() / (stem + ".TXT");
+  std::ofstream(preset, std::ios::binary) << "kit-state 1\namount=33\n";
+  SendMessageW(children[0], WM_DROPFILES,
+               reinterpret_cast<WPARAM>(makeDropHandle({preset.wstring()}, {400, 300})), 0);
+  session.run(100);
+  EXPECT_NE(instance->saveState().value_or("").find("text.kit.preset=" + stem + "\n"), std::string::npos);
+  fs::remove(preset);
   session.close();
   EXPECT_TRUE(childrenOf(hostWindow()).empty());
 
@@ -327,8 +339,11 @@ TEST(EditorWin32, ClosingTheEditorDuringTheFileDialogClosesTheDialogFirst) {
   ASSERT_TRUE(rig.open());
   rig.run();
   bool answered = false;
-  rig.window().view().fileRequest =
-      kit::ui::FileRequest{"Presets", "*.txt", [&](const fs::path&) { answered = true; }, nullptr};
+  kit::ui::FileRequest request;
+  request.filterName = "Presets";
+  request.filterSpec = "*.txt";
+  request.onChosen = [&](const fs::path&) { answered = true; };
+  rig.window().view().fileRequest = std::move(request);
   closingRig = &rig;
   neededCancel = false;
   SetTimer(nullptr, 0, 500, [](HWND, UINT, UINT_PTR id, DWORD) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -15,20 +16,48 @@ namespace kit::dunlo {
 
 namespace {
 
-// The temporary files being written, so an interrupt can remove them.
-constexpr int kMaxPending = 256;  // more than the jobs of a batch can have open
-std::atomic<const char*> pending[kMaxPending];
+// The temporary files being written, so an interrupt can remove them. A path is copied
+// into a slot of its own before the file is opened, and the slot is given up only after
+// the file is removed or renamed: the handler reads fixed buffers, never a string that
+// another thread may be freeing, and sees every file that can exist.
+constexpr int kMaxPending = 256;        // more than the jobs of a batch can have open
+constexpr std::size_t kMaxPath = 4096;  // longer paths cannot be opened anyway
+enum SlotState : int {
+  kFree,
+  kFilling,   // the path is being copied in
+  kOpening,   // the path is complete; its file may be being created
+  kHeld,      // the file exists (or is gone again)
+  kRemoving,  // taken by the interrupt, never given back
+};
+struct PendingSlot {
+  std::atomic<int> state{kFree};
+  char path[kMaxPath];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+PendingSlot pending[kMaxPending];
+std::atomic<bool> interrupted{false};
 
-void track(const std::string& path, bool add) {
-  for (auto& slot : pending) {
-    if (add) {
-      const char* expected = nullptr;
-      if (slot.compare_exchange_strong(expected, path.c_str())) return;
-    } else if (slot.load() == path.c_str()) {
-      slot.store(nullptr);
-      return;
-    }
+// From one state to the next; once the interrupt has taken the slot, it stays its own.
+void advance(int slot, int from, int to) {
+  if (slot < 0) return;
+  int expected = from;
+  pending[slot].state.compare_exchange_strong(expected, to);
+}
+
+// The slot now holding path, or -1 when none is free, the path does not fit or an
+// interrupt is under way (then the file must not be created).
+int hold(const std::string& path) {
+  if (path.size() >= kMaxPath) return -1;
+  for (int i = 0; i < kMaxPending; ++i) {
+    int expected = kFree;
+    if (!pending[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(pending[i].path, path.c_str(), path.size() + 1);
+    pending[i].state.store(kOpening);
+    if (!interrupted.load()) return i;
+    advance(i, kOpening, kFree);  // the interrupt waits for no file here
+    return -1;
   }
+  return -1;
 }
 
 std::string temporaryName(const std::filesystem::path& target) {
@@ -98,15 +127,18 @@ int64_t AudioReader::read(float* interleaved, int64_t frames) {
 TemporaryFile::TemporaryFile(const std::filesystem::path& target) : target_(target) {
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
   temporary_ = folder / temporaryName(target);
-  track(temporary_.native(), true);
+  slot_ = hold(temporary_.native());
 }
 
 TemporaryFile::~TemporaryFile() {
   if (committed_) return;
   std::error_code ec;
   std::filesystem::remove(temporary_, ec);
-  track(temporary_.native(), false);
+  advance(slot_, kOpening, kFree);
+  advance(slot_, kHeld, kFree);
 }
+
+void TemporaryFile::opened() { advance(slot_, kOpening, kHeld); }
 
 bool TemporaryFile::commit(std::string& error) {
   std::error_code ec;
@@ -115,7 +147,8 @@ bool TemporaryFile::commit(std::string& error) {
     error = "cannot write " + target_.string() + ": " + ec.message();
     return false;
   }
-  track(temporary_.native(), false);
+  advance(slot_, kOpening, kFree);
+  advance(slot_, kHeld, kFree);
   committed_ = true;
   return true;
 }
@@ -146,17 +179,23 @@ std::unique_ptr<AudioWriter> AudioWriter::create(const std::filesystem::path& ta
   }
   std::unique_ptr<AudioWriter> writer(new AudioWriter);
   writer->temporary_ = std::make_unique<TemporaryFile>(target);
+  if (writer->temporary_->interrupted()) {
+    error = "interrupted";
+    return nullptr;
+  }
   const std::filesystem::path& path = writer->temporary_->path();
   // Made first by hand: the system's reason is lost inside libsndfile.
   errno = 0;
   std::FILE* made = std::fopen(path.c_str(), "wbx");
   if (!made) {
+    writer->temporary_->opened();
     error = cannot + systemCause(errno, folder);
     return nullptr;
   }
   std::fclose(made);
   writer->target_ = target.string();
   writer->file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+  writer->temporary_->opened();
   if (!writer->file_) {
     error = cannot + as + ": " + libraryMessage(sf_strerror(nullptr));
     return nullptr;
@@ -205,10 +244,20 @@ bool AudioWriter::commit(std::string& error) {
 }
 
 void removePendingTemporaryFiles() {
-  for (auto& slot : pending) {
-    if (const char* path = slot.exchange(nullptr)) std::remove(path);
+  interrupted.store(true);
+  // A path being filled in or a file being created on another thread is waited for
+  // (briefly: on this very thread neither ends); the file is removed once it exists.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  for (PendingSlot& slot : pending) {
+    int state = slot.state.load();
+    while ((state == kFilling || state == kOpening) && std::chrono::steady_clock::now() < deadline)
+      state = slot.state.load();
+    if ((state == kHeld || state == kOpening) && slot.state.compare_exchange_strong(state, kRemoving))
+      std::remove(slot.path);
   }
 }
+
+bool TemporaryFile::interrupted() const { return slot_ < 0 && dunlo::interrupted.load(); }
 
 std::string containerName(int format) {
   SF_FORMAT_INFO info{};

@@ -49,10 +49,15 @@ public:
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   const std::filesystem::path& path() const { return temporary_; }
   const std::filesystem::path& target() const { return target_; }
+  // Call once the file is created (an interrupt until then waits for it a moment).
+  void opened();
+  // An interrupt is ending the program: the file must not be created.
+  bool interrupted() const;
   bool commit(std::string& error);
 
 private:
   std::filesystem::path target_, temporary_;
+  int slot_ = -1;  // where an interrupt finds the path; -1: none
   bool committed_ = false;
 };
 
@@ -85,7 +90,8 @@ std::string sampleFormatName(int format);
 // lossy file is played back as integers too).
 bool clipsAboveFullScale(int format);
 
-// Removes every temporary file still open; safe in a signal handler's aftermath.
+// Removes every temporary file still open; safe in a signal handler (on any thread),
+// which must then end the program.
 void removePendingTemporaryFiles();
 
 }  // namespace kit::dunlo

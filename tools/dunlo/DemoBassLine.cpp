@@ -1,5 +1,6 @@
 #include "tools/dunlo/DemoBassLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -9,8 +10,9 @@ DemoBassLine makeDemoBassLine() {
   constexpr double fs = DemoBassLine::sampleRate;
   constexpr double bpm = 120.0;
   constexpr double eighth = 60.0 / bpm / 2.0;  // seconds
-  // One bar of eighth notes as semitones above E1 (41.2 Hz), played four times.
-  constexpr int riff[16] = {0, 0, 12, 0, 3, 5, 0, 7, 0, 0, 12, 10, 7, 5, 3, 2};
+  // One bar of eighth notes as semitones above E1 (41.2 Hz), played four times: D1 to
+  // B1, lows that a phone cannot play.
+  constexpr int riff[16] = {0, 0, 7, 0, 3, 5, 0, 7, 0, 0, 10, 7, 5, 3, 2, -2};
   constexpr double seconds = 8.0;
   const auto frames = static_cast<size_t>(seconds * fs);
   DemoBassLine demo;
@@ -24,16 +26,18 @@ DemoBassLine makeDemoBassLine() {
     phase += hz / fs;
     phase -= std::floor(phase);
     const double w = 2.0 * std::numbers::pi * phase;
-    // A rounded saw-like tone with a plucked envelope.
-    const double tone = std::sin(w) + 0.35 * std::sin(2 * w) + 0.15 * std::sin(3 * w);
-    const double envelope = std::exp(-3.0 * inNote) * std::min(1.0, inNote * 400.0);
-    // Kick on every beat: a falling sine.
+    // A nearly pure sine (an 808-like sub bass) with a plucked envelope that starts and
+    // ends each note in 5 ms, so no click reaches the phone band.
+    const double tone = std::sin(w) + 0.08 * std::sin(2 * w);
+    const double envelope =
+        std::exp(-3.0 * inNote) * std::min({1.0, inNote * 200.0, (eighth - inNote) * 200.0});
+    // A soft kick on every beat: a sine falling from 100 Hz to 45 Hz.
     const double beatTime = std::fmod(t, 2.0 * eighth);
-    const double kickHz = 45.0 + 90.0 * std::exp(-30.0 * beatTime);
+    const double kickHz = 45.0 + 55.0 * std::exp(-40.0 * beatTime);
     const double kick =
-        0.3 * std::exp(-12.0 * beatTime) * std::sin(2.0 * std::numbers::pi * kickHz * beatTime);
+        0.22 * std::exp(-12.0 * beatTime) * std::sin(2.0 * std::numbers::pi * kickHz * beatTime);
     const double fade = std::min(1.0, (seconds - t) * 20.0);
-    const double bass = 0.3 * tone * envelope * fade;
+    const double bass = 0.45 * tone * envelope * fade;
     demo.interleaved[2 * i] = static_cast<float>(bass + kick * fade);
     demo.interleaved[2 * i + 1] = static_cast<float>(0.96 * bass + kick * fade);
   }

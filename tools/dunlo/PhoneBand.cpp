@@ -13,9 +13,9 @@ void PhoneBand::add(const float* interleaved, int64_t frames) {
   const size_t channels = filters_.size();
   for (int64_t i = 0; i < frames; ++i) {
     for (size_t c = 0; c < channels; ++c) {
-      float v = interleaved[static_cast<size_t>(i) * channels + c];
+      double v = interleaved[static_cast<size_t>(i) * channels + c];
       for (auto& section : filters_[c]) v = section.step(v);
-      energy_ += static_cast<double>(v) * static_cast<double>(v);
+      energy_ += v * v;
     }
   }
   samples_ += frames * static_cast<int64_t>(channels);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/state/StateText.h"
 #include "tools/dunlo/AudioFile.h"
 #include "tools/dunlo/AverageSpectrum.h"
 #include "tools/dunlo/Command.h"
@@ -33,6 +34,7 @@
 #include "tools/dunlo/StateOptions.h"
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
+#include "product/dsp/SignalPath.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -180,8 +182,8 @@ struct Job {
   }
 };
 
-// The Frequency line's place and the "key=value" texts of the parameters away from
-// their defaults, as the plug-in writes them.
+// The Frequency line's place, the "key=value" texts of the parameters away from their
+// defaults, as the plug-in writes them.
 void describeSettings(Job& job, const host::PluginInstance& plugin) {
   const std::vector<ParamKey> keys = parameterKeys(plugin);
   for (const ParamKey& key : keys) {
@@ -239,14 +241,21 @@ std::string clippingAdvice(const Job& job) {
 // does on its main thread.
 std::unique_ptr<host::PluginInstance> activatedInstance(const host::Module& module, host::Host& host,
                                                         const Settings& settings,
-                                                        const std::vector<std::string>& sets, int rate) {
+                                                        const std::vector<std::string>& sets,
+                                                        const fs::path& in, int rate) {
   std::string error;
   auto plugin = host::PluginInstance::create(module, host.clapHost(), error, settings.pluginId);
   if (!plugin) throw Failure{"cannot create the plug-in: " + error};
   if (!applyStateOptions(*plugin, settings.options, error)) throw Failure{error};
   applySettings(*plugin, sets);
-  if (!plugin->activate(rate, 1, settings.block))
-    throw Failure{"the plug-in refused to run at " + std::to_string(rate) + " Hz"};
+  if (!plugin->activate(rate, 1, settings.block)) {
+    std::string message =
+        in.string() + ": the plug-in cannot run at the file's sample rate of " + std::to_string(rate) + " Hz";
+    if (!qor::SignalPath::supportsRate(rate))
+      message += " (Dunlo runs at " + std::to_string(static_cast<int>(qor::SignalPath::minSampleRate)) +
+                 " to " + std::to_string(static_cast<int>(qor::SignalPath::maxSampleRate)) + " Hz)";
+    throw Failure{message};
+  }
   return plugin;
 }
 
@@ -283,7 +292,7 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   }
 
   job.host = std::make_unique<host::Host>();
-  job.plugin = activatedInstance(module, *job.host, settings, settings.sets, source.sampleRate);
+  job.plugin = activatedInstance(module, *job.host, settings, settings.sets, job.in, source.sampleRate);
   host::PluginInstance& plugin = *job.plugin;
   job.latency = plugin.latencySamples().value_or(0);
   describeSettings(job, plugin);
@@ -292,13 +301,14 @@ void prepare(Job& job, const host::Module& module, const Settings& settings) {
   job.preset = presetNameOf(plugin);
   if (!job.picture.empty()) {
     for (auto* spectrum : {&job.inputSpectrum, &job.outputSpectrum, &job.addedSpectrum})
-      *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate);
+      *spectrum = std::make_unique<AverageSpectrum>(source.sampleRate, job.frames);
     const std::vector<ParamKey> keys = parameterKeys(plugin);
     if (std::any_of(keys.begin(), keys.end(), [](const ParamKey& key) { return key.key == "amount"; })) {
       job.referenceHost = std::make_unique<host::Host>();
       std::vector<std::string> sets = settings.sets;
       sets.emplace_back("amount=0");
-      job.reference = activatedInstance(module, *job.referenceHost, settings, sets, source.sampleRate);
+      job.reference =
+          activatedInstance(module, *job.referenceHost, settings, sets, job.in, source.sampleRate);
     }
   }
 }
@@ -615,6 +625,8 @@ PictureStatus writePicture(Job& job, const Settings& settings, std::string& erro
   picture.frequency = job.frequency;
   picture.frequencyText = job.frequencyText;
   picture.settings = job.settingsText;
+  picture.preset = job.preset;
+  picture.phoneBand = phoneBandText(job.summary.phoneIn, job.summary.phoneOut);
   return writeSpectrumPicture(picture, job.picture, error);
 }
 
@@ -780,8 +792,11 @@ int runRender(const ParsedOptions& options) {
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
   try {
-    const Settings settings = readSettings(options);
     const bool demo = options.has("demo");
+    // The demo shows the preset made for phones, unless told what to load.
+    ParsedOptions used = options;
+    if (demo && !used.has("preset") && !used.has("state")) used.values["preset"] = demoPreset;
+    const Settings settings = readSettings(used);
     const auto outDir = options.value("out-dir");
     const size_t given = options.positional.size();
     if (demo ? given != 1 || outDir : outDir ? given < 1 : given != 2) {

@@ -1,10 +1,11 @@
 #pragma once
 
 // The picture dunlo render --plot makes of a render: the spectra of the input, of the
-// output and of the harmonics added, on the editor's stage with its grid, the Frequency
-// line and the "Phone" mark, a legend and the settings in one line. One layout in
-// logical units (450 high, as wide as the picture's proportions make it), drawn as PNG
-// through the editor's own NanoVG drawing or written as SVG.
+// output and of the harmonics added, on the editor's stage with the Frequency line, the
+// "Phone" mark and the phone band shaded, axes in Hz and dB, a legend, and the preset and
+// settings in one line. One layout in logical units (450 high, as wide as the picture's
+// proportions make it), drawn by one function through the editor's canvas: NanoVG for
+// PNG, SVG for SVG.
 
 #include <filesystem>
 #include <string>
@@ -21,26 +22,36 @@ struct SpectrumPicture {
   double frequency = 100.0;                     // Hz, the Frequency line
   std::string frequencyText;                    // its value as the plug-in writes it
   std::string settings;                         // "key=value, ..." of what differs from the defaults
+  std::string preset;                           // the preset's name when one was loaded
+  std::string phoneBand;                        // the render's phone-band figures, as it printed them
 };
 
 inline constexpr float pictureLogicalHeight = 450.0F;
 inline constexpr double phoneMarkHertz = 200.0;  // where the editor puts the "Phone" mark
+// The band a phone plays, as the Small Speaker filter passes it (high-pass at 200 Hz,
+// low-pass at 8 kHz): shaded on the stage.
+inline constexpr double phoneBandLow = phoneMarkHertz, phoneBandHigh = 8000.0;
+inline constexpr float pictureSmallestText = 11.0F;  // px at 450 logical px high
 
 struct PictureLayout {
-  float scale;  // pixels per logical unit
-  float width;  // logical
-  glyph::Rect stage;
-  glyph::Point title, legendRight, settings;  // text anchors: left or right end, middle of the line
+  float scale;        // pixels per logical unit
+  float width;        // logical
+  glyph::Rect stage;  // dB labels left of it, Hz labels under it
+  // Text anchors: the left or right end and the middle of the line.
+  glyph::Point title, legendRight, phoneBand, settings;
 };
 
 inline PictureLayout pictureLayout(int width, int height) {
   PictureLayout l{};
   l.scale = static_cast<float>(height) / pictureLogicalHeight;
   l.width = static_cast<float>(width) / l.scale;
-  l.stage = {16.0F, 36.0F, l.width - 32.0F, pictureLogicalHeight - 68.0F};
-  l.title = {16.0F, 18.0F};
-  l.legendRight = {l.width - 16.0F, 18.0F};
-  l.settings = {16.0F, pictureLogicalHeight - 16.0F};
+  // Narrower than 16:9, the legend takes a row of its own under the title.
+  const float top = l.width < 760.0F ? 56.0F : 38.0F;
+  l.stage = {62.0F, top, l.width - 62.0F - 20.0F, pictureLogicalHeight - top - 72.0F};
+  l.title = {20.0F, 19.0F};
+  l.legendRight = {l.width - 20.0F, top - 19.0F};
+  l.phoneBand = {20.0F, pictureLogicalHeight - 34.0F};
+  l.settings = {20.0F, pictureLogicalHeight - 16.0F};
   return l;
 }
 

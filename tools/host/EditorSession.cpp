@@ -10,6 +10,7 @@ double nowSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 constexpr double timerPeriod = 0.016;
+constexpr double idlePeriod = 1.0 / 30.0;  // the host's own idle, where it reads the plug-in's events
 }  // namespace
 
 EditorSession::EditorSession(Host& host, const clap_plugin_t* plugin) : host_(host), plugin_(plugin) {
@@ -61,14 +62,20 @@ void EditorSession::close() {
 void EditorSession::step() {
   if (onStep) onStep();
   if (flushOnRequest && host_.takeFlushRequest()) flushParams();
+  // request_callback is answered at the next step, before the host has read the events
+  // that the plug-in just sent: the strictest order a host may take.
   if (host_.takeCallbackRequest() && plugin_ && plugin_->on_main_thread) plugin_->on_main_thread(plugin_);
+  const double now = nowSeconds();
+  if (now - lastIdle_ >= idlePeriod) {
+    lastIdle_ = now;
+    host_.mirror().readOutputs();
+  }
   if (pendingSize_ && open_) {
     const auto [w, h] = *pendingSize_;
     pendingSize_.reset();
     if (onAcceptedResize) onAcceptedResize(w, h);
     setSizeAnswers.push_back(gui_->set_size(plugin_, w, h));
   }
-  const double now = nowSeconds();
   if (timersRun && now - lastTimer_ >= timerPeriod) {
     lastTimer_ = now;
     host_.fireTimers(plugin_);

@@ -3,10 +3,12 @@
 // A host's side of an open plug-in editor: creates it through "clap.gui" in the
 // plug-in's preferred api, embeds it in a parent window, and runs the host's main loop
 // for a while: the parent's events, the plug-in's timers every 16 ms (on this, the
-// main thread), on_main_thread when the plug-in asked for it, and the host's answer to
-// request_resize, which, when it accepts, resizes the parent and calls set_size at the
-// next loop step as hosts do. The host watches the plug-in's values while the session
-// lives (strict rescans, Host.h).
+// main thread), on_main_thread at the next step after the plug-in asked for it, the
+// host's idle 30 times a second, where it reads the values of the plug-in's output events
+// (before that it does not know them), and the host's answer to request_resize, which,
+// when it accepts, resizes the parent and calls set_size at the next loop step as hosts
+// do. The host watches the plug-in's values while the session lives (strict rescans,
+// Host.h).
 
 #include <clap/clap.h>
 
@@ -65,6 +67,7 @@ private:
   bool watching_ = false;  // this session started the host's watch
   std::optional<std::pair<uint32_t, uint32_t>> pendingSize_;
   double lastTimer_ = 0.0;
+  double lastIdle_ = 0.0;
 };
 
 }  // namespace kit::host

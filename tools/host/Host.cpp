@@ -24,9 +24,17 @@ int64_t targetId(const clap_context_menu_target_t* target) { return target ? int
 // The C callbacks of the host record and its extensions; each recovers the Host
 // from host_data, records the call, then runs the hook or the default answer.
 struct HostCallbacks {
+  // A call a host answers at once, by calling back into the plug-in or by restarting it,
+  // must not come while the host is already doing so for the plug-in's last request.
+  static void notNested(Host& host, const char* name) {
+    if (host.rescanning_.load() > 0)
+      host.violation(std::string(name) + " was called from inside the host's clap_host_params.rescan");
+  }
+
   static void requestRestart(const clap_host_t* h) {
     Host& host = Host::from(h);
     host.record("host.request_restart");
+    notNested(host, "clap_host.request_restart");
     if (host.onRequestRestart) host.onRequestRestart();
   }
   static void requestProcess(const clap_host_t* h) {
@@ -44,15 +52,13 @@ struct HostCallbacks {
   static void paramsRescan(const clap_host_t* h, clap_param_rescan_flags flags) {
     Host& host = Host::from(h);
     host.record("params.rescan", {flags});
-    for (const std::string& violation : host.mirror_.rescan(flags)) {
-      if (host.onStrictViolation) {
-        host.onStrictViolation(violation);
-      } else {
-        std::fprintf(stderr, "kit test host: %s\n", violation.c_str());
-        std::abort();
-      }
-    }
+    if (std::this_thread::get_id() != host.mainThread_)
+      host.violation("clap_host_params.rescan was called off the main thread");
+    notNested(host, "clap_host_params.rescan");
+    ++host.rescanning_;
+    for (const std::string& violation : host.mirror_.rescan(flags)) host.violation(violation);
     if (host.onRescan) host.onRescan(flags);
+    --host.rescanning_;
   }
   static void paramsClear(const clap_host_t* h, clap_id id, clap_param_clear_flags flags) {
     Host::from(h).record("params.clear", {id, flags});
@@ -67,6 +73,7 @@ struct HostCallbacks {
   static void latencyChanged(const clap_host_t* h) {
     Host& host = Host::from(h);
     host.record("latency.changed");
+    notNested(host, "clap_host_latency.changed");
     if (host.onLatencyChanged) host.onLatencyChanged();
   }
 
@@ -172,6 +179,7 @@ struct HostCallbacks {
 Host::Host(size_t callCapacity) : mainThread_(std::this_thread::get_id()) {
   calls_.reserve(callCapacity);
   offered_.fill(true);
+  mirror_.report = [this](const std::string& what) { violation(what); };
   host_.clap_version = CLAP_VERSION;
   host_.host_data = this;
   host_.name = "kit test host";
@@ -226,6 +234,15 @@ void Host::offerNone() {
 bool Host::offers(HostExtension extension) const {
   std::lock_guard lock(mutex_);
   return offered_[size_t(extension)];
+}
+
+void Host::violation(const std::string& what) {
+  if (onStrictViolation) {
+    onStrictViolation(what);
+    return;
+  }
+  std::fprintf(stderr, "kit test host: %s\n", what.c_str());
+  std::abort();
 }
 
 void Host::record(const char* name, std::initializer_list<int64_t> args) {

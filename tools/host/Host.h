@@ -11,9 +11,15 @@
 //
 // The host is strict about parameter values (ParamMirror.h): once it watches a plug-in
 // (PluginInstance and EditorSession start that), every rescan without the values flag
-// compares what the plug-in reports with what its events told the host. A difference
-// goes to onStrictViolation, or, when that is not set, is printed and aborts the
-// program, as strict hosts do: the test that caused it fails.
+// compares what the plug-in reports with what the host knows, and the host knows a value
+// of the plug-in's output events only once its main thread has read them at its idle
+// (ParamMirror::readOutputs; EditorSession does it 30 times a second), where it also
+// checks the plug-in's gestures and ids as the reference host does. A rescan off the
+// main thread, and a rescan, restart request or latency change that the plug-in makes
+// from inside the host's own rescan (while the host reads the values back, as hosts do,
+// or runs onRescan), are violations too. A violation goes to onStrictViolation, or, when
+// that is not set, is printed and aborts the program, as strict hosts do: the test that
+// caused it fails.
 
 #include <clap/clap.h>
 
@@ -128,6 +134,8 @@ public:
   // ----- strict parameter values
   ParamMirror& mirror() { return mirror_; }
   std::function<void(const std::string& violation)> onStrictViolation;
+  // Reports a violation of the host's rules as described above.
+  void violation(const std::string& what);
 
   // ----- what a host's main loop does later (EditorSession runs these)
   // Whether the plug-in asked for request_callback (or request_flush) since the last take.
@@ -155,6 +163,7 @@ private:
   ParamMirror mirror_;
   std::atomic<bool> callbackRequested_{false};
   std::atomic<bool> flushRequested_{false};
+  std::atomic<int> rescanning_{0};  // the host is inside its own params.rescan
 };
 
 }  // namespace kit::host

@@ -43,6 +43,7 @@ bool ParamMirror::watch(const clap_plugin_t* plugin) {
   plugin_ = plugin;
   params_ = params;
   known_ = std::move(known);
+  eventViolations_.clear();
   return true;
 }
 
@@ -52,6 +53,7 @@ void ParamMirror::forget(const clap_plugin_t* plugin) {
   plugin_ = nullptr;
   params_ = nullptr;
   known_.clear();
+  eventViolations_.clear();
 }
 
 const clap_plugin_t* ParamMirror::watched() const {
@@ -64,6 +66,41 @@ void ParamMirror::note(clap_id id, double value) {
   for (Known& k : known_) {
     if (k.id == id) k.value = value;
   }
+}
+
+void ParamMirror::publishOutputs() {
+  std::lock_guard lock(mutex_);
+  for (Known& k : known_) {
+    if (!k.held.full) continue;
+    k.queued = k.held;
+    k.held = {};
+  }
+}
+
+size_t ParamMirror::readOutputs() {
+  size_t taken = 0;
+  std::vector<std::string> violations;
+  {
+    std::lock_guard lock(mutex_);
+    for (Known& k : known_) {
+      if (!k.queued.full) continue;
+      k.value = k.queued.value;
+      k.queued = {};
+      ++taken;
+    }
+    violations.swap(eventViolations_);
+  }
+  for (const std::string& violation : violations) {
+    if (report) report(violation);
+  }
+  return taken;
+}
+
+size_t ParamMirror::unreadOutputs() const {
+  std::lock_guard lock(mutex_);
+  size_t n = 0;
+  for (const Known& k : known_) n += k.held.full || k.queued.full;
+  return n;
 }
 
 void ParamMirror::noteInput(const clap_input_events_t* in) {
@@ -80,10 +117,34 @@ void ParamMirror::noteInput(const clap_input_events_t* in) {
 }
 
 void ParamMirror::noteOutput(const clap_event_header_t* header) {
-  if (header && header->space_id == CLAP_CORE_EVENT_SPACE_ID && header->type == CLAP_EVENT_PARAM_VALUE &&
-      header->size >= sizeof(clap_event_param_value_t)) {
-    const auto* event = reinterpret_cast<const clap_event_param_value_t*>(header);
-    note(event->param_id, event->value);
+  if (!header || header->space_id != CLAP_CORE_EVENT_SPACE_ID) return;
+  const bool value =
+      header->type == CLAP_EVENT_PARAM_VALUE && header->size >= sizeof(clap_event_param_value_t);
+  const bool gesture =
+      (header->type == CLAP_EVENT_PARAM_GESTURE_BEGIN || header->type == CLAP_EVENT_PARAM_GESTURE_END) &&
+      header->size >= sizeof(clap_event_param_gesture_t);
+  if (!value && !gesture) return;
+  const clap_id id = value ? reinterpret_cast<const clap_event_param_value_t*>(header)->param_id
+                           : reinterpret_cast<const clap_event_param_gesture_t*>(header)->param_id;
+  std::lock_guard lock(mutex_);
+  if (!plugin_) return;
+  Known* known = nullptr;
+  for (Known& k : known_) {
+    if (k.id == id) known = &k;
+  }
+  // The reference host's checks of the plug-in's events, in its words.
+  if (!known) {
+    eventViolations_.push_back("Plugin produced a CLAP_EVENT_PARAM_SET with an unknown param_id: " +
+                               std::to_string(id));
+  } else if (value) {
+    known->held = {true, reinterpret_cast<const clap_event_param_value_t*>(header)->value};
+  } else if (header->type == CLAP_EVENT_PARAM_GESTURE_BEGIN) {
+    if (known->adjusting) eventViolations_.push_back("The plugin sent BEGIN_ADJUST twice");
+    known->adjusting = true;
+  } else {
+    if (!known->adjusting)
+      eventViolations_.push_back("The plugin sent END_ADJUST without a preceding BEGIN_ADJUST");
+    known->adjusting = false;
   }
 }
 
@@ -117,11 +178,10 @@ std::vector<std::string> ParamMirror::rescan(uint32_t flags) {
     if (flags & CLAP_PARAM_RESCAN_VALUES) {
       k.value = values[i];
     } else if (!same(values[i], k.value)) {
-      violations.push_back("params.rescan(" + std::to_string(flags) +
-                           ") without CLAP_PARAM_RESCAN_VALUES, but a value changed that no event told "
-                           "the host of: id " +
-                           std::to_string(k.id) + " \"" + k.name + "\" reads " + number(values[i]) +
-                           ", the host knows " + number(k.value));
+      violations.push_back(
+          "a parameter's value did change but the flag CLAP_PARAM_RESCAN_VALUES was not specified; id: " +
+          std::to_string(k.id) + ", name: " + k.name + " (rescan flags " + std::to_string(flags) +
+          "; the plug-in reads " + number(values[i]) + ", the host knows " + number(k.value) + ")");
     }
   }
   return violations;
@@ -132,6 +192,8 @@ MirroredOutput::MirroredOutput(ParamMirror& mirror, const clap_output_events_t* 
   list_.ctx = this;
   list_.try_push = tryPush;
 }
+
+MirroredOutput::~MirroredOutput() { mirror_.publishOutputs(); }
 
 bool MirroredOutput::tryPush(const clap_output_events_t* list, const clap_event_header_t* event) {
   auto* self = static_cast<MirroredOutput*>(list->ctx);

@@ -2,7 +2,7 @@
 
 // The signal path proper, both channels side by side in the lanes of one vector, written
 // once and compiled once per instruction set (namespace qor::QOR_SIMD, see Lanes.h).
-// BassEngine (BassEngine.h) picks one build at load and calls its functions
+// SignalPath (SignalPath.h) picks one build at load and calls its functions
 // (EngineSse.h, EngineAvx2.h).
 
 #include "product/dsp/Biquad.h"
@@ -11,6 +11,7 @@
 #include "product/dsp/FeedSink.h"
 #include "product/dsp/HarmonicGenerator.h"
 #include "product/dsp/Oversampler.h"
+#include "product/dsp/PreciseChain.h"
 #include "product/dsp/SkewedChain.h"
 #include "product/dsp/Smoother.h"
 
@@ -26,16 +27,18 @@ public:
   static constexpr std::uint32_t hqLatency = Oversampler<F4>::latency;
   static_assert(hqLatency == kHqLatency && Oversampler<F4>::maxBlock >= chunkFrames);
 
-  void prepare(double sampleRate, const Controls& controls) {
+  void prepare(double sampleRate, const ParamValues& controls) {
     lastFrequency = 0.0;
     rate = sampleRate;
     hqActive = controls.hq > 0.5;
+    precise = rate > kFloatSectionsMaxRate;
     const RateDesign d = RateDesign::of(rate, hqActive);
     generator.prepare(d.generator);
-    smallSpeaker.set(0, d.speakerHigh);
-    smallSpeaker.set(1, d.speakerHigh);
-    smallSpeaker.set(2, d.speakerLow);
-    smallSpeaker.set(3, d.speakerLow);
+    for (std::size_t k = 0; k < 4; ++k) {
+      const BiquadDesign64& section = k < 2 ? d.speakerHigh : d.speakerLow;
+      smallSpeaker.set(k, section.rounded());
+      preciseSmallSpeaker.set(k, section);
+    }
     amount.coefficient = subGain.coefficient = speakerFade.coefficient = d.smoothing;
     mix.coefficient = deltaFactor.coefficient = d.smoothing;
     outputGain.coefficient = guardFade.coefficient = d.smoothing;
@@ -48,13 +51,16 @@ public:
     reset(controls);
   }
 
-  void reset(const Controls& controls) {
-    const Targets t = Targets::fromControls(controls);
+  void reset(const ParamValues& controls) {
+    const Targets t = Targets::fromValues(controls);
     crossover.clear();
     generator.rest(t.character, t.reach);
     oversampler.clear();
     harmonicBand.clear();
     smallSpeaker.clear();
+    preciseCrossover.clear();
+    preciseHarmonicBand.clear();
+    preciseSmallSpeaker.clear();
     toneState = F4{};
     amount.snap(t.amount);
     subGain.snap(t.subGain);
@@ -74,7 +80,7 @@ public:
   }
 
   void processFrames(const float* const in[2], float* const out[2], std::uint32_t frames,
-                     const Controls& controls, FeedSink* feed) {
+                     const ParamValues& controls, FeedSink* feed) {
     // The input feed goes first, before out (which may alias in) is written.
     if (feed != nullptr) {
       float mono[chunkFrames];
@@ -89,7 +95,7 @@ public:
     }
 
     designForFrequency(controls.frequency);
-    const Targets t = Targets::fromControls(controls);
+    const Targets t = Targets::fromValues(controls);
     amount.target = t.amount;
     subGain.target = t.subGain;
     speakerFade.target = t.smallSpeaker;
@@ -120,16 +126,19 @@ private:
     if (f == lastFrequency) return;
     lastFrequency = f;
     const FrequencyDesign d = FrequencyDesign::of(f, rate);
+    const BiquadDesign lowAtFc = d.lowAtFc.rounded(), highAtFc = d.highAtFc.rounded();
     for (std::size_t k = 0; k < 2; ++k) {
-      crossover.setLane(k, 0, d.lowAtFc);
-      crossover.setLane(k, 1, d.lowAtFc);
-      crossover.setLane(k, 2, d.highAtFc);
-      crossover.setLane(k, 3, d.highAtFc);
+      crossover.setLane(k, 0, lowAtFc);
+      crossover.setLane(k, 1, lowAtFc);
+      crossover.setLane(k, 2, highAtFc);
+      crossover.setLane(k, 3, highAtFc);
     }
-    harmonicBand.set(0, d.highAtFc);
-    harmonicBand.set(1, d.highAtFc);
-    harmonicBand.set(2, d.lowAtFb);
-    harmonicBand.set(3, d.lowAtFb);
+    preciseCrossover.set(d.lowAtFc, d.highAtFc);
+    for (std::size_t k = 0; k < 4; ++k) {
+      const BiquadDesign64& section = k < 2 ? d.highAtFc : d.lowAtFb;
+      harmonicBand.set(k, section.rounded());
+      preciseHarmonicBand.set(k, section);
+    }
     toneCoef = d.toneCoef;
     generator.orderScale = F4{} + GeneratorTimes::reachScale(f, hqActive ? 4.0 * rate : rate);
   }
@@ -168,7 +177,10 @@ private:
       bands[i] = __builtin_shufflevector(x, x, 0, 1, 0, 1);
       if (matching) loudness[i] = x;
     }
-    crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
+    if (precise)
+      preciseCrossover.run(bands, bands, frames, settleFrame, kSettleFloor);
+    else
+      crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
 
     // 3. Harmonics: skipped entirely, states untouched, in frames whose Amount is 0. The
     // frames that run are gathered, and each stage runs over all of them in turn.
@@ -199,7 +211,10 @@ private:
     generator = g;
     const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
     const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
-    harmonicBand.run(s, s, count, settleAt, kSettleFloor);
+    if (precise)
+      preciseHarmonicBand.run(s, s, count, settleAt, kSettleFloor);
+    else
+      harmonicBand.run(s, s, count, settleAt, kSettleFloor);
     for (std::uint32_t j = 0; j < count; ++j) {
       const std::uint32_t i = active[j];
       const F4 lowPart = toneState = s[j] + (toneState - s[j]) * toneCoef;
@@ -276,7 +291,10 @@ private:
     // Small Speaker: always running, faded in by S. The band sums are done with: the
     // filtered signal goes there.
     F4* const speaker = bands;
-    smallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+    if (precise)
+      preciseSmallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+    else
+      smallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
     for (std::uint32_t i = 0; i < frames; ++i) {
       const F4 o = h[i] + (speaker[i] - h[i]) * S[i];
       out[0][i] = o[0];
@@ -346,6 +364,7 @@ private:
   double rate = 48000.0;
   double lastFrequency = 0.0;  // Hz the filters were last designed for; 0: none
   bool hqActive = false;
+  bool precise = false;  // the sections run in double: above kFloatSectionsMaxRate
   float toneCoef = 0.0f;
   // The channel states, kept in their lanes: lanes 0 and 1 are left and right, except
   // the crossover's 2 and 3 (its high-pass sections); unused lanes stay zero.
@@ -370,6 +389,11 @@ private:
   std::uint32_t dryDelayLength = 0;  // 36 while HQ is latched, else 0
   std::uint32_t dryDelayPosition = 0;
   std::uint32_t settleCountdown = chunkFrames;  // frames until tiny states are next zeroed
+  // The crossover, harmonic band and small speaker again in double, used while precise
+  // (kept apart from the members every frame touches).
+  PreciseCrossover preciseCrossover;
+  PreciseChain<4> preciseHarmonicBand;
+  PreciseChain<4> preciseSmallSpeaker;
 };
 
 }  // namespace qor::QOR_SIMD

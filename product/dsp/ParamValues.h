@@ -20,7 +20,7 @@ inline constexpr std::uint32_t paramCount = 0 QOR_DUNLO_PARAMS(QOR_PARAM_ONE);
 #undef QOR_PARAM_ONE
 
 // The parameters' defaults by id.
-inline constexpr double controlDefaults[paramCount] = {
+inline constexpr double paramDefaults[paramCount] = {
 #define QOR_PARAM_DEFAULT(id, field, key, name, unit, min, max, def, ...) def,
     QOR_DUNLO_PARAMS(QOR_PARAM_DEFAULT)
 #undef QOR_PARAM_DEFAULT
@@ -28,16 +28,16 @@ inline constexpr double controlDefaults[paramCount] = {
 
 // The plain parameter values the signal path reads, one field per parameter, in the
 // product's units (Hz, %, dB, toggles as 0/1); a default one holds the defaults.
-struct Controls {
-#define QOR_PARAM_FIELD(id, field, ...) double field = controlDefaults[id];
+struct ParamValues {
+#define QOR_PARAM_FIELD(id, field, ...) double field = paramDefaults[id];
   QOR_DUNLO_PARAMS(QOR_PARAM_FIELD)
 #undef QOR_PARAM_FIELD
 };
 
 // The field of each parameter, indexed by its id: what ties a parameter to the value the
 // engine reads.
-inline constexpr double Controls::*const controlField[paramCount] = {
-#define QOR_PARAM_MEMBER(id, field, ...) &Controls::field,
+inline constexpr double ParamValues::*const paramField[paramCount] = {
+#define QOR_PARAM_MEMBER(id, field, ...) &ParamValues::field,
     QOR_DUNLO_PARAMS(QOR_PARAM_MEMBER)
 #undef QOR_PARAM_MEMBER
 };
@@ -57,10 +57,10 @@ constexpr bool idsAreIndices() {
 static_assert(idsAreIndices());
 constexpr bool everyIdHasItsField() {
   for (std::uint32_t id = 0; id < paramCount; ++id)
-    if (controlField[id] == nullptr) return false;
+    if (paramField[id] == nullptr) return false;
   return true;
 }
 static_assert(everyIdHasItsField());
-static_assert(sizeof(Controls) == paramCount * sizeof(double), "one field per parameter, nothing else");
+static_assert(sizeof(ParamValues) == paramCount * sizeof(double), "one field per parameter, nothing else");
 
 }  // namespace qor

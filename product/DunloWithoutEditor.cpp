@@ -1,5 +1,5 @@
-// The product without the editor: nothing is installed, so buildView is never called
-// (DunloEditor.cpp has the layout).
+// The build without an editor (DUNLO_EDITOR off): nothing is installed, so buildView is
+// never called (DunloEditor.cpp has the layout).
 #include "product/Dunlo.h"
 
 namespace qor {

@@ -1,0 +1,193 @@
+// Figures of the stages after Mix and Delta, printed as a table (not timed):
+// - Clip Guard over hot signals: the largest sample out and the largest peak between
+//   samples, measured at 4x by a 4x interpolation (windowed sinc, 64 taps per phase);
+// - Match on pink noise and a bass line: the output's loudness against the input's
+//   (BS.1770, ungated) over 5..10 s and over 2..4 s, for settings that change it.
+// Run: dunlo_output_stage_figures
+
+#include "product/dsp/ParamValues.h"
+#include "product/dsp/SignalPath.h"
+#include "tests/dsp/EngineHarness.h"
+#include "tests/dsp/FlushToZero.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using dsptest::Stereo;
+constexpr double kFs = 48000.0;
+
+Stereo renderWith(const Stereo& in, const qor::ParamValues& c) {
+  qor::SignalPath e;
+  e.prepare(kFs, c);
+  return dsptest::render(e, in, c, 512);
+}
+
+double dbfs(double v) { return 20.0 * std::log10(std::max(v, 1e-12)); }
+
+// The largest of |x| at 4x: every sample and three interpolated points between each pair.
+double truePeak(const std::vector<float>& x) {
+  constexpr int taps = 64, half = taps / 2;
+  double coef[4][taps];
+  for (int p = 0; p < 4; ++p)
+    for (int k = 0; k < taps; ++k) {
+      const double t = (k - half + 1) - p / 4.0;  // distance from the point in samples
+      const double sinc = t == 0.0 ? 1.0 : std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
+      const double w = 0.5 + 0.5 * std::cos(std::numbers::pi * t / (half + 1));
+      coef[p][k] = sinc * w;
+    }
+  double peak = 0.0;
+  for (std::size_t i = half; i + half < x.size(); ++i)
+    for (int p = 0; p < 4; ++p) {
+      double sum = 0.0;
+      for (int k = 0; k < taps; ++k)
+        sum += coef[p][k] * static_cast<double>(x[i + static_cast<std::size_t>(k) - half + 1]);
+      peak = std::max(peak, std::fabs(sum));
+    }
+  return peak;
+}
+
+Stereo square(double hz, float a, std::size_t n) {
+  Stereo s(n);
+  for (std::size_t i = 0; i < n; ++i)
+    s.left[i] = s.right[i] = std::fmod(static_cast<double>(i) * hz / kFs, 1.0) < 0.5 ? a : -a;
+  return s;
+}
+
+Stereo scaled(Stereo s, float g) {
+  for (float& v : s.left) v *= g;
+  for (float& v : s.right) v *= g;
+  return s;
+}
+
+Stereo noise(float a, std::size_t n) {
+  Stereo s(n);
+  std::uint32_t r = 5;
+  for (std::size_t i = 0; i < n; ++i) {
+    r = r * 1664525u + 1013904223u;
+    s.left[i] = a * (static_cast<float>(r >> 8) / 8388608.0f - 1.0f);
+    s.right[i] = -s.left[i];
+  }
+  return s;
+}
+
+Stereo pinkAndBass(std::size_t n) {
+  Stereo s(n);
+  std::uint32_t r = 99;
+  double b[2][3]{};
+  const double notes[] = {41.2, 55.0, 49.0, 61.7, 82.4, 73.4, 55.0, 46.2};
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kFs;
+    const std::size_t note = static_cast<std::size_t>(t * 4.0);
+    const double age = t - static_cast<double>(note) / 4.0;
+    const double bass =
+        0.45 * std::exp(-4.0 * age) * std::sin(2.0 * std::numbers::pi * notes[note % 8] * age);
+    for (int c = 0; c < 2; ++c) {
+      r = r * 1664525u + 1013904223u;
+      const double white = static_cast<double>(r >> 8) / 8388608.0 - 1.0;
+      b[c][0] = 0.99765 * b[c][0] + white * 0.0990460;
+      b[c][1] = 0.96300 * b[c][1] + white * 0.2965164;
+      b[c][2] = 0.57000 * b[c][2] + white * 1.0526913;
+      (c == 0 ? s.left : s.right)[i] =
+          static_cast<float>(bass + (b[c][0] + b[c][1] + b[c][2] + white * 0.1848) * 0.01);
+    }
+  }
+  return s;
+}
+
+double loudness(const Stereo& s, std::size_t from, std::size_t to) {
+  double sum = 0.0;
+  for (const std::vector<float>* ch : {&s.left, &s.right}) {
+    double z[2][2]{}, power = 0.0;
+    const double bb[2][3] = {{1.53512485958697, -2.69169618940638, 1.19839281085285}, {1.0, -2.0, 1.0}};
+    const double aa[2][2] = {{-1.69065929318241, 0.73248077421585}, {-1.99004745483398, 0.99007225036621}};
+    for (std::size_t i = 0; i < to; ++i) {
+      double x = (*ch)[i];
+      for (int k = 0; k < 2; ++k) {
+        const double y = bb[k][0] * x + z[k][0];
+        z[k][0] = bb[k][1] * x - aa[k][0] * y + z[k][1];
+        z[k][1] = bb[k][2] * x - aa[k][1] * y;
+        x = y;
+      }
+      if (i >= from) power += x * x;
+    }
+    sum += power / static_cast<double>(to - from);
+  }
+  return -0.691 + 10.0 * std::log10(sum);
+}
+
+}  // namespace
+
+int main() {
+  ScopedFlushToZero ftz;
+  const std::size_t n = 96000;
+  struct Hot {
+    const char* name;
+    Stereo signal;
+  } hot[] = {
+      {"full-scale 100 Hz square", square(100.0, 1.0f, n)},
+      {"full-scale 1 kHz square", square(1000.0, 1.0f, n)},
+      {"full-scale 5 kHz square", square(5000.0, 1.0f, n)},
+      {"0 dBFS 50 Hz sine", dsptest::sine(50.0, 1.0, kFs, n)},
+      {"0 dBFS 11025 Hz sine", dsptest::sine(11025.0, 1.0, kFs, n)},
+      {"0 dBFS 15 kHz sine", dsptest::sine(15000.0, 1.0, kFs, n)},
+      {"white noise, 0 dBFS peaks", noise(1.0f, n)},
+      {"bass-rich at +8 dB", scaled(dsptest::bassRich(kFs, n), 2.5f)},
+  };
+  std::printf("Clip Guard: Amount 100, Character 80; largest sample / 4x true peak, dBFS\n");
+  std::printf("%-28s %22s %22s %22s %22s\n", "signal", "off, 0 dB", "on, 0 dB", "on, +12 dB",
+              "on, +12 dB, HQ");
+  double worstSample = -1e9, worstTrue = -1e9;
+  for (const Hot& h : hot) {
+    std::printf("%-28s", h.name);
+    for (int k = 0; k < 4; ++k) {
+      qor::ParamValues c;
+      c.amount = 100.0;
+      c.character = 80.0;
+      c.clipGuard = k == 0 ? 0.0 : 1.0;
+      c.output = k >= 2 ? 12.0 : 0.0;
+      c.hq = k == 3 ? 1.0 : 0.0;
+      const Stereo out = renderWith(h.signal, c);
+      double sample = 0.0;
+      for (float v : out.left) sample = std::max(sample, static_cast<double>(std::fabs(v)));
+      for (float v : out.right) sample = std::max(sample, static_cast<double>(std::fabs(v)));
+      const double tp = std::max(truePeak(out.left), truePeak(out.right));
+      if (k > 0) worstSample = std::max(worstSample, dbfs(sample)), worstTrue = std::max(worstTrue, dbfs(tp));
+      std::printf("   %+8.2f / %+8.2f   ", dbfs(sample), dbfs(tp));
+    }
+    std::printf("\n");
+  }
+  std::printf("guard on, worst: largest sample %+.2f dBFS, 4x true peak %+.2f dBTP\n\n", worstSample,
+              worstTrue);
+
+  const Stereo in = pinkAndBass(10 * 48000);
+  const double target = loudness(in, 5 * 48000, in.size());
+  std::printf("Match on pink noise and a bass line: output - input loudness, LU (input %.2f LUFS)\n", target);
+  std::printf("%-40s %12s %14s %14s\n", "setting", "Match off", "on, 2..4 s", "on, 5..10 s");
+  struct Setting {
+    const char* name;
+    void (*set)(qor::ParamValues&);
+  } settings[] = {
+      {"defaults", [](qor::ParamValues&) {}},
+      {"amount 100, character 80", [](qor::ParamValues& c) { c.amount = 100.0, c.character = 80.0; }},
+      {"amount 100, character 100, 200 Hz",
+       [](qor::ParamValues& c) { c.amount = 100.0, c.character = 100.0, c.frequency = 200.0; }},
+      {"hq, sub -60, amount 20", [](qor::ParamValues& c) { c.hq = 1.0, c.sub = -60.0, c.amount = 20.0; }},
+      {"mix 50, tone 100, amount 100",
+       [](qor::ParamValues& c) { c.mix = 50.0, c.tone = 100.0, c.amount = 100.0; }},
+  };
+  for (const Setting& k : settings) {
+    qor::ParamValues c;
+    k.set(c);
+    const double off = loudness(renderWith(in, c), 5 * 48000, in.size()) - target;
+    c.match = 1.0;
+    const Stereo out = renderWith(in, c);
+    const double early = loudness(out, 2 * 48000, 4 * 48000) - loudness(in, 2 * 48000, 4 * 48000);
+    const double late = loudness(out, 5 * 48000, in.size()) - target;
+    std::printf("%-40s %+12.2f %+14.2f %+14.2f\n", k.name, off, early, late);
+  }
+  return 0;
+}
