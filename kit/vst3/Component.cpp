@@ -7,9 +7,13 @@
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "kit/plugin/Events.h"
+#include "kit/state/StateText.h"
 #include "kit/vst3/PlugView.h"
 #include "kit/vst3/Utf16.h"
 
@@ -21,15 +25,9 @@ using namespace Steinberg::Vst;
 namespace {
 
 constexpr uint32_t latencyCheckMs = 50;
+constexpr uint32_t presetCheckTicks = 20;  // of the latency check: about once a second
 
-// The IBStream behind CLAP's streams: a failing call or a broken count is an error.
-int64_t CLAP_ABI readStream(const clap_istream* stream, void* buffer, uint64_t size) {
-  int32 read = 0;
-  const auto asked = static_cast<int32>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size);
-  if (static_cast<IBStream*>(stream->ctx)->read(buffer, asked, &read) != kResultOk) return -1;
-  return read < 0 || read > asked ? -1 : read;
-}
-
+// The IBStream behind CLAP's output stream: a failing call or a broken count is an error.
 int64_t CLAP_ABI writeStream(const clap_ostream* stream, const void* buffer, uint64_t size) {
   int32 written = 0;
   const auto offered = static_cast<int32>(size > 0x7FFFFFFF ? 0x7FFFFFFF : size);
@@ -37,6 +35,54 @@ int64_t CLAP_ABI writeStream(const clap_ostream* stream, const void* buffer, uin
     return -1;
   return written < 0 || written > offered ? -1 : written;
 }
+
+// The whole stream, up to the longest state text taken; nullopt when a read fails.
+std::optional<std::string> readAll(IBStream* stream) {
+  std::string bytes;
+  char buffer[4096];
+  while (bytes.size() <= kit::kMaxStateBytes) {
+    int32 read = 0;
+    if (stream->read(buffer, sizeof buffer, &read) != kResultOk || read < 0 ||
+        read > static_cast<int32>(sizeof buffer))
+      return std::nullopt;
+    if (read == 0) break;
+    bytes.append(buffer, static_cast<size_t>(read));
+  }
+  return bytes;
+}
+
+bool writeAll(IBStream* stream, std::string_view bytes) {
+  while (!bytes.empty()) {
+    int32 written = 0;
+    const auto offered = static_cast<int32>(std::min<size_t>(bytes.size(), 0x7FFFFFFF));
+    if (stream->write(const_cast<char*>(bytes.data()), offered, &written) != kResultOk || written <= 0 ||
+        written > offered)
+      return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// Whether a state text holds an engaged bypass (its last bypass line counts).
+bool bypassIn(std::string_view text, std::string_view key) {
+  bool on = false;
+  kit::forEachStateLine(text, [&](std::string_view k, std::string_view value) {
+    if (k == key) on = kit::parseStateNumber(value).value_or(0.0) > 0.5;
+  });
+  return on;
+}
+
+// The bytes as a CLAP stream.
+struct TextReader {
+  std::string_view text;
+  static int64_t CLAP_ABI read(const clap_istream* stream, void* buffer, uint64_t size) {
+    auto& self = *static_cast<TextReader*>(stream->ctx);
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(size, self.text.size()));
+    std::memcpy(buffer, self.text.data(), n);
+    self.text.remove_prefix(n);
+    return static_cast<int64_t>(n);
+  }
+};
 
 }  // namespace
 
@@ -95,6 +141,10 @@ tresult PLUGIN_API Component::queryInterface(const TUID requested, void** obj) {
     *obj = static_cast<IEditController*>(this);
   else if (IEditController2::iid == requested)
     *obj = static_cast<IEditController2*>(this);
+  else if (IUnitInfo::iid == requested)
+    *obj = static_cast<IUnitInfo*>(this);
+  else if (IProgramListData::iid == requested)
+    *obj = static_cast<IProgramListData*>(this);
   else
     return kNoInterface;
   addRef();
@@ -117,6 +167,7 @@ tresult PLUGIN_API Component::initialize(FUnknown* context) {
   initialized_ = true;
   context_ = context;
   if (context_) context_->addRef();
+  ensurePrograms();
   return kResultOk;
 }
 
@@ -125,6 +176,7 @@ tresult PLUGIN_API Component::terminate() {
   initialized_ = false;
   activate(false);
   restartFlags_ = 0;
+  heldRestartFlags_ = 0;
   hostMenu_.release();
   if (handler_) handler_->release();
   handler_ = nullptr;
@@ -148,7 +200,8 @@ tresult PLUGIN_API Component::getBusInfo(MediaType type, BusDirection dir, int32
   if (type != kAudio || index != 0 || (dir != kInput && dir != kOutput)) return kInvalidArgument;
   bus.mediaType = kAudio;
   bus.direction = dir;
-  bus.channelCount = 2;
+  const PortChannels channels = channelsOf(layout_);
+  bus.channelCount = static_cast<int32>(dir == kInput ? channels.in : channels.out);
   copyUtf16(bus.name, 128, dir == kInput ? "Input" : "Output");
   bus.busType = kMain;
   bus.flags = BusInfo::kDefaultActive;
@@ -176,28 +229,53 @@ bool Component::activate(bool on) {
     active_ = false;
     return true;
   }
-  if (!clap()->activate(clap(), sampleRate_, 1, static_cast<uint32_t>(maxBlock_ > 0 ? maxBlock_ : 1)))
+  const auto maxFrames = static_cast<uint32_t>(maxBlock_ > 0 ? maxBlock_ : 1);
+  if (!clap()->activate(clap(), sampleRate_, 1, maxFrames)) return false;
+  try {
+    bypassLine_.prepare(sampleRate_, plugin_->reportedLatency, maxFrames, bypass_);
+  } catch (...) {
+    clap()->deactivate(clap());
     return false;
+  }
   active_ = true;
   latencySent_ = false;
   latencyTimer_.start({context_}, latencyCheckMs);
   return true;
 }
 
+// The CLAP face's reader passes over the bypass line (an unknown number), so the text
+// loads there too; a state without the line has bypass off.
 tresult Component::loadComponentState(IBStream* state) {
   if (!state) return kInvalidArgument;
   const HostCall call(*this);
   const auto* ext = static_cast<const clap_plugin_state*>(clapExtension(CLAP_EXT_STATE));
-  const clap_istream stream{state, readStream};
-  return ext && ext->load(clap(), &stream) ? kResultOk : kResultFalse;
+  if (!ext) return kResultFalse;
+  try {
+    const std::optional<std::string> bytes = readAll(state);
+    if (!bytes) return kResultFalse;
+    TextReader reader{*bytes};
+    const clap_istream stream{&reader, TextReader::read};
+    if (!ext->load(clap(), &stream)) return kResultFalse;
+    bypass_ = bypassIn(*bytes, bypassKey);
+    return kResultOk;
+  } catch (...) {
+    return kResultFalse;
+  }
 }
 
+// Bypass off writes the very bytes the CLAP face saves.
 tresult Component::saveComponentState(IBStream* state) {
   if (!state) return kInvalidArgument;
   const HostCall call(*this);
   const auto* ext = static_cast<const clap_plugin_state*>(clapExtension(CLAP_EXT_STATE));
   const clap_ostream stream{state, writeStream};
-  return ext && ext->save(clap(), &stream) ? kResultOk : kResultFalse;
+  if (!ext || !ext->save(clap(), &stream)) return kResultFalse;
+  if (!bypass_) return kResultOk;
+  try {
+    return writeAll(state, std::string(bypassKey) + "=1\n") ? kResultOk : kResultFalse;
+  } catch (...) {
+    return kResultFalse;
+  }
 }
 
 // ---------------- main thread
@@ -206,15 +284,42 @@ void Component::viewClosed(const PlugView* view) {
   if (view_ == view) view_ = nullptr;
 }
 
-void Component::onMainTimer() { sendRestarts(); }
+void Component::onMainTimer() {
+  releaseHeldRestarts();
+  if (++ticks_ % presetCheckTicks == 0) {
+    const HostCall call(*this);  // what changed goes out as the tick ends
+    refreshPrograms(true);
+  }
+  sendRestarts();
+}
 
 void Component::requestRestart(int32 flags) {
+  if (holdRestarts_) {
+    heldRestartFlags_ |= flags;
+    return;
+  }
   restartFlags_ |= flags;
   sendRestarts();
 }
 
+void Component::releaseHeldRestarts() {
+  if (heldRestartFlags_ == 0) return;
+  restartFlags_ |= heldRestartFlags_;
+  heldRestartFlags_ = 0;
+}
+
 void Component::sendRestarts() {
   if (hostCalls_ > 0 || restarting_) return;
+  // A program the host chose on the audio thread: loaded here, and its restarts sent as
+  // the load's own call ends.
+  if (const int32 pending = pendingProgram_.exchange(-1); pending >= 0) {
+    {
+      const HostCall call(*this);
+      selectProgram(pending);
+    }
+    return;
+  }
+  sendProgramListChange();
   if (!handler_) {
     restartFlags_ = 0;  // a host that sets its handler later reads everything anew
     return;

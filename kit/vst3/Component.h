@@ -18,19 +18,28 @@
 // main-thread call the host makes, or the next tick of a run loop (the host context's,
 // or the open editor's frame).
 //
+// Beyond the CLAP face: a bypass parameter (Bypass.h), kept in the component state as
+// one more line the state text's reader passes over, and the plug-in's presets as one
+// program list with a program-change parameter, read again from disk about once a second.
+//
 // Threads: the audio thread runs process and may run setProcessing; everything else
 // runs on the main thread.
 #include <clap/clap.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "kit/plugin/Plugin.h"
+#include "kit/plugin/PortLayout.h"
+#include "kit/vst3/Bypass.h"
 #include "kit/vst3/ClassInfo.h"
 #include "kit/vst3/HostMenu.h"
 #include "kit/vst3/MainTimer.h"
 #include "kit/vst3/ParamPoints.h"
 #include "vst3/controller.h"
 #include "vst3/processing.h"
+#include "vst3/units.h"
 
 namespace kit::vst3 {
 
@@ -74,8 +83,17 @@ class Component final : public ComponentStateSide,
                         public Steinberg::Vst::IAudioProcessor,
                         public Steinberg::Vst::IProcessContextRequirements,
                         public EmptyControllerState,
-                        public Steinberg::Vst::IEditController2 {
+                        public Steinberg::Vst::IEditController2,
+                        public Steinberg::Vst::IUnitInfo,
+                        public Steinberg::Vst::IProgramListData {
 public:
+  // The face's own parameters, after the plug-in's; ids far from any plug-in's.
+  static constexpr Steinberg::Vst::ParamID bypassId = 0x7FFF0001;
+  static constexpr Steinberg::Vst::ParamID programId = 0x7FFF0002;
+  static constexpr Steinberg::Vst::ProgramListID programListId = 1;
+  // The component state's line that holds an engaged bypass.
+  static constexpr const char* bypassKey = "vst3.bypass";
+
   // Time and transport fields process reads from the host's context.
   static constexpr uint32 contextRequirements =
       kNeedProjectTimeMusic | kNeedBarPositionMusic | kNeedTempo | kNeedTimeSignature | kNeedTransportState;
@@ -104,7 +122,8 @@ public:
                                  int32 index, TBool state) override;
   tresult PLUGIN_API setActive(TBool state) override;
   bool activate(bool on);
-  // "kit-state 1", the bytes "clap.state" saves; read until a read gives 0 bytes.
+  // "kit-state 1", the bytes "clap.state" saves, and bypassKey's line when bypass is on;
+  // read until a read gives 0 bytes.
   tresult loadComponentState(Steinberg::IBStream* state) override;
   tresult saveComponentState(Steinberg::IBStream* state) override;
 
@@ -147,6 +166,44 @@ public:
   tresult PLUGIN_API openHelp(TBool) override { return Steinberg::kResultFalse; }
   tresult PLUGIN_API openAboutBox(TBool) override { return Steinberg::kResultFalse; }
 
+  // ---- IUnitInfo (ComponentPrograms.cpp): the root unit, with the presets' program list
+  int32 PLUGIN_API getUnitCount() override { return 1; }
+  tresult PLUGIN_API getUnitInfo(int32 unitIndex, Steinberg::Vst::UnitInfo& info) override;
+  int32 PLUGIN_API getProgramListCount() override { return 1; }
+  tresult PLUGIN_API getProgramListInfo(int32 listIndex, Steinberg::Vst::ProgramListInfo& info) override;
+  tresult PLUGIN_API getProgramName(Steinberg::Vst::ProgramListID listId, int32 programIndex,
+                                    Steinberg::Vst::String128 name) override;
+  tresult PLUGIN_API getProgramInfo(Steinberg::Vst::ProgramListID listId, int32 programIndex,
+                                    Steinberg::Vst::CString attributeId,
+                                    Steinberg::Vst::String128 attributeValue) override;
+  tresult PLUGIN_API hasProgramPitchNames(Steinberg::Vst::ProgramListID, int32) override {
+    return Steinberg::kResultFalse;
+  }
+  tresult PLUGIN_API getProgramPitchName(Steinberg::Vst::ProgramListID, int32, Steinberg::int16,
+                                         Steinberg::Vst::String128) override {
+    return Steinberg::kResultFalse;
+  }
+  Steinberg::Vst::UnitID PLUGIN_API getSelectedUnit() override { return Steinberg::Vst::kRootUnitId; }
+  tresult PLUGIN_API selectUnit(Steinberg::Vst::UnitID unitId) override {
+    return unitId == Steinberg::Vst::kRootUnitId ? Steinberg::kResultOk : Steinberg::kResultFalse;
+  }
+  tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                  int32 busIndex, int32 channel, Steinberg::Vst::UnitID& unitId) override;
+  tresult PLUGIN_API setUnitProgramData(int32, int32, Steinberg::IBStream*) override {
+    return Steinberg::kNotImplemented;
+  }
+
+  // ---- IProgramListData: a program's data is its preset's state text; the presets are
+  // not written from here.
+  tresult PLUGIN_API programDataSupported(Steinberg::Vst::ProgramListID listId) override {
+    return listId == programListId ? Steinberg::kResultTrue : Steinberg::kResultFalse;
+  }
+  tresult PLUGIN_API getProgramData(Steinberg::Vst::ProgramListID listId, int32 programIndex,
+                                    Steinberg::IBStream* data) override;
+  tresult PLUGIN_API setProgramData(Steinberg::Vst::ProgramListID, int32, Steinberg::IBStream*) override {
+    return Steinberg::kNotImplemented;
+  }
+
   // ---- for the view (main thread)
   Plugin& plugin() { return *plugin_; }
   const clap_plugin* clap() const { return plugin_->clapPlugin(); }
@@ -164,7 +221,9 @@ private:
   // out when the outermost one returns.
   class HostCall {
   public:
-    explicit HostCall(Component& self) : self_(self) { ++self_.hostCalls_; }
+    explicit HostCall(Component& self) : self_(self) {
+      if (self_.hostCalls_++ == 0) self_.releaseHeldRestarts();
+    }
     ~HostCall() {
       if (--self_.hostCalls_ == 0) self_.sendRestarts();
     }
@@ -179,6 +238,23 @@ private:
   ~Component();
 
   const void* clapExtension(const char* id) const;
+  // The face's own parameters (ComponentPrograms.cpp): their records and values.
+  bool ownParamInfo(int32 index, Steinberg::Vst::ParameterInfo& info);
+  Steinberg::Vst::ParamValue programNormalized();
+  // Main thread: the preset names as the library lists them now; a change is told to the
+  // host (the unit handler's program-list change and a titles restart) when notify is set.
+  void refreshPrograms(bool notify);
+  void ensurePrograms();
+  // Main thread: loads the program's preset as the preset bar does (one undo step),
+  // unless it is the one playing (hosts set every value back as they answer a restart).
+  bool selectProgram(int32 index);
+  int32 currentProgram();
+  // The program list change, to the host's unit handler, outside every host call.
+  void sendProgramListChange();
+  // Restarts of a program change asked for from the host's setParamNormalized: Ardour
+  // waits on itself when restartComponent comes from inside its program change. They go
+  // out from the main-thread timer, or as the host's next call ends.
+  void releaseHeldRestarts();
   // Main thread: flags for the host's restartComponent, sent by sendRestarts.
   void requestRestart(int32 flags);
   // Main thread, outside every host call and restartComponent: the waiting flags, plus
@@ -206,11 +282,26 @@ private:
   std::atomic<bool> active_{false};       // atomic: getLatencySamples may come from any thread
   std::atomic<bool> latencySent_{false};  // restartComponent(kLatencyChanged) in this activation
   int32 restartFlags_ = 0;                // waiting for sendRestarts
+  int32 heldRestartFlags_ = 0;            // waiting for releaseHeldRestarts
+  bool holdRestarts_ = false;             // inside a program change the host asked for
   int hostCalls_ = 0;                     // host calls into this object under way
   bool restarting_ = false;               // inside the host's restartComponent
   double sampleRate_ = 44100.0;           // Hz, from setupProcessing
   int32 maxBlock_ = 4096;
-  bool busActive_[2] = {true, true};  // input, output
+  bool busActive_[2] = {true, true};        // input, output
+  PortLayout layout_ = PortLayout::stereo;  // the buses' arrangement, chosen while inactive
+  // Bypass: the parameter's value (any thread) and the audio thread's crossfade.
+  std::atomic<bool> bypass_{false};
+  Bypass bypassLine_;
+  // Program list: the preset names (main thread), the last program chosen, a program
+  // point from the audio thread waiting for the main thread (-1: none).
+  std::vector<std::string> programs_;
+  bool programsRead_ = false;
+  bool programListChanged_ = false;  // to be told to the host
+  int32 program_ = 0;
+  std::atomic<int32> pendingProgram_{-1};
+  std::atomic<int32> programCount_{0};  // programs_.size(), for the audio thread
+  uint32 ticks_ = 0;
   ParamPoints points_;
   MainTimer latencyTimer_;
 };

@@ -1,5 +1,6 @@
 // The VST3 edit controller: the plug-in's parameters with their normalisation and
 // value text, the host's component handler and the editor view. Main thread.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,7 @@ using namespace Steinberg::Vst;
 namespace {
 
 constexpr size_t maxTextUnits = 1024;  // longest host text read for parsing
+constexpr int32 ownParamCount = 2;     // bypass and program change, after the plug-in's
 
 }  // namespace
 
@@ -24,10 +26,15 @@ tresult PLUGIN_API Component::setComponentState(IBStream* state) {
   return state ? kResultOk : kInvalidArgument;
 }
 
-int32 PLUGIN_API Component::getParameterCount() { return static_cast<int32>(plugin_->params.count()); }
+int32 PLUGIN_API Component::getParameterCount() {
+  return static_cast<int32>(plugin_->params.count()) + ownParamCount;
+}
 
 tresult PLUGIN_API Component::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
-  if (paramIndex < 0 || static_cast<size_t>(paramIndex) >= plugin_->params.count()) return kInvalidArgument;
+  if (paramIndex < 0) return kInvalidArgument;
+  if (static_cast<size_t>(paramIndex) >= plugin_->params.count())
+    return ownParamInfo(paramIndex - static_cast<int32>(plugin_->params.count()), info) ? kResultOk
+                                                                                        : kInvalidArgument;
   const Param& param = plugin_->params.table()[static_cast<size_t>(paramIndex)];
   info = ParameterInfo{};
   info.id = param.id;
@@ -42,7 +49,6 @@ tresult PLUGIN_API Component::getParameterInfo(int32 paramIndex, ParameterInfo& 
   }
   info.defaultNormalizedValue = param.toNormalized(param.def);
   info.unitId = kRootUnitId;
-  // The host bypasses the plug-in itself: no parameter is marked as bypass.
   info.flags |=
       param.hidden ? ParameterInfo::kIsHidden | ParameterInfo::kIsReadOnly : ParameterInfo::kCanAutomate;
   return kResultOk;
@@ -52,8 +58,21 @@ tresult PLUGIN_API Component::getParamStringByValue(ParamID id, ParamValue value
                                                     String128 string) {
   if (!string) return kInvalidArgument;
   const HostCall call(*this);
+  if (std::isnan(valueNormalized)) return kResultFalse;
+  if (id == bypassId) {
+    copyUtf16(string, 128, valueNormalized > 0.5 ? "On" : "Off");
+    return kResultOk;
+  }
+  if (id == programId) {
+    ensurePrograms();
+    if (programs_.empty()) return kResultFalse;
+    const double last = static_cast<double>(programs_.size() - 1);
+    copyUtf16(string, 128,
+              programs_[static_cast<size_t>(std::lround(std::clamp(valueNormalized, 0.0, 1.0) * last))]);
+    return kResultOk;
+  }
   const Param* param = plugin_->params.lookup(id);
-  if (!param || std::isnan(valueNormalized)) return kResultFalse;
+  if (!param) return kResultFalse;
   try {
     copyUtf16(string, 128, plugin_->valueText(*param, param->fromNormalized(valueNormalized)));
     return kResultOk;
@@ -64,9 +83,24 @@ tresult PLUGIN_API Component::getParamStringByValue(ParamID id, ParamValue value
 
 tresult PLUGIN_API Component::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
   if (!string) return kInvalidArgument;
-  const Param* param = plugin_->params.lookup(id);
-  if (!param) return kResultFalse;
   try {
+    if (id == bypassId || id == programId) {
+      const std::string text = toUtf8(string, maxTextUnits);
+      if (id == bypassId) {
+        if (text != "On" && text != "Off") return kResultFalse;
+        valueNormalized = text == "On" ? 1.0 : 0.0;
+        return kResultOk;
+      }
+      ensurePrograms();
+      const auto found = std::find(programs_.begin(), programs_.end(), text);
+      if (found == programs_.end()) return kResultFalse;
+      valueNormalized = programs_.size() < 2 ? 0.0
+                                             : static_cast<double>(found - programs_.begin()) /
+                                                   static_cast<double>(programs_.size() - 1);
+      return kResultOk;
+    }
+    const Param* param = plugin_->params.lookup(id);
+    if (!param) return kResultFalse;
     double plain = 0.0;
     if (!plugin_->parseParamText(*param, toUtf8(string, maxTextUnits), plain)) return kResultFalse;
     valueNormalized = param->toNormalized(plain);
@@ -76,12 +110,21 @@ tresult PLUGIN_API Component::getParamValueByString(ParamID id, TChar* string, P
   }
 }
 
+// Bypass is 0 or 1, the program its index in the list.
 ParamValue PLUGIN_API Component::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
+  if (id == programId) {
+    ensurePrograms();
+    return programs_.empty() ? 0.0 : std::round(valueNormalized * static_cast<double>(programs_.size() - 1));
+  }
   const Param* param = plugin_->params.lookup(id);
   return param ? param->fromNormalized(valueNormalized) : valueNormalized;
 }
 
 ParamValue PLUGIN_API Component::plainParamToNormalized(ParamID id, ParamValue plainValue) {
+  if (id == programId) {
+    ensurePrograms();
+    return programs_.size() < 2 ? 0.0 : plainValue / static_cast<double>(programs_.size() - 1);
+  }
   const Param* param = plugin_->params.lookup(id);
   return param ? param->toNormalized(plainValue) : plainValue;
 }
@@ -90,14 +133,28 @@ ParamValue PLUGIN_API Component::plainParamToNormalized(ParamID id, ParamValue p
 // audio thread reaches a host that gives no run loop.
 ParamValue PLUGIN_API Component::getParamNormalized(ParamID id) {
   const HostCall call(*this);
+  if (id == bypassId) return bypass_ ? 1.0 : 0.0;
+  if (id == programId) return programNormalized();
   const Param* param = plugin_->params.lookup(id);
   return param ? param->toNormalized(plugin_->paramValue(id)) : 0.0;
 }
 
 tresult PLUGIN_API Component::setParamNormalized(ParamID id, ParamValue value) {
   const HostCall call(*this);
+  if (!std::isfinite(value)) return kResultFalse;
+  if (id == bypassId) {
+    bypass_ = value > 0.5;
+    return kResultOk;
+  }
+  if (id == programId) {
+    holdRestarts_ = true;  // see releaseHeldRestarts
+    const bool loaded =
+        selectProgram(static_cast<int32>(normalizedParamToPlain(id, std::clamp(value, 0.0, 1.0))));
+    holdRestarts_ = false;
+    return loaded ? kResultOk : kResultFalse;
+  }
   const Param* param = plugin_->params.lookup(id);
-  if (!param || !std::isfinite(value) || !plugin_->set(id, param->fromNormalized(value))) return kResultFalse;
+  if (!param || !plugin_->set(id, param->fromNormalized(value))) return kResultFalse;
   return kResultOk;
 }
 

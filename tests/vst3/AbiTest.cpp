@@ -9,6 +9,7 @@
 #include "vst3/controller.h"
 #include "vst3/factory.h"
 #include "vst3/processing.h"
+#include "vst3/units.h"
 #include "vst3/view.h"
 
 #include "tools/vst3host/ModuleInfo.h"
@@ -19,7 +20,7 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 static_assert(sizeof(TBool) == 1 && sizeof(ParamID) == 4 && sizeof(String128) == 256);
-static_assert(SpeakerArr::kStereo == 0x3);
+static_assert(SpeakerArr::kStereo == 0x3 && SpeakerArr::kMono == 0x80000);
 static_assert(IContextMenuItem::kIsSeparator == 1 && IContextMenuItem::kIsDisabled == 2 &&
               IContextMenuItem::kIsChecked == 4 && IContextMenuItem::kIsGroupStart == 10 &&
               IContextMenuItem::kIsGroupEnd == 17);
@@ -40,6 +41,10 @@ TEST(Vst3Abi, RecordSizes) {
   EXPECT_EQ(offsetof(IContextMenuItem, tag), 256u);
   EXPECT_EQ(offsetof(IContextMenuItem, flags), 260u);
   EXPECT_EQ(sizeof(ViewRect), 16u);
+  EXPECT_EQ(sizeof(UnitInfo), 268u);
+  EXPECT_EQ(offsetof(UnitInfo, programListId), 264u);
+  EXPECT_EQ(sizeof(ProgramListInfo), 264u);
+  EXPECT_EQ(offsetof(ProgramListInfo, programCount), 260u);
 }
 
 TEST(Vst3Abi, InterfaceIdsMatchTheirGuidTexts) {
@@ -72,6 +77,9 @@ TEST(Vst3Abi, InterfaceIdsMatchTheirGuidTexts) {
       {"IRunLoop", Linux::IRunLoop::iid, "18C35366-9776-4F1A-9C5B-83857A871389"},
       {"ITimerHandler", Linux::ITimerHandler::iid, "10BDD94F-4142-4774-821F-AD8FECA72CA9"},
       {"IEventHandler", Linux::IEventHandler::iid, "561E65C9-13A0-496F-813A-2C35654D7983"},
+      {"IUnitHandler", IUnitHandler::iid, "4B5147F8-4654-486B-8DAB-30BA163A3C56"},
+      {"IUnitInfo", IUnitInfo::iid, "3D4BD6B5-913A-4FD2-A886-E768A5EB92C1"},
+      {"IProgramListData", IProgramListData::iid, "8683B01F-7B35-4F70-A265-1DEC353AF4FF"},
   };
   for (const auto& c : cases) EXPECT_EQ(kit::vst3host::uidText(c.iid.bytes, true), c.guid) << c.name;
 }

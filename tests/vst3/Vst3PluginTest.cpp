@@ -174,8 +174,10 @@ TEST_F(Vst3Rig, SingleComponentTraps) {
 TEST_F(Vst3Rig, ParametersMatchTheClapFace) {
   ClapSide clap(module->modulePath());
   ASSERT_NE(clap.plugin, nullptr);
-  ASSERT_EQ(controller().getParameterCount(), static_cast<int32>(qor::paramCount));
-  for (int32 i = 0; i < static_cast<int32>(qor::paramCount); ++i) {
+  // The plug-in's parameters first, then the face's own bypass and program change.
+  const auto count = static_cast<int32>(clap.plugin->paramCount());
+  ASSERT_EQ(controller().getParameterCount(), count + 2);
+  for (int32 i = 0; i < count; ++i) {
     ParameterInfo info{};
     ASSERT_EQ(controller().getParameterInfo(i, info), kResultOk);
     const clap_param_info c = *clap.plugin->paramInfo(static_cast<uint32_t>(i));
@@ -512,45 +514,6 @@ TEST_F(Vst3Rig, SilenceFlagsMarkExactlyZeroOutputs) {
     silentAgain = instance->outputSilence() == 3u;
   }
   EXPECT_TRUE(silentAgain);
-}
-
-TEST_F(Vst3Rig, OnlyStereoThirtyTwoBit) {
-  SpeakerArrangement mono = SpeakerArr::kMono;
-  SpeakerArrangement stereo = SpeakerArr::kStereo;
-  SpeakerArrangement stereos[2] = {SpeakerArr::kStereo, SpeakerArr::kStereo};
-  SpeakerArrangement surround = 0x3F;
-  const struct {
-    const char* name;
-    SpeakerArrangement* in;
-    int32 ins;
-    SpeakerArrangement* out;
-    int32 outs;
-  } refused[] = {
-      {"mono to mono", &mono, 1, &mono, 1},     {"stereo to mono", &stereo, 1, &mono, 1},
-      {"mono to stereo", &mono, 1, &stereo, 1}, {"5.1", &surround, 1, &surround, 1},
-      {"two inputs", stereos, 2, &stereo, 1},   {"no input", nullptr, 0, &stereo, 1},
-  };
-  for (const auto& c : refused) {
-    EXPECT_EQ(instance->processor()->setBusArrangements(c.in, c.ins, c.out, c.outs), kResultFalse) << c.name;
-    SpeakerArrangement arrangement = 0;
-    EXPECT_EQ(instance->processor()->getBusArrangement(kInput, 0, arrangement), kResultOk);
-    EXPECT_EQ(arrangement, SpeakerArr::kStereo) << c.name;
-  }
-  BusInfo bus{};
-  ASSERT_EQ(instance->component()->getBusInfo(kAudio, kOutput, 0, bus), kResultOk);
-  EXPECT_EQ(utf8(bus.name), "Output");
-  EXPECT_EQ(bus.channelCount, 2);
-  EXPECT_EQ(bus.flags, static_cast<uint32>(BusInfo::kDefaultActive));
-  EXPECT_EQ(instance->component()->getBusCount(kEvent, kInput), 0);
-
-  EXPECT_EQ(instance->processor()->canProcessSampleSize(kSample64), kResultFalse);
-  ProcessSetup setup{kRealtime, kSample64, 64, 48000.0};
-  EXPECT_EQ(instance->processor()->setupProcessing(setup), kResultFalse);
-  ASSERT_TRUE(instance->start(48000.0, 64));
-  ProcessData data{};
-  data.symbolicSampleSize = kSample64;
-  data.numSamples = 64;
-  EXPECT_EQ(instance->processor()->process(data), kResultFalse);
 }
 
 // setupProcessing refuses the rates the plug-in cannot run at (the CLAP face's activate

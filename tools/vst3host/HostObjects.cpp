@@ -114,6 +114,18 @@ tresult PLUGIN_API ComponentHandler::restartComponent(int32 flags) {
   return kResultOk;
 }
 
+tresult PLUGIN_API ComponentHandler::notifyProgramListChange(ProgramListID listId, int32 programIndex) {
+  calls.push_back({HandlerCall::programList, static_cast<uint32>(listId), static_cast<double>(programIndex)});
+  if (answering_ > 0) ++nested;
+  return kResultOk;
+}
+
+size_t ComponentHandler::programListChanges() const {
+  size_t n = 0;
+  for (const HandlerCall& call : calls) n += call.kind == HandlerCall::programList;
+  return n;
+}
+
 tresult PLUGIN_API ComponentHandler::setDirty(TBool state) {
   calls.push_back({HandlerCall::dirty, state, 0.0});
   return kResultOk;

@@ -12,6 +12,7 @@
 #include "tools/vst3host/HostObject.h"
 #include "vst3/controller.h"
 #include "vst3/processing.h"
+#include "vst3/units.h"
 #include "vst3/view.h"
 
 namespace kit::vst3host {
@@ -51,10 +52,10 @@ public:
 };
 
 struct HandlerCall {
-  enum Kind { begin, perform, end, restart, dirty };
+  enum Kind { begin, perform, end, restart, dirty, programList };
   Kind kind;
-  Steinberg::uint32 id;  // parameter id, or the restart flags
-  double value;          // normalised value of perform
+  Steinberg::uint32 id;  // parameter id, the restart flags, or the program list's id
+  double value;          // normalised value of perform, or the program index of programList
   bool operator==(const HandlerCall&) const = default;
 };
 
@@ -103,7 +104,7 @@ struct MenuRequest {
   bool operator==(const MenuRequest&) const = default;
 };
 
-// IComponentHandler, 2 and 3, recording every call in order; createContextMenu answers
+// IComponentHandler, 2 and 3 and IUnitHandler, recording every call in order; createContextMenu answers
 // with `menu` (a new reference), or null when `offerMenu` is false.
 //
 // restartComponent answers as Ardour does, calling back into the plug-in from inside:
@@ -111,11 +112,11 @@ struct MenuRequest {
 // with `processor` set, kLatencyChanged asks getLatencySamples (kept in `latencies`),
 // then, when `reactivate` is set, runs it (deactivate and activate) and asks again.
 // performEdit sets the value back through `controller`, as many hosts do. A
-// restartComponent from inside another, or from inside performEdit, is counted in
-// `nested`: Ardour waits on itself there for good.
+// restartComponent or program-list change from inside a restartComponent, or from inside
+// performEdit, is counted in `nested`: Ardour waits on itself there for good.
 class ComponentHandler final
     : public HostObject<Steinberg::Vst::IComponentHandler, Steinberg::Vst::IComponentHandler2,
-                        Steinberg::Vst::IComponentHandler3> {
+                        Steinberg::Vst::IComponentHandler3, Steinberg::Vst::IUnitHandler> {
 public:
   Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
   Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
@@ -130,12 +131,18 @@ public:
   Steinberg::tresult PLUGIN_API finishGroupEdit() override { return Steinberg::kResultOk; }
   Steinberg::Vst::IContextMenu* PLUGIN_API createContextMenu(Steinberg::IPlugView* view,
                                                              const Steinberg::Vst::ParamID* id) override;
+  Steinberg::tresult PLUGIN_API notifyUnitSelection(Steinberg::Vst::UnitID) override {
+    return Steinberg::kResultOk;
+  }
+  Steinberg::tresult PLUGIN_API notifyProgramListChange(Steinberg::Vst::ProgramListID listId,
+                                                        Steinberg::int32 programIndex) override;
 
   std::vector<HandlerCall> calls;
   HostContextMenu menu;
   bool offerMenu = true;
   std::vector<MenuRequest> menuRequests;
   size_t restarts(Steinberg::int32 flag) const;  // restartComponent calls carrying flag
+  size_t programListChanges() const;
 
   Steinberg::Vst::IEditController* controller = nullptr;  // not referenced
   Steinberg::Vst::IAudioProcessor* processor = nullptr;   // not referenced

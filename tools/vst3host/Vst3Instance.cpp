@@ -69,16 +69,20 @@ Vst3Instance::~Vst3Instance() {
   }
 }
 
-bool Vst3Instance::start(double sampleRate, int32 maxBlock, int32 mode) {
-  SpeakerArrangement stereo = SpeakerArr::kStereo;
-  SpeakerArrangement out = SpeakerArr::kStereo;
-  ProcessSetup setup{mode, kSample32, maxBlock, sampleRate};
-  if (processor_->setBusArrangements(&stereo, 1, &out, 1) != kResultOk ||
+bool Vst3Instance::start(double sampleRate, int32 maxBlock, int32 mode, SpeakerArrangement in,
+                         SpeakerArrangement out, int32 sampleSize) {
+  ProcessSetup setup{mode, sampleSize, maxBlock, sampleRate};
+  if (processor_->setBusArrangements(&in, 1, &out, 1) != kResultOk ||
       processor_->setupProcessing(setup) != kResultOk || component_->setActive(true) != kResultOk)
     return false;
+  inChannels_ = in == SpeakerArr::kMono ? 1 : 2;
+  outChannels_ = out == SpeakerArr::kMono ? 1 : 2;
+  sampleSize_ = sampleSize;
   for (int c = 0; c < 2; ++c) {
     inputs_[c].assign(static_cast<size_t>(maxBlock), 0.0f);
     outputs_[c].assign(static_cast<size_t>(maxBlock), 0.0f);
+    inputs64_[c].assign(static_cast<size_t>(maxBlock), 0.0);
+    outputs64_[c].assign(static_cast<size_t>(maxBlock), 0.0);
   }
   processor_->setProcessing(true);
   started_ = true;
@@ -103,16 +107,25 @@ void Vst3Instance::reactivate() {
 tresult Vst3Instance::process(int32 frames, IParameterChanges* changes, ProcessContext* context) {
   float* in[2] = {inputs_[0].data(), inputs_[1].data()};
   float* out[2] = {outputs_[0].data(), outputs_[1].data()};
+  double* in64[2] = {inputs64_[0].data(), inputs64_[1].data()};
+  double* out64[2] = {outputs64_[0].data(), outputs64_[1].data()};
+  const bool wide = sampleSize_ == kSample64;
   AudioBusBuffers inputBus{};
-  inputBus.numChannels = 2;
-  inputBus.channelBuffers32 = in;
+  inputBus.numChannels = inChannels_;
+  if (wide)
+    inputBus.channelBuffers64 = in64;
+  else
+    inputBus.channelBuffers32 = in;
   AudioBusBuffers outputBus{};
-  outputBus.numChannels = 2;
-  outputBus.channelBuffers32 = out;
+  outputBus.numChannels = outChannels_;
+  if (wide)
+    outputBus.channelBuffers64 = out64;
+  else
+    outputBus.channelBuffers32 = out;
   outputBus.silenceFlags = ~uint64{0};
   ProcessData data{};
   data.processMode = kRealtime;
-  data.symbolicSampleSize = kSample32;
+  data.symbolicSampleSize = sampleSize_;
   data.numSamples = frames;
   data.numInputs = 1;
   data.numOutputs = 1;
