@@ -70,7 +70,7 @@ struct HarmonicGenerator {
     peak = prevOut = V{};
     power = slopePower = previous = V{};
     const V still = shape(V{}, V{} + kLevelFloor);
-    prevShaped = reachNow != 0.0f ? reached(still, V{}, V{} + reachNow) : still;
+    prevShaped = reachNow != 0.0f ? reached(still, V{}, reachNow) : still;
   }
 
   V step(V x) {
@@ -104,24 +104,28 @@ private:
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
     V m[piece];
-    // Reach's per-sample values: the note's power and its slope's power, and Reach.
-    V p[kReach ? piece : 1], q[kReach ? piece : 1], r[kReach ? piece : 1];
+    // Reach's per-sample values: the note's power and Reach; the order's weights are
+    // worked out where each piece ends and glide across it from where the last ended.
+    V p[kReach ? piece : 1];
+    float r[kReach ? piece : 1];
+    V weights[5], weightsEnd[5], weightSteps[5];
     V powerNow = power, slopeNow = slopePower, before = previous;
     float reachCurrent = reachNow;
-    const float target = reachTarget, glide = reachGlide, averaging = powerCoef;
+    const float target = reachTarget, glide = reachGlide, averaging = powerCoef, keep = 1.0f - powerCoef;
     auto peakStep = [&](std::uint32_t i, std::uint32_t j) {
       peakNow = maximum(peakNow * decay, absolute(x[i]));
       m[j] = maximum(V{} + kLevelFloor, peakNow);
       if constexpr (kReach) {
         const V slope = x[i] - before;
         before = x[i];
-        powerNow += (x[i] * x[i] - powerNow) * averaging;
-        slopeNow += (slope * slope - slopeNow) * averaging;
-        reachCurrent += (target - reachCurrent) * glide;
-        if (absolute(target - reachCurrent) < 0.0001f) reachCurrent = target;
+        powerNow = powerNow * keep + (x[i] * x[i]) * averaging;
+        slopeNow = slopeNow * keep + (slope * slope) * averaging;
+        if (reachCurrent != target) {
+          reachCurrent += (target - reachCurrent) * glide;
+          if (absolute(target - reachCurrent) < 0.0001f) reachCurrent = target;
+        }
         p[j] = powerNow;
-        q[j] = slopeNow;
-        r[j] = V{} + reachCurrent;
+        r[j] = reachCurrent;
       }
     };
     auto dcStep = [&](std::uint32_t i) {
@@ -134,6 +138,8 @@ private:
     for (std::uint32_t start = 0; start < n; start += piece) {
       const std::uint32_t length = n - start < piece ? n - start : piece;
       std::uint32_t j = 0;
+      if constexpr (kReach)
+        if (start == 0) orderWeights(powerNow, slopeNow, orderScale, weights);
       for (; j < length && done < start; ++j) {
         peakStep(start + j, j);
         dcStep(done++);
@@ -142,9 +148,17 @@ private:
       while (done < start) dcStep(done++);
       if constexpr (kReach) {
         V z[piece];
-        reachAll(x + start, p, q, z, length);
-        shapeAll(x + start, m, length);
-        for (std::uint32_t k = 0; k < length; ++k) x[start + k] = reached(x[start + k], z[k], r[k]);
+        orderWeights(powerNow, slopeNow, orderScale, weightsEnd);
+        const float perSample = 1.0f / static_cast<float>(length);
+        for (int k = 0; k < 5; ++k) weightSteps[k] = (weightsEnd[k] - weights[k]) * perSample;
+        reachAll(x + start, p, weights, weightSteps, z, length);
+        for (int k = 0; k < 5; ++k) weights[k] = weightsEnd[k];
+        if (r[0] == 1.0f && target == 1.0f) {  // all Reach: the shape is not heard
+          for (std::uint32_t k = 0; k < length; ++k) x[start + k] = z[k];
+        } else {
+          shapeAll(x + start, m, length);
+          for (std::uint32_t k = 0; k < length; ++k) x[start + k] = reached(x[start + k], z[k], r[k]);
+        }
       } else {
         shapeAll(x + start, m, length);
       }
@@ -173,23 +187,38 @@ private:
     return m * (even + characterNow * (odd - even));
   }
 
-  // The crossfade from the shape to Reach's.
-  static V reached(V shaped, V reachShaped, V reach) { return shaped + reach * (reachShaped - shaped); }
+  // The crossfade from the shape to Reach's (Reach's alone at 1).
+  static V reached(V shaped, V reachShaped, float reach) {
+    return reach == 1.0f ? reachShaped : shaped + reach * (reachShaped - shaped);
+  }
 
-  // Reach's shape of x, whose power is power and whose slope's power is slope.
-  template <class P>
-  static P reachLanes(P x, P power, P slope, P scale) {
-    const P floor = P{} + kLevelFloor * kLevelFloor;
-    const P amplitude = roots(maximum(2.0f * power, floor));
-    P u = x / amplitude;
-    const P one = P{} + 1.0f;
-    u = u < -one ? -one : u;
-    u = u > one ? one : u;
-    // The order: fT / f = scale / w, w = sqrt(slope / power); as k = (order - 1) / 2,
-    // 1 (the third) to 5 (the eleventh).
-    P k = (scale * roots(power / maximum(slope, power * 1e-8f + 1e-30f)) - 1.0f) * 0.5f;
+  // The weights of the odd orders 3 to 11 for a note of this power and slope power: the
+  // order fT / f = scale / w, w = sqrt(slope / power), as k = (order - 1) / 2 from 1 to
+  // 5, shared between the two nearest at constant power, times Reach's gain.
+  static void orderWeights(V power, V slope, V scale, V* w) {
+    const V one = V{} + 1.0f;
+    V k = (scale * roots(power / maximum(slope, power * 1e-8f + 1e-30f)) - 1.0f) * 0.5f;
     k = k < one ? one : k;
     k = k > 5.0f * one ? 5.0f * one : k;
+    V norm{};
+    for (int i = 0; i < 5; ++i) {
+      w[i] = tent(k - static_cast<float>(i + 1));
+      norm += w[i] * w[i];
+    }
+    const V gain = kReachGain / roots(norm);
+    for (int i = 0; i < 5; ++i) w[i] *= gain;
+  }
+
+  // Reach's shape of x, whose power is power: the weighted odd Chebyshev polynomials of x
+  // over its RMS amplitude, times that amplitude.
+  template <class P>
+  static P reachLanes(P x, P power, const P* from, const P* step, P steps) {
+    const P scaled = maximum(2.0f * power, P{} + kLevelFloor * kLevelFloor);
+    const P inverse = 1.0f / roots(scaled);
+    const P one = P{} + 1.0f;
+    P u = x * inverse;
+    u = u < -one ? -one : u;
+    u = u > one ? one : u;
     const P u2 = 2.0f * u;
     const P t2 = u2 * u - 1.0f;
     const P t3 = u2 * t2 - u;
@@ -201,11 +230,10 @@ private:
     const P t9 = u2 * t8 - t7;
     const P t10 = u2 * t9 - t8;
     const P t11 = u2 * t10 - t9;
-    const P w1 = tent(k - 1.0f), w2 = tent(k - 2.0f), w3 = tent(k - 3.0f), w4 = tent(k - 4.0f),
-            w5 = tent(k - 5.0f);
-    const P sum = w1 * t3 + w2 * t5 + w3 * t7 + w4 * t9 + w5 * t11;
-    const P norm = roots(w1 * w1 + w2 * w2 + w3 * w3 + w4 * w4 + w5 * w5);
-    return (kReachGain * amplitude) * sum / norm;
+    P w[5];
+    for (int i = 0; i < 5; ++i) w[i] = from[i] + step[i] * steps;
+    const P sum = w[0] * t3 + w[1] * t5 + w[2] * t7 + w[3] * t9 + w[4] * t11;
+    return (scaled * inverse) * sum;  // the amplitude sqrt(2 power), or the floor
   }
 
   // 1 - |d| where |d| < 1, else 0.
@@ -226,34 +254,46 @@ private:
     }
   }
 
-  // reachLanes() on n samples into z, packed like shapeAll().
-  void reachAll(const V* x, const V* p, const V* q, V* z, std::uint32_t n) const {
+  // reachLanes() on n samples into z, packed like shapeAll(); the weights go from w
+  // plus one step at the first sample to w plus n steps at the last.
+  void reachAll(const V* x, const V* p, const V* w, const V* step, V* z, std::uint32_t n) const {
     std::uint32_t j = 0;
+    auto count = [](std::uint32_t i) { return static_cast<float>(i + 1); };
     if constexpr (sizeof(V) == sizeof(F4)) {
       if constexpr (kWideRegisters) {
-        const F8 c = F8{} + orderScale[0];
+        F8 w8[5], s8[5];
+        for (int i = 0; i < 5; ++i) {
+          w8[i] = __builtin_shufflevector(w[i], w[i], 0, 1, 0, 1, 0, 1, 0, 1);
+          s8[i] = __builtin_shufflevector(step[i], step[i], 0, 1, 0, 1, 0, 1, 0, 1);
+        }
         for (; j + 4 <= n; j += 4) {
-          const F8 s = reachLanes(quad(x + j), quad(p + j), quad(q + j), c);
+          const F8 k = {count(j),     count(j),     count(j + 1), count(j + 1),
+                        count(j + 2), count(j + 2), count(j + 3), count(j + 3)};
+          const F8 s = reachLanes(quad(x + j), quad(p + j), w8, s8, k);
           z[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
           z[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
           z[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
           z[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
         }
       }
-      const F4 c = F4{} + orderScale[0];
+      F4 w4[5], s4[5];
+      for (int i = 0; i < 5; ++i) {
+        w4[i] = __builtin_shufflevector(w[i], w[i], 0, 1, 0, 1);
+        s4[i] = __builtin_shufflevector(step[i], step[i], 0, 1, 0, 1);
+      }
       for (; j + 2 <= n; j += 2) {
+        const F4 k = {count(j), count(j), count(j + 1), count(j + 1)};
         const F4 s = reachLanes(__builtin_shufflevector(x[j], x[j + 1], 0, 1, 4, 5),
-                                __builtin_shufflevector(p[j], p[j + 1], 0, 1, 4, 5),
-                                __builtin_shufflevector(q[j], q[j + 1], 0, 1, 4, 5), c);
+                                __builtin_shufflevector(p[j], p[j + 1], 0, 1, 4, 5), w4, s4, k);
         z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
         z[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
       }
       for (; j < n; ++j) {
-        const F4 s = reachLanes(x[j], p[j], q[j], c);
+        const F4 s = reachLanes(x[j], p[j], w, step, F4{} + count(j));
         z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
       }
     } else {
-      for (; j < n; ++j) z[j] = reachLanes(x[j], p[j], q[j], orderScale);
+      for (; j < n; ++j) z[j] = reachLanes(x[j], p[j], w, step, count(j));
     }
   }
 

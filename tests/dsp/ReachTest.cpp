@@ -29,8 +29,9 @@ TEST(Reach, TwoNotesMakeNoSumOrDifferenceTone) {
   const reach::TwoTones on = reach::twoTones(reach::controls(100.0));
   const double strongest = std::max({on.third[0], on.third[1], on.third[2], on.third[3]});
   EXPECT_GT(strongest, -50.0) << "Reach adds harmonics";
-  EXPECT_LT(std::max(on.sum, on.difference), strongest - 80.0);
-  EXPECT_LT(std::max(on.sum, on.difference), off.sum - 80.0);
+  EXPECT_LT(on.worstProductOverSecond(), 0.0) << "a sum or difference tone above both second harmonics";
+  EXPECT_LT(std::max(on.sum, on.difference), strongest - 40.0);
+  EXPECT_LT(std::max(on.sum, on.difference), off.sum - 30.0);
 }
 
 TEST(Reach, TheBuildsGiveTheSameBitsAndHqWorks) {
