@@ -39,6 +39,8 @@ namespace QOR_SIMD {
 // zeros from the first sample instead of a faint transient decaying at 5 Hz.
 template <class V>
 struct HarmonicGenerator {
+  static constexpr std::uint32_t kPiece = 64;  // samples run() takes stage by stage
+  static constexpr std::uint32_t kSpan = 64;   // samples Reach's weights glide over
   V dcCoef{};
   V prevShaped{};  // last shaped value before DC blocking
   V prevOut{};     // last DC-blocked output
@@ -52,6 +54,8 @@ struct HarmonicGenerator {
   V power{}, slopePower{}, previous{};
   V orderScale{};
   float powerCoef = 0.0f, reachGlide = 0.0f;
+  V weightFrom[5]{}, weightStep[5]{};  // the order's weights where the span began, and per sample
+  std::uint32_t weightPhase = 0;       // samples into the span
 
   void prepare(const GeneratorTimes& t) {
     peakDecay = V{} + t.peakDecay;
@@ -61,6 +65,14 @@ struct HarmonicGenerator {
     peak = prevShaped = prevOut = character = V{};
     power = slopePower = previous = V{};
     reachTarget = reachNow = 0.0f;
+    restWeights();
+  }
+
+  // The order's weights of silence (the third), not gliding.
+  void restWeights() {
+    orderWeights(V{}, V{}, V{}, weightFrom);
+    for (V& v : weightStep) v = V{};
+    weightPhase = 0;
   }
 
   // The state silence leaves at this character and Reach.
@@ -69,6 +81,7 @@ struct HarmonicGenerator {
     reachTarget = reachNow = reach;
     peak = prevOut = V{};
     power = slopePower = previous = V{};
+    restWeights();
     const V still = shape(V{}, V{} + kLevelFloor);
     prevShaped = reachNow != 0.0f ? reached(still, V{}, reachNow) : still;
   }
@@ -100,7 +113,7 @@ private:
     // In pieces: the peaks of a piece, then its shaping, then its DC blocking. The peak
     // follower of one piece and the DC blocker of the piece before are two chains of
     // their own, so one loop runs both and the processor overlaps them.
-    constexpr std::uint32_t piece = 64;
+    constexpr std::uint32_t piece = kPiece;
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
     V m[piece];
@@ -108,7 +121,8 @@ private:
     // worked out where each piece ends and glide across it from where the last ended.
     V p[kReach ? piece : 1];
     float r[kReach ? piece : 1];
-    V weights[5], weightsEnd[5], weightSteps[5];
+    V w[5][kReach ? piece : 1];
+    std::uint32_t phase = weightPhase;
     V powerNow = power, slopeNow = slopePower, before = previous;
     float reachCurrent = reachNow;
     const float target = reachTarget, glide = reachGlide, averaging = powerCoef, keep = 1.0f - powerCoef;
@@ -126,6 +140,19 @@ private:
         }
         p[j] = powerNow;
         r[j] = reachCurrent;
+        // The weights glide in spans of kSpan samples, counted from the reset, so any
+        // block split gives the same bits.
+        if (phase == 0) {
+          V to[5];
+          orderWeights(powerNow, slopeNow, orderScale, to);
+          for (int k = 0; k < 5; ++k) weightStep[k] = (to[k] - weightFrom[k]) * (1.0f / kSpan);
+        }
+        ++phase;
+        for (int k = 0; k < 5; ++k) w[k][j] = weightFrom[k] + weightStep[k] * static_cast<float>(phase);
+        if (phase == kSpan) {
+          for (int k = 0; k < 5; ++k) weightFrom[k] = w[k][j];
+          phase = 0;
+        }
       }
     };
     auto dcStep = [&](std::uint32_t i) {
@@ -138,8 +165,6 @@ private:
     for (std::uint32_t start = 0; start < n; start += piece) {
       const std::uint32_t length = n - start < piece ? n - start : piece;
       std::uint32_t j = 0;
-      if constexpr (kReach)
-        if (start == 0) orderWeights(powerNow, slopeNow, orderScale, weights);
       for (; j < length && done < start; ++j) {
         peakStep(start + j, j);
         dcStep(done++);
@@ -148,11 +173,7 @@ private:
       while (done < start) dcStep(done++);
       if constexpr (kReach) {
         V z[piece];
-        orderWeights(powerNow, slopeNow, orderScale, weightsEnd);
-        const float perSample = 1.0f / static_cast<float>(length);
-        for (int k = 0; k < 5; ++k) weightSteps[k] = (weightsEnd[k] - weights[k]) * perSample;
-        reachAll(x + start, p, weights, weightSteps, z, length);
-        for (int k = 0; k < 5; ++k) weights[k] = weightsEnd[k];
+        reachAll(x + start, p, w, z, length);
         if (r[0] == 1.0f && target == 1.0f) {  // all Reach: the shape is not heard
           for (std::uint32_t k = 0; k < length; ++k) x[start + k] = z[k];
         } else {
@@ -173,6 +194,7 @@ private:
       slopePower = slopeNow;
       previous = before;
       reachNow = reachCurrent;
+      weightPhase = phase;
     }
     peak = peakNow;
     prevShaped = shapedBefore;
@@ -212,7 +234,7 @@ private:
   // Reach's shape of x, whose power is power: the weighted odd Chebyshev polynomials of x
   // over its RMS amplitude, times that amplitude.
   template <class P>
-  static P reachLanes(P x, P power, const P* from, const P* step, P steps) {
+  static P reachLanes(P x, P power, const P* w) {
     const P scaled = maximum(2.0f * power, P{} + kLevelFloor * kLevelFloor);
     const P inverse = 1.0f / roots(scaled);
     const P one = P{} + 1.0f;
@@ -230,8 +252,6 @@ private:
     const P t9 = u2 * t8 - t7;
     const P t10 = u2 * t9 - t8;
     const P t11 = u2 * t10 - t9;
-    P w[5];
-    for (int i = 0; i < 5; ++i) w[i] = from[i] + step[i] * steps;
     const P sum = w[0] * t3 + w[1] * t5 + w[2] * t7 + w[3] * t9 + w[4] * t11;
     return (scaled * inverse) * sum;  // the amplitude sqrt(2 power), or the floor
   }
@@ -254,46 +274,38 @@ private:
     }
   }
 
-  // reachLanes() on n samples into z, packed like shapeAll(); the weights go from w
-  // plus one step at the first sample to w plus n steps at the last.
-  void reachAll(const V* x, const V* p, const V* w, const V* step, V* z, std::uint32_t n) const {
+  // reachLanes() on n samples into z, packed like shapeAll(); w holds each sample's five
+  // weights.
+  void reachAll(const V* x, const V* p, const V (*w)[kPiece], V* z, std::uint32_t n) const {
     std::uint32_t j = 0;
-    auto count = [](std::uint32_t i) { return static_cast<float>(i + 1); };
     if constexpr (sizeof(V) == sizeof(F4)) {
       if constexpr (kWideRegisters) {
-        F8 w8[5], s8[5];
-        for (int i = 0; i < 5; ++i) {
-          w8[i] = __builtin_shufflevector(w[i], w[i], 0, 1, 0, 1, 0, 1, 0, 1);
-          s8[i] = __builtin_shufflevector(step[i], step[i], 0, 1, 0, 1, 0, 1, 0, 1);
-        }
         for (; j + 4 <= n; j += 4) {
-          const F8 k = {count(j),     count(j),     count(j + 1), count(j + 1),
-                        count(j + 2), count(j + 2), count(j + 3), count(j + 3)};
-          const F8 s = reachLanes(quad(x + j), quad(p + j), w8, s8, k);
+          const F8 w8[5] = {quad(w[0] + j), quad(w[1] + j), quad(w[2] + j), quad(w[3] + j), quad(w[4] + j)};
+          const F8 s = reachLanes(quad(x + j), quad(p + j), w8);
           z[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
           z[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
           z[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
           z[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
         }
       }
-      F4 w4[5], s4[5];
-      for (int i = 0; i < 5; ++i) {
-        w4[i] = __builtin_shufflevector(w[i], w[i], 0, 1, 0, 1);
-        s4[i] = __builtin_shufflevector(step[i], step[i], 0, 1, 0, 1);
-      }
+      auto two = [&j](const V* v) { return __builtin_shufflevector(v[j], v[j + 1], 0, 1, 4, 5); };
       for (; j + 2 <= n; j += 2) {
-        const F4 k = {count(j), count(j), count(j + 1), count(j + 1)};
-        const F4 s = reachLanes(__builtin_shufflevector(x[j], x[j + 1], 0, 1, 4, 5),
-                                __builtin_shufflevector(p[j], p[j + 1], 0, 1, 4, 5), w4, s4, k);
+        const F4 w4[5] = {two(w[0]), two(w[1]), two(w[2]), two(w[3]), two(w[4])};
+        const F4 s = reachLanes(two(x), two(p), w4);
         z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
         z[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
       }
       for (; j < n; ++j) {
-        const F4 s = reachLanes(x[j], p[j], w, step, F4{} + count(j));
+        const F4 w1[5] = {w[0][j], w[1][j], w[2][j], w[3][j], w[4][j]};
+        const F4 s = reachLanes(x[j], p[j], w1);
         z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
       }
     } else {
-      for (; j < n; ++j) z[j] = reachLanes(x[j], p[j], w, step, count(j));
+      for (; j < n; ++j) {
+        const V w1[5] = {w[0][j], w[1][j], w[2][j], w[3][j], w[4][j]};
+        z[j] = reachLanes(x[j], p[j], w1);
+      }
     }
   }
 

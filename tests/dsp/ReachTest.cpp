@@ -54,6 +54,21 @@ TEST(Reach, TheBuildsGiveTheSameBitsAndHqWorks) {
   EXPECT_NEAR(reach::note(40.0, hq).phoneOut, reach::note(40.0, reach::controls(100.0)).phoneOut, 1.0);
 }
 
+TEST(Reach, AnyBlockSplitGivesTheSameBits) {
+  const dsptest::Stereo in = dsptest::bassRich(reach::kRate, 20000);
+  for (double hq : {0.0, 1.0}) {
+    qor::ParamValues c = reach::controls(60.0);
+    c.hq = hq;
+    ScopedFlushToZero ftz;
+    qor::SignalPath whole, pieces;
+    whole.prepare(reach::kRate, c);
+    pieces.prepare(reach::kRate, c);
+    const dsptest::Stereo a = dsptest::render(whole, in, c, 512);
+    const dsptest::Stereo b = dsptest::render(pieces, in, c, 37);
+    EXPECT_EQ(std::memcmp(a.left.data(), b.left.data(), in.size() * sizeof(float)), 0) << hq;
+  }
+}
+
 TEST(Reach, SilenceStaysExactZerosAtAnyReach) {
   const dsptest::Stereo in(4096);
   for (double r : {0.0, 50.0, 100.0}) {
