@@ -63,8 +63,8 @@ RateDesign RateDesign::of(double fs, bool hq) {
           smootherCoefficient(smoothingMs, fs),
           kWeightingShelf(fs),
           kWeightingHighPass(fs),
-          std::exp(-1.0 / (loudnessSeconds * fs)),
-          smootherCoefficient(matchGlideMs, fs)};
+          std::exp(-256.0 / (loudnessSeconds * fs)),
+          static_cast<float>(std::exp(-256.0 * 1000.0 / (matchGlideMs * fs)))};
 }
 
 GeneratorTimes GeneratorTimes::at(double fg) {

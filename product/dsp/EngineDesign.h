@@ -29,8 +29,8 @@ struct FrequencyDesign {
 // What depends on the rate alone: the small-speaker filter (high-pass at min(0.45 fs,
 // 200 Hz), low-pass at min(0.45 fs, 8 kHz)), the generator's constants at its rate fg
 // (fs, or 4 fs in HQ) and the 20 ms glide of the smoothed controls. Match's loudness
-// measure: the BS.1770 K-weighting (a high shelf, then a high-pass near 38 Hz), the
-// per-frame decay of its 3 s power averages, and the 300 ms glide of its gain.
+// measure: the BS.1770 K-weighting (a high shelf, then a high-pass near 38 Hz), and
+// what 256 frames leave of its 3 s power averages and of its gain's 300 ms glide.
 struct RateDesign {
   BiquadDesign64 speakerHigh, speakerLow;
   GeneratorTimes generator;

@@ -42,7 +42,7 @@ public:
     amount.coefficient = subGain.coefficient = speakerFade.coefficient = d.smoothing;
     mix.coefficient = deltaFactor.coefficient = d.smoothing;
     outputGain.coefficient = guardFade.coefficient = d.smoothing;
-    matchGain.coefficient = d.matchGlide;
+    matchGlide = d.matchGlide;
     kWeighting.set(0, d.kShelf);
     kWeighting.set(1, d.kHighPass);
     loudnessDecay = d.loudnessDecay;
@@ -117,9 +117,7 @@ public:
     }
   }
 
-  EngineInspection inspect() const {
-    return {rate, hqActive, amount.current, subGain.target, matchGain.current};
-  }
+  EngineInspection inspect() const { return {rate, hqActive, amount.current, subGain.target, matchNow}; }
 
 private:
   void designForFrequency(double f) {
@@ -169,7 +167,7 @@ private:
     // lanes 0, 1 and the high band in lanes 2, 3.
     // Match measures the input as it comes (lanes 0, 1) against the output before its
     // gain (lanes 2, 3, filled in step 4).
-    const bool matching = matchOn || matchGain.current != 1.0f || matchGain.target != 1.0f;
+    const bool matching = matchOn || matchFrom != 1.0f || matchTo != 1.0f;
     F4 bands[chunkFrames];
     F4 loudness[chunkFrames];
     for (std::uint32_t i = 0; i < frames; ++i) {
@@ -267,12 +265,10 @@ private:
     float gain[chunkFrames];
     const bool gaining = matching || outputGain.current != 1.0f || outputGain.target != 1.0f;
     if (matching) {
-      if (matchOn)
-        adaptMatch(loudness, frames, settleFrame);
-      else
-        matchGain.target = 1.0f;
-      for (std::uint32_t i = 0; i < frames; ++i) gain[i] = matchGain.step();
-      if (!matchOn && matchGain.current == 1.0f) restMatch();
+      if (!matchOn) matchTarget = 1.0f;
+      kWeighting.run(loudness, loudness, frames, settleFrame, kSettleFloor);
+      matchFrames(loudness, gain, frames);
+      if (!matchOn && matchPhase == 0 && matchFrom == 1.0f && matchTo == 1.0f) restMatch();
     } else {
       for (std::uint32_t i = 0; i < frames; ++i) gain[i] = 1.0f;
     }
@@ -317,35 +313,47 @@ private:
   }
 
   // Match: the K-weighted power of the input and of the output before the gain, each a
-  // 3 s average, updated in chunks that are not silent at the input (below about -60
-  // LUFS the averages and the gain hold); the gain glides to the ratio of their square
-  // roots, within +-12 dB.
-  void adaptMatch(F4* loudness, std::uint32_t frames, std::uint32_t settleFrame) {
-    kWeighting.run(loudness, loudness, frames, settleFrame, kSettleFloor);
-    double in = 0.0, out = 0.0;
+  // 3 s average, updated every 256 frames since Match came on (a grid of its own, so any
+  // block split gives the same gain) unless the input was silent meanwhile (below about
+  // -60 LUFS the averages and the gain hold). The gain moves towards the ratio of their
+  // square roots, within +-12 dB, gliding over about 300 ms in straight lines from one
+  // grid point to the next.
+  static constexpr std::uint32_t matchSegment = 256;
+
+  void matchFrames(const F4* loudness, float* gain, std::uint32_t frames) {
     for (std::uint32_t i = 0; i < frames; ++i) {
-      const F4 k = loudness[i];
-      const double l = k[0], r = k[1], lo = k[2], ro = k[3];
-      in += l * l + r * r;
-      out += lo * lo + ro * ro;
+      matchSums[matchPhase % 4] += loudness[i] * loudness[i];  // four sums: no chain of adds
+      gain[i] =
+          matchFrom + (matchTo - matchFrom) * (static_cast<float>(matchPhase + 1) * (1.0f / matchSegment));
+      if (++matchPhase == matchSegment) endMatchSegment();
     }
-    in /= frames;
-    out /= frames;
+    if (frames > 0) matchNow = gain[frames - 1];
+  }
+
+  void endMatchSegment() {
+    const F4 sum = (matchSums[0] + matchSums[1]) + (matchSums[2] + matchSums[3]);
+    for (F4& s : matchSums) s = F4{};
+    matchPhase = 0;
+    const double in = (static_cast<double>(sum[0]) + static_cast<double>(sum[1])) / matchSegment;
+    const double out = (static_cast<double>(sum[2]) + static_cast<double>(sum[3])) / matchSegment;
     constexpr double silence = 1e-6;  // -60 dB: held through
-    if (in < silence) return;
-    double decay = 1.0, base = loudnessDecay;
-    for (std::uint32_t n = frames; n != 0; n >>= 1, base *= base)
-      if ((n & 1U) != 0) decay *= base;
-    inPower = in + (inPower - in) * decay;
-    outPower = out + (outPower - out) * decay;
-    constexpr double lowest = 0.0630957344480193, highest = 15.848931924611133;  // -+12 dB, squared
-    const double ratio = outPower > inPower * (1.0 / highest) ? inPower / outPower : highest;
-    matchGain.target = static_cast<float>(__builtin_sqrt(ratio < lowest ? lowest : ratio));
+    if (matchOn && in >= silence) {
+      inPower = in + (inPower - in) * loudnessDecay;
+      outPower = out + (outPower - out) * loudnessDecay;
+      constexpr double lowest = 0.0630957344480193, highest = 15.848931924611133;  // -+12 dB, squared
+      const double ratio = outPower > inPower * (1.0 / highest) ? inPower / outPower : highest;
+      matchTarget = static_cast<float>(__builtin_sqrt(ratio < lowest ? lowest : ratio));
+    }
+    matchFrom = matchTo;
+    const float next = matchTarget + (matchFrom - matchTarget) * matchGlide;
+    matchTo = absolute(matchTarget - next) < 0.0001f ? matchTarget : next;
   }
 
   // Match off and settled: the measure starts afresh when it is next turned on.
   void restMatch() {
-    matchGain.snap(1.0f);
+    matchFrom = matchTo = matchTarget = matchNow = 1.0f;
+    matchPhase = 0;
+    for (F4& s : matchSums) s = F4{};
     kWeighting.clear();
     inPower = outPower = 0.0;
   }
@@ -375,10 +383,15 @@ private:
   SkewedChain<WideF, 2, 4> smallSpeaker;  // two high-pass at 200 Hz, two low-pass at 8 kHz
   F4 toneState{};                         // one-pole tone split
   Smoother amount, subGain, speakerFade, mix, deltaFactor;
-  Smoother outputGain, guardFade, matchGain;
+  Smoother outputGain, guardFade;
   bool matchOn = false;
-  SkewedChain<WideF, 4, 2> kWeighting;   // the shelf, then the high-pass: input (L, R), output (L, R)
-  double loudnessDecay = 0.0;            // per frame
+  SkewedChain<WideF, 4, 2> kWeighting;     // the shelf, then the high-pass: input (L, R), output (L, R)
+  double loudnessDecay = 0.0;              // per 256 frames
+  float matchGlide = 0.0f;                 // the gain's remaining distance after 256 frames
+  float matchFrom = 1.0f, matchTo = 1.0f;  // the gain at the last grid point and the next
+  float matchTarget = 1.0f, matchNow = 1.0f;
+  std::uint32_t matchPhase = 0;          // frames since the last grid point
+  F4 matchSums[4]{};                     // squares: input (L, R), output (L, R)
   double inPower = 0.0, outPower = 0.0;  // K-weighted, left plus right
   static constexpr std::uint32_t subDelaySlots = 64;
   float subDelay[2][subDelaySlots]{};

@@ -321,3 +321,19 @@ TEST_F(OutputStageTest, MatchNeverStepsTheGain) {
   }
   EXPECT_LT(steepest, 0.05f);
 }
+
+// With the three on, any block split gives the same bits: Match keeps its own grid.
+TEST_F(OutputStageTest, AnyBlockSplitGivesTheSameBitsWithEveryStageOn) {
+  const Stereo in = scaled(dsptest::bassRich(kFs, 3 * 48000), 1.5f);
+  for (bool hq : {false, true}) {
+    ParamValues c;
+    c.hq = hq ? 1.0 : 0.0;
+    c.amount = 90.0;
+    c.output = 4.0;
+    c.clipGuard = 1.0;
+    c.match = 1.0;
+    const Stereo whole = freshRender(in, c, 16384);
+    for (std::size_t block : {1u, 31u, 256u, 700u})
+      EXPECT_TRUE(sameBits(freshRender(in, c, block), whole)) << block;
+  }
+}
