@@ -129,6 +129,18 @@ void engineHqAllOn(benchmark::State& s) {
   c.match = 1.0;
   runEngine(s, c);
 }
+// Mono Bass on, beside engine/normal and engine/hq (off).
+void engineMonoBass(benchmark::State& s) {
+  qor::ParamValues c;
+  c.monoBass = 1.0;
+  runEngine(s, c);
+}
+void engineHqMonoBass(benchmark::State& s) {
+  qor::ParamValues c;
+  c.hq = 1.0;
+  c.monoBass = 1.0;
+  runEngine(s, c);
+}
 // Reach at 50 and 100 beside engineNormal (Reach 0), and in HQ.
 void engineReach(benchmark::State& s, double reach, double hq) {
   qor::ParamValues c;
@@ -317,6 +329,8 @@ BENCHMARK(engineClipGuard)->Name("engine/clip_guard");
 BENCHMARK(engineMatch)->Name("engine/match");
 BENCHMARK(engineAllOn)->Name("engine/output_clip_guard_match");
 BENCHMARK(engineHqAllOn)->Name("engine/hq_output_clip_guard_match");
+BENCHMARK(engineMonoBass)->Name("engine/mono_bass");
+BENCHMARK(engineHqMonoBass)->Name("engine/hq_mono_bass");
 BENCHMARK(engine96k)->Name("engine/normal_96k");
 BENCHMARK(engineHq96k)->Name("engine/hq_96k");
 BENCHMARK(engineReachHalf)->Name("engine/reach_50");

@@ -19,6 +19,7 @@ Targets Targets::fromValues(const ParamValues& c) {
   t.outputGain = static_cast<float>(std::pow(10.0, std::clamp(c.output, -24.0, 12.0) / 20.0));
   t.clipGuard = c.clipGuard > 0.5 ? 1.0f : 0.0f;
   t.match = c.match > 0.5 ? 1.0f : 0.0f;
+  t.monoBass = c.monoBass > 0.5 ? 1.0f : 0.0f;
   t.reach = std::clamp(static_cast<float>(c.reach / 100.0), 0.0f, 1.0f);
   return t;
 }

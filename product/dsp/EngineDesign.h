@@ -11,8 +11,8 @@ namespace qor {
 // compiled once for every instruction set, so both builds start from the same floats.
 struct Targets {
   float amount, subGain, smallSpeaker, mix, deltaFactor, character, tone;
-  float outputGain, clipGuard, match;  // Output as a factor; the toggles as 0 or 1
-  float reach;                         // 0..1
+  float outputGain, clipGuard, match, monoBass;  // Output as a factor; the toggles as 0 or 1
+  float reach;                                   // 0..1
   static Targets fromValues(const ParamValues& controls);
 };
 

@@ -99,7 +99,7 @@ struct HarmonicGenerator {
   void run(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
     // At Reach 0, settled, the path is the one without it, to the bit.
     if (reachNow == 0.0f && reachTarget == 0.0f)
-      runWith<false>(x, n, settleAfter, settleFloor);
+      runPlain(x, n, settleAfter, settleFloor);
     else
       runWith<true>(x, n, settleAfter, settleFloor);
   }
@@ -108,6 +108,46 @@ struct HarmonicGenerator {
   V shape(V x, V m) const { return shapeLanes(x, m, character); }
 
 private:
+  void runPlain(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
+    // In groups of one register's samples, three apart in time in one loop: the peaks
+    // of a group, the shaping of the group before (whose peaks are known) and the DC
+    // blocking of the one before that (which is shaped). The peak follower and the DC
+    // blocker are chains of their own and the shaping needs no sample before, so the
+    // processor overlaps all three.
+    constexpr std::uint32_t group = sizeof(V) != sizeof(F4) ? 1 : kWideRegisters ? 4 : 2;
+    constexpr std::uint32_t ring = 4 * group;  // levels kept: this group's and the one before
+    V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
+    const V decay = peakDecay, dc = dcCoef;
+    V m[ring];
+    auto peakStep = [&](std::uint32_t i) {
+      peakNow = maximum(peakNow * decay, absolute(x[i]));
+      m[i % ring] = maximum(V{} + kLevelFloor, peakNow);
+    };
+    auto dcStep = [&](std::uint32_t i) {
+      const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
+      shapedBefore = x[i];
+      outBefore = x[i] = out;
+      if (i == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
+    };
+    std::uint32_t i = 0;
+    for (; i + group <= n; i += group) {
+      for (std::uint32_t k = 0; k < group; ++k) peakStep(i + k);
+      if (i >= group) shapeGroup(x + i - group, m + (i - group) % ring);
+      if (i >= 2 * group)
+        for (std::uint32_t k = 0; k < group; ++k) dcStep(i - 2 * group + k);
+    }
+    // The last samples short of a group, then what is left to shape and to block.
+    const std::uint32_t full = i;
+    for (; i < n; ++i) peakStep(i);
+    if (full >= group) shapeGroup(x + full - group, m + (full - group) % ring);
+    for (std::uint32_t j = full; j < n; ++j) x[j] = shape(x[j], m[j % ring]);
+    for (std::uint32_t j = full >= 2 * group ? full - 2 * group : 0; j < n; ++j) dcStep(j);
+    peak = peakNow;
+    prevShaped = shapedBefore;
+    prevOut = outBefore;
+  }
+
+  // In pieces of kPiece samples, as Reach's per-sample values are kept for a piece.
   template <bool kReach>
   void runWith(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
     // In pieces: the peaks of a piece, then its shaping, then its DC blocking. The peak
@@ -340,6 +380,26 @@ private:
       }
     }
     for (; j < n; ++j) x[j] = shape(x[j], m[j]);
+  }
+
+  // shape() on one group of run()'s samples, x[0 .. group - 1] at the levels m[0 ..].
+  // Stereo samples (lanes 0 and 1 of F4) are packed two or four to a register; both
+  // channels share the character.
+  void shapeGroup(V* x, const V* m) const {
+    if constexpr (sizeof(V) == sizeof(F4) && kWideRegisters) {
+      const F8 s = shapeLanes(quad(x), quad(m), F8{} + character[0]);
+      x[0] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
+      x[1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
+      x[2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
+      x[3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
+    } else if constexpr (sizeof(V) == sizeof(F4)) {
+      const F4 s = shapeLanes(__builtin_shufflevector(x[0], x[1], 0, 1, 4, 5),
+                              __builtin_shufflevector(m[0], m[1], 0, 1, 4, 5), F4{} + character[0]);
+      x[0] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
+      x[1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
+    } else {
+      x[0] = shape(x[0], m[0]);
+    }
   }
 
   // Lanes 0 and 1 of four stereo samples in one register.

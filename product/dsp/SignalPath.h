@@ -17,7 +17,7 @@ namespace qor {
 // keep their coefficients and states in double); no allocation after construction,
 // so every operation may run on the audio thread except construction and prepare (main
 // thread, inactive instance). Expects flush-to-zero to be on while processing, as the
-// plug-in frame sets it. processStereo uses about 25 KiB of stack for its per-chunk buffers.
+// plug-in frame sets it. processStereo uses about 30 KiB of stack for its per-chunk buffers.
 // The work runs in one of two builds of the same code, SSE or AVX2, which give the same
 // bits; an engine uses the one chosen at load unless told otherwise. This is the face the
 // plug-in, tests and benchmarks hold: it creates a StereoEngine (StereoEngine.h) in the

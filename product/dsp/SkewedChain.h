@@ -36,30 +36,63 @@ public:
   // each carry the signal. After frame settleFrame (none when n or more), every
   // section's lanes whose states are both below floor are zeroed.
   void run(const F4* in, F4* out, std::uint32_t n, std::uint32_t settleFrame, float floor) {
-    for (std::size_t p = 0; p < pipes; ++p) runPipe(pipe[p], p == 0 ? in : out, out, n, settleFrame, floor);
+    run(in, out, n, settleFrame, floor, [out](std::uint32_t i, F4 y) { out[i] = y; });
+  }
+
+  // The same, with the chain's output of frame i handed to emit(i, y) as soon as it is
+  // formed instead of stored in out (which the earlier pipelines still use): what emit
+  // does then overlaps the chain's own steps.
+  template <class Emit>
+  void run(const F4* in, F4* out, std::uint32_t n, std::uint32_t settleFrame, float floor, Emit&& emit) {
+    for (std::size_t p = 0; p + 1 < pipes; ++p)
+      runPipe(pipe[p], p == 0 ? in : out, n, settleFrame, floor,
+              [out](std::uint32_t i, F4 y) { out[i] = y; });
+    runPipe(pipe[pipes - 1], pipes == 1 ? in : out, n, settleFrame, floor, emit);
   }
 
 private:
-  static void runPipe(Biquad<P>& s, const F4* in, F4* out, std::uint32_t n, std::uint32_t settleFrame,
-                      float floor) {
+  template <class Emit>
+  static void runPipe(Biquad<P>& s, const F4* in, std::uint32_t n, std::uint32_t settleFrame, float floor,
+                      Emit&& emit) {
     constexpr std::uint32_t lag = perPipe - 1;  // steps from a frame's input to its output
     Biquad<P> q = s;                            // in registers: out might alias the states
     P y{};
-    for (std::uint32_t t = 0; t < n + lag; ++t) {
-      const P x = feed(y, t < n ? in[t] : F4{});
-      if (t >= lag && t < n) {
-        y = q.step(x);
-      } else {  // filling or draining: only the sections that have a frame move
-        const P z1 = q.z1, z2 = q.z2;
-        y = q.step(x);
-        const auto moving = working(t, n);
-        q.z1 = moving ? q.z1 : z1;
-        q.z2 = moving ? q.z2 : z2;
+    std::uint32_t t = 0;
+    const std::uint32_t end = n + lag;
+    // Any step: filling or draining, where only the sections that have a frame move, and
+    // the steps that settle a section.
+    auto anySteps = [&](std::uint32_t until) {
+      for (; t < until; ++t) {
+        const P x = feed(y, t < n ? in[t] : F4{});
+        if (t >= lag && t < n) {
+          y = q.step(x);
+        } else {
+          const P z1 = q.z1, z2 = q.z2;
+          y = q.step(x);
+          const auto moving = working(t, n);
+          q.z1 = moving ? q.z1 : z1;
+          q.z2 = moving ? q.z2 : z2;
+        }
+        if (settleFrame < n && t >= settleFrame && t - settleFrame <= lag)
+          settleSection(q, t - settleFrame, floor);
+        if (t >= lag) emit(t - lag, last(y));
       }
-      if (settleFrame < n && t >= settleFrame && t - settleFrame <= lag)
-        settleSection(q, t - settleFrame, floor);
-      if (t >= lag) out[t - lag] = last(y);
+    };
+    // The steps between, every section on a frame and none to settle (lag <= t < n):
+    // the same arithmetic without the tests.
+    auto fullSteps = [&](std::uint32_t until) {
+      for (; t < until; ++t) {
+        y = q.step(feed(y, in[t]));
+        emit(t - lag, last(y));
+      }
+    };
+    anySteps(lag < end ? lag : end);
+    if (settleFrame < n) {
+      fullSteps(settleFrame > t ? settleFrame : t);
+      anySteps(settleFrame + lag + 1 < end ? settleFrame + lag + 1 : end);
     }
+    fullSteps(n > t ? n : t);
+    anySteps(end);
     s = q;
   }
 

@@ -30,6 +30,15 @@ struct Smoother {
     if (absolute(target - current) < 0.0001f || current == before) current = target;
     return current;
   }
+
+  // The values of the next n frames, step() by step(); a settled value fills them at once.
+  void run(float* values, std::uint32_t n) {
+    if (current == target) {
+      for (std::uint32_t i = 0; i < n; ++i) values[i] = current;
+      return;
+    }
+    for (std::uint32_t i = 0; i < n; ++i) values[i] = step();
+  }
 };
 
 }  // namespace QOR_SIMD

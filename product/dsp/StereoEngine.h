@@ -42,6 +42,7 @@ public:
     amount.coefficient = subGain.coefficient = speakerFade.coefficient = d.smoothing;
     mix.coefficient = deltaFactor.coefficient = d.smoothing;
     outputGain.coefficient = guardFade.coefficient = d.smoothing;
+    monoFade.coefficient = d.smoothing;
     matchGlide = d.matchGlide;
     kWeighting.set(0, d.kShelf);
     kWeighting.set(1, d.kHighPass);
@@ -69,6 +70,7 @@ public:
     deltaFactor.snap(t.deltaFactor);
     outputGain.snap(t.outputGain);
     guardFade.snap(t.clipGuard);
+    monoFade.snap(t.monoBass);
     restMatch();
     for (auto& line : dryDelay)
       for (float& v : line) v = 0.0f;
@@ -103,6 +105,7 @@ public:
     deltaFactor.target = t.deltaFactor;
     outputGain.target = t.outputGain;
     guardFade.target = t.clipGuard;
+    monoFade.target = t.monoBass;
     matchOn = t.match > 0.5f;
     generator.character = F4{} + t.character;
     generator.reachTarget = t.reach;
@@ -153,15 +156,13 @@ private:
     settleCountdown =
         settleCountdown <= frames ? settleCountdown - frames + chunkFrames : settleCountdown - frames;
 
-    // 1. The five smoothed controls of every frame, in their order.
+    // 1. The five smoothed controls of every frame (each glides on its own).
     float A[chunkFrames], sub[chunkFrames], S[chunkFrames], M[chunkFrames], K[chunkFrames];
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      A[i] = amount.step();
-      sub[i] = subGain.step();
-      S[i] = speakerFade.step();
-      M[i] = mix.step();
-      K[i] = deltaFactor.step();
-    }
+    amount.run(A, frames);
+    subGain.run(sub, frames);
+    speakerFade.run(S, frames);
+    mix.run(M, frames);
+    deltaFactor.run(K, frames);
 
     // 2. Crossover: one pass of x in lanes 0, 1 and again in 2, 3 gives the low band in
     // lanes 0, 1 and the high band in lanes 2, 3.
@@ -179,6 +180,13 @@ private:
       preciseCrossover.run(bands, bands, frames, settleFrame, kSettleFloor);
     else
       crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
+    // Mono Bass gives the processed path its own bands; the dry reference keeps the
+    // channels' own.
+    float W[chunkFrames];
+    F4 monoBands[chunkFrames];
+    const bool mono = monoFade.current != 0.0f || monoFade.target != 0.0f;
+    if (mono) monoLows(bands, monoBands, W, frames);
+    const F4* const wet = mono ? monoBands : bands;
 
     // 3. Harmonics: skipped entirely, states untouched, in frames whose Amount is 0. The
     // frames that run are gathered, and each stage runs over all of them in turn.
@@ -189,7 +197,7 @@ private:
     for (std::uint32_t i = 0; i < frames; ++i) {
       h[i] = F4{};
       if (A[i] > 0.0f) {
-        s[count] = lowBand(bands[i]);
+        s[count] = lowBand(wet[i]);
         active[count++] = i;
       }
     }
@@ -209,16 +217,22 @@ private:
     generator = g;
     const float highWeight = tone < 0.0f ? 1.0f + tone : 1.0f;
     const float lowWeight = tone > 0.0f ? 1.0f - tone : 1.0f;
-    if (precise)
-      preciseHarmonicBand.run(s, s, count, settleAt, kSettleFloor);
-    else
-      harmonicBand.run(s, s, count, settleAt, kSettleFloor);
-    for (std::uint32_t j = 0; j < count; ++j) {
+    // The tone split of each band-limited sample, run as the band filter hands it over.
+    auto toneSplit = [&](std::uint32_t j, F4 band) {
       const std::uint32_t i = active[j];
-      const F4 lowPart = toneState = s[j] + (toneState - s[j]) * toneCoef;
-      const F4 highPart = s[j] - lowPart;
+      const F4 lowPart = toneState = band + (toneState - band) * toneCoef;
+      const F4 highPart = band - lowPart;
       h[i] = (highPart * highWeight + lowPart * lowWeight) * A[i] * 1.5f;
+      // Fully mono, the left lane's harmonics serve both channels; the right lane keeps
+      // running on the same lows, so it is in step when Mono Bass fades out.
+      if (mono && W[i] == 1.0f) h[i] = __builtin_shufflevector(h[i], h[i], 0, 0, 2, 3);
       if (i == settleFrame) toneState = whereBelow(toneState, kSettleFloor);
+    };
+    if (precise) {
+      preciseHarmonicBand.run(s, s, count, settleAt, kSettleFloor);
+      for (std::uint32_t j = 0; j < count; ++j) toneSplit(j, s[j]);
+    } else {
+      harmonicBand.run(s, s, count, settleAt, kSettleFloor, toneSplit);
     }
 
     // 4. Sub path, Mix / Delta and Small Speaker, and the harmonics feed.
@@ -226,30 +240,37 @@ private:
     const std::uint32_t drySize = dryDelaySize;
     for (std::uint32_t i = 0; i < frames; ++i) {
       harmonicsFeed[i] = (h[i][0] + h[i][1]) * 0.5f;
-      const F4 low = lowBand(bands[i]);
+      const F4 low = lowBand(wet[i]);
       const F4 high = highBand(bands[i]);
 
-      // The sub path is delayed like the harmonics in HQ.
+      // The sub path is delayed like the harmonics in HQ. Without HQ both delays are 0:
+      // each line would give back the frame just written, so they are passed by.
       const F4 subPath = low * sub[i] + high;
-      const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
-      const std::uint32_t subRead = subDelayIndex % subDelaySlots;
-      subDelay[0][subWrite] = subPath[0];
-      subDelay[1][subWrite] = subPath[1];
-      F4 y = h[i] + pair(subDelay[0][subRead], subDelay[1][subRead]);
-      subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
+      F4 y = h[i] + subPath;
+      if (hqActive) {
+        const std::uint32_t subWrite = (subDelayIndex + subLead) % subDelaySlots;
+        const std::uint32_t subRead = subDelayIndex % subDelaySlots;
+        subDelay[0][subWrite] = subPath[0];
+        subDelay[1][subWrite] = subPath[1];
+        y = h[i] + pair(subDelay[0][subRead], subDelay[1][subRead]);
+        subDelayIndex = (subDelayIndex + 1) % subDelaySlots;
+      }
 
       // Mix and Delta against the dry band sum, delayed like the processed path:
       // position = (position + 1) mod L; read at (L + position - length) mod L.
-      dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
-      const std::uint32_t dryWrite = dryDelayPosition;
-      const std::uint32_t dryRead = dryDelayPosition >= dryDelayLength
-                                        ? dryDelayPosition - dryDelayLength
-                                        : dryDelayPosition + drySize - dryDelayLength;
-      const F4 dry = low + high;
-      dryDelay[0][dryWrite] = dry[0];
-      dryDelay[1][dryWrite] = dry[1];
+      const F4 dry = lowBand(bands[i]) + high;
+      F4 r = dry;
+      if (hqActive) {
+        dryDelayPosition = dryDelayPosition + 1 == drySize ? 0 : dryDelayPosition + 1;
+        const std::uint32_t dryWrite = dryDelayPosition;
+        const std::uint32_t dryRead = dryDelayPosition >= dryDelayLength
+                                          ? dryDelayPosition - dryDelayLength
+                                          : dryDelayPosition + drySize - dryDelayLength;
+        dryDelay[0][dryWrite] = dry[0];
+        dryDelay[1][dryWrite] = dry[1];
+        r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
+      }
       if (M[i] != 1.0f || K[i] != 1.0f) {
-        const F4 r = pair(dryDelay[0][dryRead], dryDelay[1][dryRead]);
         // Match follows the output as heard without Delta, so Delta keeps its staging.
         if (matching) loudness[i] += __builtin_shufflevector(F4{}, (y - r) * M[i] + r, 0, 1, 4, 5);
         y = (y - r) * M[i] + K[i] * r;
@@ -295,6 +316,28 @@ private:
       const F4 o = h[i] + (speaker[i] - h[i]) * S[i];
       out[0][i] = o[0];
       out[1][i] = o[1];
+    }
+  }
+
+  // Mono Bass: the low band (lanes 0, 1) glides by W to its mid, (L + R) / 2, the same
+  // bits in both lanes once W is 1; the high band is left as it is. Skipped while off
+  // and settled, so the path gives its old bits.
+  void monoLows(const F4* bands, F4* monoBands, float* W, std::uint32_t frames) {
+    if (monoFade.current == 1.0f && monoFade.target == 1.0f) {  // settled on: no glide to step
+      for (std::uint32_t i = 0; i < frames; ++i) {
+        const F4 b = bands[i];
+        const F4 mid = (b + __builtin_shufflevector(b, b, 1, 0, 2, 3)) * 0.5f;  // l + r = r + l
+        monoBands[i] = __builtin_shufflevector(mid, b, 0, 1, 6, 7);
+        W[i] = 1.0f;
+      }
+      return;
+    }
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      W[i] = monoFade.step();
+      const F4 b = bands[i];
+      const float mid = (b[0] + b[1]) * 0.5f;
+      const F4 target = F4{mid, mid, b[2], b[3]};
+      monoBands[i] = W[i] == 1.0f ? target : b + (target - b) * W[i];
     }
   }
 
@@ -384,6 +427,7 @@ private:
   F4 toneState{};                         // one-pole tone split
   Smoother amount, subGain, speakerFade, mix, deltaFactor;
   Smoother outputGain, guardFade;
+  Smoother monoFade;  // Mono Bass, 0 to 1
   bool matchOn = false;
   SkewedChain<WideF, 4, 2> kWeighting;     // the shelf, then the high-pass: input (L, R), output (L, R)
   double loudnessDecay = 0.0;              // per 256 frames

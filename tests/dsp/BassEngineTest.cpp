@@ -348,6 +348,7 @@ TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce) {
       {"mix", [](ParamValues& c) { c.mix = 0.0; }, true},
       {"delta", [](ParamValues& c) { c.delta = 1.0; }, true},
       {"small_speaker", [](ParamValues& c) { c.smallSpeaker = 1.0; }, true},
+      {"mono_bass", [](ParamValues& c) { c.monoBass = 1.0; }, true},
       {"frequency", [](ParamValues& c) { c.frequency = 180.0; }, false},
       {"character", [](ParamValues& c) { c.character = 100.0; }, false},
       {"tone", [](ParamValues& c) { c.tone = 100.0; }, false},
@@ -595,6 +596,18 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
        }},
       {"16k, speaker", 16000.0, [](ParamValues& c) { c.smallSpeaker = 1.0; }},
       {"1k, hq", 1000.0, [](ParamValues& c) { c.hq = 1.0; }},
+      {"mono bass", 48000.0,
+       [](ParamValues& c) {
+         c.monoBass = 1.0;
+         c.amount = 90.0;
+       }},
+      {"mono bass, hq, delta, mix 60", 44100.0,
+       [](ParamValues& c) {
+         c.monoBass = 1.0;
+         c.hq = 1.0;
+         c.delta = 1.0;
+         c.mix = 60.0;
+       }},
       {"768k, 40 Hz", 768000.0, [](ParamValues& c) { c.frequency = 40.0; }},
       {"1536k, 40 Hz, hq", 1536000.0,
        [](ParamValues& c) {
@@ -628,6 +641,34 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
         EXPECT_LT(worst, 1e-4) << k.name;
       }
     }
+  }
+}
+
+// Mono Bass switched on and off again while playing: the lows glide to the mid and back
+// in 20 ms, with the plain reading's bits, in and out of HQ.
+TEST_F(BassEngineTest, MonoBassGlidesInAndOutWithThePlainReadingsBits) {
+  const Stereo in = dsptest::bassRich(kFs, 3 * 9600, 5);
+  for (bool hq : {false, true}) {
+    ParamValues off;
+    off.hq = hq ? 1.0 : 0.0;
+    off.amount = 80.0;
+    ParamValues on = off;
+    on.monoBass = 1.0;
+    const ParamValues* phases[] = {&off, &on, &off};
+    SignalPath e;
+    e.prepare(kFs, off);
+    dsptest::ScalarReference ref(&padeTanh);
+    ref.prepare(kFs, off);
+    Stereo out(in.size()), expected(in.size());
+    for (std::size_t start = 0; start < in.size(); start += 600) {
+      const ParamValues& c = *phases[start / 9600];
+      const float* i2[2] = {in.left.data() + start, in.right.data() + start};
+      float* o2[2] = {out.left.data() + start, out.right.data() + start};
+      float* e2[2] = {expected.left.data() + start, expected.right.data() + start};
+      e.processStereo(i2, o2, 600, c, nullptr);
+      ref.process(i2, e2, 600, c);
+    }
+    EXPECT_TRUE(sameBits(out, expected)) << hq;
   }
 }
 
@@ -668,6 +709,12 @@ TEST_F(BassEngineTest, Avx2BuildGivesTheSseBuildsBitsOnEveryRateSettingAndBlockS
          c.match = 1.0;
          c.amount = 90.0;
        }},
+      {"mono bass, hq, speaker", 0,
+       [](ParamValues& c) {
+         c.monoBass = 1.0;
+         c.hq = 1.0;
+         c.smallSpeaker = 1.0;
+       }},
       {"hq, delta, output -5, clip guard, match", 0,
        [](ParamValues& c) {
          c.hq = 1.0;
@@ -690,6 +737,7 @@ TEST_F(BassEngineTest, Avx2BuildGivesTheSseBuildsBitsOnEveryRateSettingAndBlockS
           // The setting's second half moves the gliding and the instant controls.
           ParamValues later = c;
           later.amount = 100.0 - c.amount;
+          later.monoBass = 1.0 - c.monoBass;
           later.frequency = 150.0;
           later.mix = 30.0;
           const std::size_t i = set == InstructionSet::avx2 ? 1 : 0;

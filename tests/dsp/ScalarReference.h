@@ -42,7 +42,7 @@ public:
       ch.speaker[0] = ch.speaker[1] = Section::highPass(fl, fs);
       ch.speaker[2] = ch.speaker[3] = Section::lowPass(fh, fs);
     }
-    for (Glide* g : {&amount, &subGain, &smallSpeaker, &mix, &deltaFactor})
+    for (Glide* g : {&amount, &subGain, &smallSpeaker, &mix, &deltaFactor, &monoBass})
       g->coefficient = static_cast<float>(1.0 - std::exp(-1000.0 / (fs * 20.0)));
     dryLength = hq ? 36 : 0;
     reset(c);
@@ -67,6 +67,7 @@ public:
     smallSpeaker.current = smallSpeaker.target = c.smallSpeaker > 0.5 ? 1.0f : 0.0f;
     mix.current = mix.target = static_cast<float>(c.mix / 100.0);
     deltaFactor.current = deltaFactor.target = c.delta > 0.5 ? 0.0f : 1.0f;
+    monoBass.current = monoBass.target = c.monoBass > 0.5 ? 1.0f : 0.0f;
     subIndex = 0;
     dryPosition = 0;
   }
@@ -92,17 +93,28 @@ public:
     smallSpeaker.target = c.smallSpeaker > 0.5 ? 1.0f : 0.0f;
     mix.target = static_cast<float>(c.mix / 100.0);
     deltaFactor.target = c.delta > 0.5 ? 0.0f : 1.0f;
+    monoBass.target = c.monoBass > 0.5 ? 1.0f : 0.0f;
     const float character = characterOf(c);
     const float t = static_cast<float>(c.tone / 100.0);
 
     for (std::uint32_t i = 0; i < frames; ++i) {
       const float A = amount.step(), sub = subGain.step(), S = smallSpeaker.step(), M = mix.step(),
-                  K = deltaFactor.step();
+                  K = deltaFactor.step(), W = monoBass.step();
       dryPosition = (dryPosition + 1) % 37;
+      // The bands of both channels first: Mono Bass glides their lows to the mid.
+      float lows[2], highs[2];
       for (int k = 0; k < 2; ++k) {
         Channel& ch = channels[static_cast<std::size_t>(k)];
         const float x = std::fabs(in[k][i]) <= qor::SignalPath::inputLimit ? in[k][i] : 0.0f;
-        const float low = through(ch.xLow, x), high = through(ch.xHigh, x);
+        lows[k] = through(ch.xLow, x);
+        highs[k] = through(ch.xHigh, x);
+      }
+      const float mid = (lows[0] + lows[1]) * 0.5f;
+      float hLeft = 0.0f;
+      for (int k = 0; k < 2; ++k) {
+        Channel& ch = channels[static_cast<std::size_t>(k)];
+        const float dryLow = lows[k], high = highs[k];
+        const float low = W == 0.0f ? dryLow : W == 1.0f ? mid : dryLow + (mid - dryLow) * W;
         float h = 0.0f;
         if (A > 0.0f) {
           float s = hq ? oversampled(ch, low, character) : generate(ch, low, character);
@@ -111,9 +123,12 @@ public:
           const float highPart = s - lowPart;
           h = (highPart * (t < 0 ? 1 + t : 1) + lowPart * (t > 0 ? 1 - t : 1)) * A * 1.5f;
         }
+        // Fully mono, the harmonics are made once, on the left, for both channels.
+        if (k == 0) hLeft = h;
+        if (W == 1.0f) h = hLeft;
         ch.sub[(subIndex + (hq ? 36 : 0)) % 64] = low * sub + high;
         float y = h + ch.sub[subIndex % 64];
-        ch.dry[dryPosition] = low + high;
+        ch.dry[dryPosition] = dryLow + high;
         if (M != 1.0f || K != 1.0f) {
           const float r = ch.dry[(37 + dryPosition - dryLength) % 37];
           y = (y - r) * M + K * r;
@@ -291,7 +306,7 @@ private:
   bool precise = false;  // the sections in double
   float toneCoef = 0.0f;
   std::array<Channel, 2> channels;
-  Glide amount, subGain, smallSpeaker, mix, deltaFactor;
+  Glide amount, subGain, smallSpeaker, mix, deltaFactor, monoBass;
   std::uint32_t subIndex = 0, dryLength = 0;
   std::uint64_t dryPosition = 0;
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/ui/Draw.h"
@@ -97,6 +98,7 @@ TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
         {"lines", {24, 90, 832, 286}},
         {"stage buttons", {780, 96, 70, 22}},
         {"02 Bass", {16, 400, 408, 184}},
+        {"MONO BASS", {24, 426, 216, 32}},
         {"AMOUNT", {24, 485, 72, 91}},
         {"CHARACTER", {104, 485, 72, 91}},
         {"TONE", {184, 485, 72, 91}},
@@ -118,6 +120,7 @@ TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
         {"lines", {24, 90, 832, 206}},
         {"stage buttons", {780, 96, 70, 22}},
         {"02 Bass", {16, 320, 408, 184}},
+        {"MONO BASS", {24, 346, 216, 32}},
         {"AMOUNT", {24, 405, 72, 91}},
         {"CHARACTER", {104, 405, 72, 91}},
         {"TONE", {184, 405, 72, 91}},
@@ -139,6 +142,7 @@ TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
         {"lines", {24, 90, 1152, 286}},
         {"stage buttons", {1100, 96, 70, 22}},
         {"02 Bass", {16, 400, 728, 184}},
+        {"MONO BASS", {24, 426, 216, 32}},
         {"AMOUNT", {24, 485, 136, 91}},
         {"CHARACTER", {168, 485, 136, 91}},
         {"TONE", {312, 485, 136, 91}},
@@ -160,6 +164,7 @@ TEST(DunloLayout, CardsKnobsAndTogglesAtEverySize) {
         {"lines", {24, 90, 1232, 486}},
         {"stage buttons", {1180, 96, 70, 22}},
         {"02 Bass", {16, 600, 808, 184}},
+        {"MONO BASS", {24, 626, 216, 32}},
         {"AMOUNT", {24, 685, 152, 91}},
         {"CHARACTER", {184, 685, 152, 91}},
         {"TONE", {344, 685, 152, 91}},
@@ -217,7 +222,7 @@ TEST(DunloLayout, EveryControlAnswersForItsParameterAndExplainsItself) {
       {{300, 509}, qor::sub},       {{380, 509}, qor::reach},        {{470, 440}, qor::delta},
       {{580, 440}, qor::clipGuard}, {{486, 509}, qor::mix},          {{486, 547}, qor::mix},
       {{570, 509}, qor::output},    {{748, 442}, qor::smallSpeaker}, {{680, 482}, qor::hq},
-      {{820, 482}, qor::match},
+      {{820, 482}, qor::match},     {{100, 442}, qor::monoBass},
   };
   for (const Case& c : cases) {
     view.mouseMove(c.p, false);  // a key row answers for the key under the pointer
@@ -229,7 +234,7 @@ TEST(DunloLayout, EveryControlAnswersForItsParameterAndExplainsItself) {
     EXPECT_EQ(w->help()->title, param.name);
     EXPECT_EQ(w->help()->text, param.help);
   }
-  EXPECT_FALSE(view.paramAt({200, 440})) << "the Bass card above its knobs";
+  EXPECT_FALSE(view.paramAt({300, 440})) << "the Bass card above its knobs, right of Mono Bass";
   // The meters explain themselves but stand for no parameter.
   EXPECT_FALSE(view.paramAt({748, 540}));
   ui::Widget* meters = view.helpAt({748, 540});
@@ -315,7 +320,7 @@ TEST_F(DunloModule, DrawsTheFrameAtItsLayoutPoints) {
       {"gap between the top card and the row", 400, 392, background},
       {"inside the Spectrum card, left of the stage", 20, 300, card},
       {"the stage's opaque black layer", 400, 200, {0, 0, 0}},
-      {"inside the Bass card above its knobs", 200, 440, card},
+      {"inside the Bass card above its knobs, right of Mono Bass", 300, 440, card},
       {"margin between Output and Listen", 624, 500, background},
       {"margin between Bass and Output", 432, 500, background},
       {"below the cards", 400, 594, background},
@@ -361,6 +366,34 @@ TEST_F(DunloModule, TogglesSwitchTheirParametersOneGestureEach) {
   EXPECT_EQ(begins, 2);
   EXPECT_EQ(values, 2);
   EXPECT_EQ(ends, 2);
+}
+
+// Mono Bass at the top of the Bass card: drawn there, lit by a click, dark again after
+// the next.
+TEST_F(DunloModule, MonoBassShowsAtTheTopOfTheBassCardAndToggles) {
+  const host::Pixel card{27, 25, 23};
+  const auto look = [this, card] {
+    int brightness = 0, drawn = 0;
+    for (int y = 426; y < 458; y += 2)
+      for (int x = 24; x < 240; x += 2) {
+        const host::Pixel p = parent->pixel(x, y);
+        brightness += p.r + p.g + p.b;
+        drawn += p.r != card.r || p.g != card.g || p.b != card.b;
+      }
+    return std::pair{brightness, drawn};
+  };
+  const auto [unlit, drawn] = look();
+  EXPECT_GT(drawn, 200) << "the toggle's plate and caption";
+  EXPECT_EQ(parent->pixel(300, 440), card) << "nothing right of it";
+  input->click(24 + 108, 426 + 16);
+  session->run(100);
+  EXPECT_DOUBLE_EQ(value(qor::monoBass), 1.0);
+  const int lit = look().first;
+  EXPECT_GT(lit, unlit + 300);
+  input->click(24 + 40, 426 + 16);  // away from the first: no double click
+  session->run(100);
+  EXPECT_DOUBLE_EQ(value(qor::monoBass), 0.0);
+  EXPECT_LT(look().first, lit - 300);
 }
 
 // A host that flushes on request and reads every value at a text rescan (as strict hosts

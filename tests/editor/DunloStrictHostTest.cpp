@@ -127,7 +127,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
   for (const Switch& w :
        {Switch{"Delta", qor::delta, 476, 426 + 16}, Switch{"Clip Guard", qor::clipGuard, 580, 426 + 16},
         Switch{"Small Speaker", qor::smallSpeaker, 640 + 108, 426 + 16}, Switch{"HQ", qor::hq, 685, 466 + 16},
-        Switch{"Match", qor::match, 800, 466 + 16}}) {
+        Switch{"Match", qor::match, 800, 466 + 16}, Switch{"Mono Bass", qor::monoBass, 24 + 108, 426 + 16}}) {
     const auto click = [=, this] { input->click(w.x, w.y); };
     steps.push_back({std::string(w.name) + " clicked", click, Effect::toggles, w.id});
     steps.push_back({std::string(w.name) + " reset from its menu", [=] { resetFromMenu(w.x, w.y); },
@@ -205,7 +205,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
 
   EXPECT_GE(restarts, 1U) << "HQ switched while active";
   const std::map<clap_id, std::string> events = eventsByParam(sent);
-  EXPECT_EQ(events.size(), 13U) << "every parameter was set in the editor";
+  EXPECT_EQ(events.size(), 14U) << "every parameter was set in the editor";
   for (const auto& [id, seq] : events) EXPECT_TRUE(balanced(seq)) << "parameter " << id << ": " << seq;
   // Hosts may take only these calls on any thread; every other one belongs to the main thread.
   const std::set<std::string> anyThread = {"host.get_extension", "host.request_restart",

@@ -74,21 +74,22 @@ TEST(DunloModule, EntryAndFactory) {
   plugin->destroy(plugin);
 }
 
-// The nine parameters of the first release keep their ids; Output, Clip Guard and Match
-// are appended, then Reach.
+// The nine parameters of the first release keep their ids; Output, Clip Guard, Match and
+// Mono Bass are appended, then Reach.
 TEST_F(DunloClap, TheParameters) {
-  const char* names[] = {"Frequency", "Amount", "Character", "Sub",        "Tone",  "HQ",   "Small Speaker",
-                         "Mix",       "Delta",  "Output",    "Clip Guard", "Match", "Reach"};
+  const char* names[] = {"Frequency",  "Amount",        "Character", "Sub",   "Tone",
+                         "HQ",         "Small Speaker", "Mix",       "Delta", "Output",
+                         "Clip Guard", "Match",         "Mono Bass", "Reach"};
   const double ranges[][3] = {{40, 200, 100}, {0, 100, 50}, {0, 100, 20},  {-60, 0, 0}, {-100, 100, 0},
                               {0, 1, 0},      {0, 1, 0},    {0, 100, 100}, {0, 1, 0},   {-24, 12, 0},
-                              {0, 1, 0},      {0, 1, 0},    {0, 100, 0}};
-  ASSERT_EQ(dunlo->paramCount(), 13u);
-  for (uint32_t i = 0; i < 13; ++i) {
+                              {0, 1, 0},      {0, 1, 0},    {0, 1, 0},     {0, 100, 0}};
+  ASSERT_EQ(dunlo->paramCount(), 14u);
+  for (uint32_t i = 0; i < 14; ++i) {
     const auto info = dunlo->paramInfo(i);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->id, i);
     EXPECT_STREQ(info->name, names[i]);
-    const bool toggle = i == 5 || i == 6 || i == 8 || i == 10 || i == 11;
+    const bool toggle = i == 5 || i == 6 || i == 8 || i == 10 || i == 11 || i == 12;
     // Automatable; the toggles stepped, the continuous ones modulatable.
     EXPECT_EQ(info->flags, toggle ? 0x21u : 0x420u) << names[i];
     EXPECT_EQ(info->min_value, ranges[i][0]);
@@ -96,7 +97,7 @@ TEST_F(DunloClap, TheParameters) {
     EXPECT_EQ(info->default_value, ranges[i][2]);
     EXPECT_EQ(dunlo->paramValue(i), ranges[i][2]);
   }
-  EXPECT_FALSE(dunlo->paramInfo(13));
+  EXPECT_FALSE(dunlo->paramInfo(14));
 }
 
 TEST_F(DunloClap, ValueTextsAsTheHostReadsThem) {
@@ -106,10 +107,11 @@ TEST_F(DunloClap, ValueTextsAsTheHostReadsThem) {
     const char* text;
   } cases[] = {{1, 50, "50 %"},      {0, 100, "100 Hz"},    {0, 200, "200 Hz"},  {3, -60, "-inf dB"},
                {3, -0.04, "0.0 dB"}, {3, -0.05, "-0.1 dB"}, {5, 1, "On"},        {8, 0, "Off"},
-               {4, -0.3, "0 %"},     {9, -3, "-3.0 dB"},    {9, 12, "+12.0 dB"}, {10, 1, "On"}};
+               {4, -0.3, "0 %"},     {9, -3, "-3.0 dB"},    {9, 12, "+12.0 dB"}, {10, 1, "On"},
+               {12, 0, "Off"}};
   for (const Case& c : cases) EXPECT_EQ(dunlo->valueText(c.id, c.value).value_or("?"), c.text);
   EXPECT_FALSE(dunlo->valueText(0, std::nan("")));
-  EXPECT_FALSE(dunlo->valueText(13, 1));
+  EXPECT_FALSE(dunlo->valueText(14, 1));
   EXPECT_EQ(dunlo->textValue(0, "1,5 kHz"), 40.0);  // reads 1, clamps to the minimum
   EXPECT_EQ(dunlo->textValue(0, "1.5 kHz"), 200.0);
   EXPECT_EQ(dunlo->textValue(3, "-inf"), -60.0);

@@ -132,6 +132,7 @@ TEST(DunloSignalPath, ValueEventsTakeEffectAtTheirFrameGlidingOrAtOnce) {
       {"mix", qor::mix, 0.0, true},
       {"delta", qor::delta, 1.0, true},
       {"small_speaker", qor::smallSpeaker, 1.0, true},
+      {"mono_bass", qor::monoBass, 1.0, true},
       {"frequency", qor::frequency, 180.0, false},
       {"character", qor::character, 100.0, false},
       {"tone", qor::tone, 100.0, false},
@@ -402,17 +403,21 @@ TEST(DunloSignalPath, TheModuleRunsTheBuildTheProcessorAndKitSimdChoose) {
   EXPECT_STREQ(dunlo.object().instructionSet(), sse ? "sse" : "avx2");
 }
 
-// A state saved before Output, Clip Guard and Match existed loads them off, whatever
-// they were, and sounds to the bit as the engine without them.
+// A state saved before Output, Clip Guard, Match and Mono Bass existed loads them off,
+// whatever they were, and sounds to the bit as the engine without them.
 TEST(DunloSignalPath, AStateWithoutTheNewKeysLoadsThemOffAndSoundsAsBefore) {
   const std::string old =
       "kit-state 1\nfrequency=80\namount=100\ncharacter=80\nsub=-3\ntone=20\nhq=0\nsmall_speaker=0\nmix=90\n"
       "delta=0\nui.zoom=1\nui.width=880\nui.height=600\n";
   Dunlo dunlo;
-  dunlo.set({{qor::output, 9.0}, {qor::clipGuard, 1.0}, {qor::match, 1.0}, {qor::reach, 100.0}});
+  dunlo.set({{qor::output, 9.0},
+             {qor::clipGuard, 1.0},
+             {qor::match, 1.0},
+             {qor::monoBass, 1.0},
+             {qor::reach, 100.0}});
   kit::host::InputStream stream(old);
   ASSERT_TRUE(dunlo.instance->state()->load(dunlo.instance->plugin(), stream.stream()));
-  for (clap_id id : {qor::output, qor::clipGuard, qor::match, qor::reach})
+  for (clap_id id : {qor::output, qor::clipGuard, qor::match, qor::monoBass, qor::reach})
     EXPECT_EQ(dunlo.instance->paramValue(id), 0.0);
   ASSERT_TRUE(dunlo.activate(48000.0));
   Stereo in = dsptest::bassRich(48000.0, 40000);

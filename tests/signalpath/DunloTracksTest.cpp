@@ -162,6 +162,8 @@ TEST(DunloTracks, EveryLayoutAndSampleSizeSoundsAsStereoWithEqualChannels) {
 TEST(DunloTracks, LayoutsChangeOnlyWhileInactiveAndOnlyToOnesOffered) {
   Instance dunlo;
   const clap_plugin* p = dunlo.plugin->plugin();
+  const auto stereoState = dunlo.plugin->saveState();
+  ASSERT_TRUE(stereoState);
   const auto* configurable =
       dunlo.plugin->extension<clap_plugin_configurable_audio_ports>(CLAP_EXT_CONFIGURABLE_AUDIO_PORTS);
   ASSERT_TRUE(configurable);
@@ -191,7 +193,7 @@ TEST(DunloTracks, LayoutsChangeOnlyWhileInactiveAndOnlyToOnesOffered) {
   // The state does not carry the layout.
   const auto saved = dunlo.plugin->saveState();
   ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->find("mono"), std::string::npos);
+  EXPECT_EQ(*saved, *stereoState);
 
   ASSERT_TRUE(dunlo.start());
   EXPECT_FALSE(portsConfig(dunlo)->select(p, 0));
