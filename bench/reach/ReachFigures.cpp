@@ -88,6 +88,7 @@ void lines(const std::string& folder) {
       qor::ParamValues c;
     } settings[] = {{"defaults, Reach 0", today},
                     {"defaults", qor::ParamValues{}},
+                    {"defaults, Reach 100", reach::controls(100.0, 50.0, 100.0)},
                     {"Amount 100, Reach 0", reach::controls(0.0, 100.0, 100.0)},
                     {"Amount 100, Reach 100", reach::controls(100.0, 100.0, 100.0)},
                     {"A100 F150 Reach 100", reach::controls(100.0, 100.0, 150.0)}};
