@@ -45,12 +45,12 @@ void Dunlo::buildView(kit::ui::View& view) {
   Field& spectrum = view.add(std::make_unique<Field>(Rect{16.0F, 64.0F, A, H - 280.0F}, 1, "Spectrum"));
   addStage(*this, view, spectrum.contentRect());
 
-  // 5, 6: the Bass card: Mono Bass at its top, its compact knobs bottom-aligned in it,
+  // 5, 6: the Bass card: Mono Bass at its top, its five compact knobs bottom-aligned in it,
   // 8 px apart.
   Field& bass = view.add(std::make_unique<Field>(Rect{16.0F, B, C, 184.0F}, 2, "Bass"));
   const Rect k = bass.contentRect();
   view.add(std::make_unique<Toggle>(*this, monoBass, Rect{k.x, k.y, std::min(k.w, 216.0F), 32.0F}));
-  const ParamId bassKnobs[] = {amount, character, tone, sub};
+  const ParamId bassKnobs[] = {amount, character, tone, sub, reach};
   const float n = static_cast<float>(std::size(bassKnobs));
   const float kw = (k.w - 8.0F * (n - 1.0F)) / n;
   const float kh = kit::ui::knobHeight(true);

@@ -141,6 +141,21 @@ void engineHqMonoBass(benchmark::State& s) {
   c.monoBass = 1.0;
   runEngine(s, c);
 }
+// Reach at 50 and 100 beside engineNormal (Reach 0), and in HQ.
+void engineReach(benchmark::State& s, double reach, double hq) {
+  qor::ParamValues c;
+  c.reach = reach;
+  c.hq = hq;
+  runEngine(s, c);
+}
+void engineReachHalf(benchmark::State& s) { engineReach(s, 50.0, 0.0); }
+void engineReachFull(benchmark::State& s) { engineReach(s, 100.0, 0.0); }
+void engineReachFullSse(benchmark::State& s) {
+  qor::ParamValues c;
+  c.reach = 100.0;
+  runEngine(s, c, qor::InstructionSet::sse);
+}
+void engineHqReachFull(benchmark::State& s) { engineReach(s, 100.0, 1.0); }
 void engineAmountZero(benchmark::State& s) {
   qor::ParamValues c;
   c.amount = 0.0;
@@ -318,6 +333,10 @@ BENCHMARK(engineMonoBass)->Name("engine/mono_bass");
 BENCHMARK(engineHqMonoBass)->Name("engine/hq_mono_bass");
 BENCHMARK(engine96k)->Name("engine/normal_96k");
 BENCHMARK(engineHq96k)->Name("engine/hq_96k");
+BENCHMARK(engineReachHalf)->Name("engine/reach_50");
+BENCHMARK(engineReachFull)->Name("engine/reach_100");
+BENCHMARK(engineReachFullSse)->Name("engine/reach_100_sse");
+BENCHMARK(engineHqReachFull)->Name("engine/hq_reach_100");
 BENCHMARK_CAPTURE(pluginProcess, none, 0)->Name("plugin/process");
 BENCHMARK_CAPTURE(pluginProcess, modulated, 64)->Name("plugin/process_64_modulations");
 BENCHMARK(plugin64Instances)->Name("plugin/64_instances");

@@ -20,6 +20,7 @@ Targets Targets::fromValues(const ParamValues& c) {
   t.clipGuard = c.clipGuard > 0.5 ? 1.0f : 0.0f;
   t.match = c.match > 0.5 ? 1.0f : 0.0f;
   t.monoBass = c.monoBass > 0.5 ? 1.0f : 0.0f;
+  t.reach = std::clamp(static_cast<float>(c.reach / 100.0), 0.0f, 1.0f);
   return t;
 }
 
@@ -69,7 +70,12 @@ RateDesign RateDesign::of(double fs, bool hq) {
 
 GeneratorTimes GeneratorTimes::at(double fg) {
   return {static_cast<float>(std::exp(-1000.0 / (fg * 10.0))),
-          static_cast<float>(std::exp(-2.0 * 3.14159265358979323846 * 5.0 / fg))};
+          static_cast<float>(std::exp(-2.0 * 3.14159265358979323846 * 5.0 / fg)),
+          smootherCoefficient(20.0, fg), smootherCoefficient(20.0, fg)};
+}
+
+float GeneratorTimes::reachScale(double frequency, double fg) {
+  return static_cast<float>(2.0 * std::numbers::pi * std::min(300.0, 3.0 * frequency) / fg);
 }
 
 float smootherCoefficient(double milliseconds, double sampleRate) {

@@ -12,6 +12,7 @@ namespace qor {
 struct Targets {
   float amount, subGain, smallSpeaker, mix, deltaFactor, character, tone;
   float outputGain, clipGuard, match, monoBass;  // Output as a factor; the toggles as 0 or 1
+  float reach;                                   // 0..1
   static Targets fromValues(const ParamValues& controls);
 };
 

@@ -5,10 +5,16 @@
 namespace qor {
 
 // The generator's per-sample constants at the rate fg it runs at (the base rate, or 4x
-// in HQ): a 10 ms release of the peak follower and a 5 Hz DC blocker.
+// in HQ): a 10 ms release of the peak follower, a 5 Hz DC blocker, and Reach's 20 ms
+// power averages and 20 ms glide.
 struct GeneratorTimes {
   float peakDecay, dcCoef;
+  float powerCoef, reachGlide;
   static GeneratorTimes at(double fg);
+  // Reach's order scale at Frequency f: 2 pi fT / fg, where fT = min(300 Hz, 3 f) is
+  // where its harmonics are placed; the order it picks for a note of w radians per
+  // sample is scale / w.
+  static float reachScale(double frequency, double fg);
 };
 
 namespace QOR_SIMD {
@@ -18,30 +24,66 @@ namespace QOR_SIMD {
 // harmonics follow the level linearly. Character blends full-wave rectification (even
 // harmonics) into the residue of a tanh saturation (odd harmonics); a 5 Hz DC blocker
 // removes the offset that rectification leaves.
+// Reach (0..1) crossfades that shape into one that places the harmonics where small
+// speakers play them, whatever the note: the input divided by its RMS amplitude (a 20 ms
+// power average) is a cosine of the note's phase, and Chebyshev polynomials of it give
+// single harmonics: T_n(cos p) = cos(n p). The note's frequency w comes from the ratio of
+// the power of its sample-to-sample slope to its own power (for a sine 4 sin^2(w / 2)),
+// and the odd order nearest fT / f (3 to 11) takes the weight, shared between the two
+// nearest odd orders at constant power. Low notes get high orders, notes near Frequency
+// the third. Only odd orders: an odd shape makes no sum or difference tones between two
+// notes (the even rectification makes its strongest intermodulation at the sum).
 // Silence does not shape to 0: below the level floor it shapes to the floor's offset
 // 0.01 * -0.6366 * (1 - character), which the DC blocker removes. rest() therefore
 // starts the blocker with that offset as its previous input: silence then gives exact
 // zeros from the first sample instead of a faint transient decaying at 5 Hz.
 template <class V>
 struct HarmonicGenerator {
+  static constexpr std::uint32_t kPiece = 64;  // samples run() takes stage by stage
+  static constexpr std::uint32_t kSpan = 64;   // samples Reach's weights glide over
   V dcCoef{};
   V prevShaped{};  // last shaped value before DC blocking
   V prevOut{};     // last DC-blocked output
   V character{};   // 0..1, set every block
   V peak{};
   V peakDecay{};  // per-sample decay of the peak follower
+  // Reach: the target (set every block) and the gliding value, the note's power and its
+  // slope's power, the previous input, and the order scale (GeneratorTimes::reachScale).
+  float reachTarget = 0.0f;
+  float reachNow = 0.0f;
+  V power{}, slopePower{}, previous{};
+  V orderScale{};
+  float powerCoef = 0.0f, reachGlide = 0.0f;
+  V weightFrom[5]{}, weightStep[5]{};  // the order's weights where the span began, and per sample
+  std::uint32_t weightPhase = 0;       // samples into the span
 
   void prepare(const GeneratorTimes& t) {
     peakDecay = V{} + t.peakDecay;
     dcCoef = V{} + t.dcCoef;
+    powerCoef = t.powerCoef;
+    reachGlide = t.reachGlide;
     peak = prevShaped = prevOut = character = V{};
+    power = slopePower = previous = V{};
+    reachTarget = reachNow = 0.0f;
+    restWeights();
   }
 
-  // The state silence leaves at this character.
-  void rest(float characterNow) {
+  // The order's weights of silence (the third), not gliding.
+  void restWeights() {
+    orderWeights(V{}, V{}, V{}, weightFrom);
+    for (V& v : weightStep) v = V{};
+    weightPhase = 0;
+  }
+
+  // The state silence leaves at this character and Reach.
+  void rest(float characterNow, float reach = 0.0f) {
     character = V{} + characterNow;
+    reachTarget = reachNow = reach;
     peak = prevOut = V{};
-    prevShaped = shape(V{}, V{} + kLevelFloor);
+    power = slopePower = previous = V{};
+    restWeights();
+    const V still = shape(V{}, V{} + kLevelFloor);
+    prevShaped = reachNow != 0.0f ? reached(still, V{}, reachNow) : still;
   }
 
   V step(V x) {
@@ -55,6 +97,18 @@ struct HarmonicGenerator {
   // blocker run sample after sample. After the sample at index settleAfter (none when it
   // is n or more), the lanes of prevOut below settleFloor are zeroed.
   void run(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
+    // At Reach 0, settled, the path is the one without it, to the bit.
+    if (reachNow == 0.0f && reachTarget == 0.0f)
+      runPlain(x, n, settleAfter, settleFloor);
+    else
+      runWith<true>(x, n, settleAfter, settleFloor);
+  }
+
+  // x shaped at the level m (the running peak, at least the floor).
+  V shape(V x, V m) const { return shapeLanes(x, m, character); }
+
+private:
+  void runPlain(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
     // In groups of one register's samples, three apart in time in one loop: the peaks
     // of a group, the shaping of the group before (whose peaks are known) and the DC
     // blocking of the one before that (which is shaped). The peak follower and the DC
@@ -93,10 +147,100 @@ struct HarmonicGenerator {
     prevOut = outBefore;
   }
 
-  // x shaped at the level m (the running peak, at least the floor).
-  V shape(V x, V m) const { return shapeLanes(x, m, character); }
+  // In pieces of kPiece samples, as Reach's per-sample values are kept for a piece.
+  template <bool kReach>
+  void runWith(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
+    // In pieces: the peaks of a piece, then its shaping, then its DC blocking. The peak
+    // follower of one piece and the DC blocker of the piece before are two chains of
+    // their own, so one loop runs both and the processor overlaps them.
+    constexpr std::uint32_t piece = kPiece;
+    V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
+    const V decay = peakDecay, dc = dcCoef;
+    V m[piece];
+    // Reach's per-sample values: the note's power and Reach; the order's weights are
+    // worked out where each piece ends and glide across it from where the last ended.
+    V p[kReach ? piece : 1];
+    float r[kReach ? piece : 1];
+    V w[5][kReach ? piece : 1];
+    std::uint32_t phase = weightPhase;
+    V powerNow = power, slopeNow = slopePower, before = previous;
+    float reachCurrent = reachNow;
+    const float target = reachTarget, glide = reachGlide, averaging = powerCoef, keep = 1.0f - powerCoef;
+    auto peakStep = [&](std::uint32_t i, std::uint32_t j) {
+      peakNow = maximum(peakNow * decay, absolute(x[i]));
+      m[j] = maximum(V{} + kLevelFloor, peakNow);
+      if constexpr (kReach) {
+        const V slope = x[i] - before;
+        before = x[i];
+        powerNow = powerNow * keep + (x[i] * x[i]) * averaging;
+        slopeNow = slopeNow * keep + (slope * slope) * averaging;
+        if (reachCurrent != target) {
+          reachCurrent += (target - reachCurrent) * glide;
+          if (absolute(target - reachCurrent) < 0.0001f) reachCurrent = target;
+        }
+        p[j] = powerNow;
+        r[j] = reachCurrent;
+        // The weights glide in spans of kSpan samples, counted from the reset, so any
+        // block split gives the same bits.
+        if (phase == 0) {
+          V to[5];
+          orderWeights(powerNow, slopeNow, orderScale, to);
+          for (int k = 0; k < 5; ++k) weightStep[k] = (to[k] - weightFrom[k]) * (1.0f / kSpan);
+        }
+        ++phase;
+        for (int k = 0; k < 5; ++k) w[k][j] = weightFrom[k] + weightStep[k] * static_cast<float>(phase);
+        if (phase == kSpan) {
+          for (int k = 0; k < 5; ++k) weightFrom[k] = w[k][j];
+          phase = 0;
+        }
+      }
+    };
+    auto dcStep = [&](std::uint32_t i) {
+      const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
+      shapedBefore = x[i];
+      outBefore = x[i] = out;
+      if (i == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
+    };
+    std::uint32_t done = 0;  // samples DC-blocked
+    for (std::uint32_t start = 0; start < n; start += piece) {
+      const std::uint32_t length = n - start < piece ? n - start : piece;
+      std::uint32_t j = 0;
+      for (; j < length && done < start; ++j) {
+        peakStep(start + j, j);
+        dcStep(done++);
+      }
+      for (; j < length; ++j) peakStep(start + j, j);
+      while (done < start) dcStep(done++);
+      if constexpr (kReach) {
+        V z[piece];
+        reachAll(x + start, p, w, z, length);
+        if (r[0] == 1.0f && target == 1.0f) {  // all Reach: the shape is not heard
+          for (std::uint32_t k = 0; k < length; ++k) x[start + k] = z[k];
+        } else {
+          shapeAll(x + start, m, length);
+          for (std::uint32_t k = 0; k < length; ++k) x[start + k] = reached(x[start + k], z[k], r[k]);
+        }
+      } else {
+        shapeAll(x + start, m, length);
+      }
+    }
+    while (done < n) dcStep(done++);
+    if constexpr (kReach) {
+      if (n > settleAfter) {
+        powerNow = whereBelow(powerNow, settleFloor);
+        slopeNow = whereBelow(slopeNow, settleFloor);
+      }
+      power = powerNow;
+      slopePower = slopeNow;
+      previous = before;
+      reachNow = reachCurrent;
+      weightPhase = phase;
+    }
+    peak = peakNow;
+    prevShaped = shapedBefore;
+    prevOut = outBefore;
+  }
 
-private:
   template <class P>
   static P shapeLanes(P x, P m, P characterNow) {
     const P u = x / m;                                        // |u| <= 1: the peak includes this sample
@@ -105,11 +249,137 @@ private:
     return m * (even + characterNow * (odd - even));
   }
 
+  // The crossfade from the shape to Reach's (Reach's alone at 1).
+  static V reached(V shaped, V reachShaped, float reach) {
+    return reach == 1.0f ? reachShaped : shaped + reach * (reachShaped - shaped);
+  }
+
+  // The weights of the odd orders 3 to 11 for a note of this power and slope power: the
+  // order fT / f = scale / w, w = sqrt(slope / power), as k = (order - 1) / 2 from 1 to
+  // 5, shared between the two nearest at constant power, times Reach's gain.
+  static void orderWeights(V power, V slope, V scale, V* w) {
+    const V one = V{} + 1.0f;
+    V k = (scale * roots(power / maximum(slope, power * 1e-8f + 1e-30f)) - 1.0f) * 0.5f;
+    k = k < one ? one : k;
+    k = k > 5.0f * one ? 5.0f * one : k;
+    V norm{};
+    for (int i = 0; i < 5; ++i) {
+      w[i] = tent(k - static_cast<float>(i + 1));
+      norm += w[i] * w[i];
+    }
+    const V gain = kReachGain / roots(norm);
+    for (int i = 0; i < 5; ++i) w[i] *= gain;
+  }
+
+  // Reach's shape of x, whose power is power: the weighted odd Chebyshev polynomials of x
+  // over its RMS amplitude, times that amplitude.
+  template <class P>
+  static P reachLanes(P x, P power, const P* w) {
+    const P scaled = maximum(2.0f * power, P{} + kLevelFloor * kLevelFloor);
+    const P inverse = 1.0f / roots(scaled);
+    const P one = P{} + 1.0f;
+    P u = x * inverse;
+    u = u < -one ? -one : u;
+    u = u > one ? one : u;
+    const P u2 = 2.0f * u;
+    const P t2 = u2 * u - 1.0f;
+    const P t3 = u2 * t2 - u;
+    const P t4 = u2 * t3 - t2;
+    const P t5 = u2 * t4 - t3;
+    const P t6 = u2 * t5 - t4;
+    const P t7 = u2 * t6 - t5;
+    const P t8 = u2 * t7 - t6;
+    const P t9 = u2 * t8 - t7;
+    const P t10 = u2 * t9 - t8;
+    const P t11 = u2 * t10 - t9;
+    const P sum = w[0] * t3 + w[1] * t5 + w[2] * t7 + w[3] * t9 + w[4] * t11;
+    return (scaled * inverse) * sum;  // the amplitude sqrt(2 power), or the floor
+  }
+
+  // 1 - |d| where |d| < 1, else 0.
+  template <class P>
+  static P tent(P d) {
+    const P t = 1.0f - absolute(d);
+    return t < 0.0f ? P{} : t;
+  }
+
+  template <class P>
+  static P roots(P v) {
+    if constexpr (sizeof(P) == sizeof(float)) {
+      return __builtin_sqrtf(v);
+    } else {
+      P r{};
+      for (std::size_t i = 0; i < sizeof(P) / sizeof(float); ++i) r[i] = __builtin_sqrtf(v[i]);
+      return r;
+    }
+  }
+
+  // reachLanes() on n samples into z, packed like shapeAll(); w holds each sample's five
+  // weights.
+  void reachAll(const V* x, const V* p, const V (*w)[kPiece], V* z, std::uint32_t n) const {
+    std::uint32_t j = 0;
+    if constexpr (sizeof(V) == sizeof(F4)) {
+      if constexpr (kWideRegisters) {
+        for (; j + 4 <= n; j += 4) {
+          const F8 w8[5] = {quad(w[0] + j), quad(w[1] + j), quad(w[2] + j), quad(w[3] + j), quad(w[4] + j)};
+          const F8 s = reachLanes(quad(x + j), quad(p + j), w8);
+          z[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
+          z[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
+          z[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
+          z[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
+        }
+      }
+      auto two = [&j](const V* v) { return __builtin_shufflevector(v[j], v[j + 1], 0, 1, 4, 5); };
+      for (; j + 2 <= n; j += 2) {
+        const F4 w4[5] = {two(w[0]), two(w[1]), two(w[2]), two(w[3]), two(w[4])};
+        const F4 s = reachLanes(two(x), two(p), w4);
+        z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
+        z[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
+      }
+      for (; j < n; ++j) {
+        const F4 w1[5] = {w[0][j], w[1][j], w[2][j], w[3][j], w[4][j]};
+        const F4 s = reachLanes(x[j], p[j], w1);
+        z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
+      }
+    } else {
+      for (; j < n; ++j) {
+        const V w1[5] = {w[0][j], w[1][j], w[2][j], w[3][j], w[4][j]};
+        z[j] = reachLanes(x[j], p[j], w1);
+      }
+    }
+  }
+
   V blockDc(V shaped) {
     const V out = shaped - prevShaped + dcCoef * prevOut;
     prevShaped = shaped;
     prevOut = out;
     return out;
+  }
+
+  // shape() on n samples. Stereo samples (lanes 0 and 1 of F4) are packed two or four to
+  // a register; both channels share the character.
+  void shapeAll(V* x, const V* m, std::uint32_t n) const {
+    std::uint32_t j = 0;
+    if constexpr (sizeof(V) == sizeof(F4)) {
+      if constexpr (kWideRegisters) {
+        const F8 c = F8{} + character[0];
+        for (; j + 4 <= n; j += 4) {
+          const F8 s = shapeLanes(quad(x + j), quad(m + j), c);
+          x[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
+          x[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
+          x[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
+          x[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
+        }
+      }
+      const F4 c = F4{} + character[0];
+      for (; j + 2 <= n; j += 2) {
+        const F4 s = shapeLanes(__builtin_shufflevector(x[j], x[j + 1], 0, 1, 4, 5),
+                                __builtin_shufflevector(m[j], m[j + 1], 0, 1, 4, 5), c);
+        x[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
+        x[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
+      }
+    }
+    for (; j < n; ++j) x[j] = shape(x[j], m[j]);
   }
 
   // shape() on one group of run()'s samples, x[0 .. group - 1] at the levels m[0 ..].
@@ -141,6 +411,7 @@ private:
 public:
   static constexpr float kLevelFloor = 0.01f;    // below this peak the normalisation stops
   static constexpr float kTanh3 = 0.995054754f;  // tanh(3) in float
+  static constexpr float kReachGain = 1.4f;      // Reach's harmonics against the note's level
 };
 
 }  // namespace QOR_SIMD

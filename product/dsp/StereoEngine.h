@@ -55,7 +55,7 @@ public:
   void reset(const ParamValues& controls) {
     const Targets t = Targets::fromValues(controls);
     crossover.clear();
-    generator.rest(t.character);
+    generator.rest(t.character, t.reach);
     oversampler.clear();
     harmonicBand.clear();
     smallSpeaker.clear();
@@ -108,6 +108,7 @@ public:
     monoFade.target = t.monoBass;
     matchOn = t.match > 0.5f;
     generator.character = F4{} + t.character;
+    generator.reachTarget = t.reach;
 
     float harmonicsFeed[chunkFrames];
     for (std::uint32_t start = 0; start < frames; start += chunkFrames) {
@@ -140,6 +141,7 @@ private:
       preciseHarmonicBand.set(k, section);
     }
     toneCoef = d.toneCoef;
+    generator.orderScale = F4{} + GeneratorTimes::reachScale(f, hqActive ? 4.0 * rate : rate);
   }
 
   // The chunk runs stage by stage (controls, crossover, harmonics, output), each over all

@@ -26,7 +26,7 @@ using test::DunloInstance;
 
 const char* const kKeys[] = {"frequency",  "amount",        "character", "sub",   "tone",
                              "hq",         "small_speaker", "mix",       "delta", "output",
-                             "clip_guard", "match",         "mono_bass"};
+                             "clip_guard", "match",         "mono_bass", "reach"};
 
 std::string printed(double value) {
   char buffer[32];

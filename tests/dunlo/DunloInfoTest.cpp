@@ -119,7 +119,7 @@ TEST(DunloInfo, FindsAndDescribesTheBuiltPlugin) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find(".dunlo\n"), std::string::npos) << r.out;  // the id's suffix
-  EXPECT_NE(r.out.find("parameters (13)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("parameters (14)\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("latency         0 samples at 48000 Hz\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("get_info failed"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("(no text)"), std::string::npos) << r.out;

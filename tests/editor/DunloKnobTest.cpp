@@ -22,10 +22,10 @@ namespace kit::editortest {
 namespace {
 
 // Centres of the dials and value boxes at 880 x 600 (logical pixels): the Bass knobs
-// are 92 wide from x = 24, 8 apart; Mix is 76 wide at x = 448; all dials at y = 509.
+// are 72 wide from x = 24, 8 apart; Mix is 76 wide at x = 448; all dials at y = 509.
 constexpr int dialY = 485 + 24;
 constexpr int boxY = 485 + 52 + 10;
-constexpr int amountX = 24 + 46, characterX = 124 + 46, toneX = 224 + 46, mixX = 448 + 38;
+constexpr int amountX = 24 + 36, characterX = 104 + 36, toneX = 184 + 36, mixX = 448 + 38;
 
 using DunloKnobs = DunloModule;
 using DunloKnobBoxes = GlTest;
@@ -62,7 +62,7 @@ TEST_F(DunloKnobBoxes, EveryValueBoxKeepsItsWidthOverTheWholeRange) {
     EXPECT_GE(first, ui::valueBoxWidth(widest, knob->bounds.w))
         << param.key << ": \"" << widestText << "\" is wider than its box";
   }
-  EXPECT_EQ(knobs, 6);
+  EXPECT_EQ(knobs, 7);
 }
 
 TEST_F(DunloKnobs, DragFineDragWheelAndDoubleClickResetWhileAudioPlays) {
@@ -183,9 +183,9 @@ TEST_F(DunloKnobs, AHostResizeDuringADragEndsItsGestureOnce) {
   session->run(40);
   EXPECT_DOUBLE_EQ(value(qor::amount), 60.0);
   EXPECT_EQ(eventsByParam(stopPlaying())[qor::amount], "BvE");
-  // Rebuilt: the Bass knobs are (960 - 416 - 16 - 24) / 4 = 126 wide; Amount's value arc
+  // Rebuilt: the Bass knobs are (960 - 472 - 16 - 32) / 5 = 88 wide; Amount's value arc
   // (50 % to 60 %) still shows at its new centre.
-  const int cx = 24 + 63;
+  const int cx = 24 + 44;
   EXPECT_NE(parent->pixel(cx - 15, dialY - 16), (host::Pixel{47, 43, 40}));
 }
 

@@ -35,9 +35,10 @@ struct Knob {
   clap_id id;
   int x;
 };
-constexpr Knob knobs[] = {{"Amount", qor::amount, 24 + 46}, {"Character", qor::character, 124 + 46},
-                          {"Tone", qor::tone, 224 + 46},    {"Sub", qor::sub, 324 + 46},
-                          {"Mix", qor::mix, 448 + 38},      {"Output", qor::output, 532 + 38}};
+constexpr Knob knobs[] = {{"Amount", qor::amount, 24 + 36}, {"Character", qor::character, 104 + 36},
+                          {"Tone", qor::tone, 184 + 36},    {"Sub", qor::sub, 264 + 36},
+                          {"Reach", qor::reach, 344 + 36},  {"Mix", qor::mix, 448 + 38},
+                          {"Output", qor::output, 532 + 38}};
 
 using DunloStrictHost = DunloModule;
 
@@ -91,8 +92,10 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
   };
   std::vector<Step> steps;
   for (const Knob& k : knobs) {
-    steps.push_back({std::string(k.name) + " dragged", [=] { drag(k.x, dialY, k.x, dialY + 22); },
-                     Effect::changes, k.id});
+    // Down, except Reach, which starts at its minimum.
+    const int to = k.id == qor::reach ? dialY - 22 : dialY + 22;
+    steps.push_back(
+        {std::string(k.name) + " dragged", [=] { drag(k.x, dialY, k.x, to); }, Effect::changes, k.id});
     steps.push_back({std::string(k.name) + " wheeled", [=, this] { input->wheel(k.x, dialY, 2); },
                      Effect::changes, k.id});
     steps.push_back(
@@ -202,7 +205,7 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
 
   EXPECT_GE(restarts, 1U) << "HQ switched while active";
   const std::map<clap_id, std::string> events = eventsByParam(sent);
-  EXPECT_EQ(events.size(), 13U) << "every parameter was set in the editor";
+  EXPECT_EQ(events.size(), 14U) << "every parameter was set in the editor";
   for (const auto& [id, seq] : events) EXPECT_TRUE(balanced(seq)) << "parameter " << id << ": " << seq;
   // Hosts may take only these calls on any thread; every other one belongs to the main thread.
   const std::set<std::string> anyThread = {"host.get_extension", "host.request_restart",

@@ -29,7 +29,7 @@ TEST_F(HostModulationEditor, TheKnobsLiveArcAndASecondFrequencyLineShowOnlyWhile
   session->run(300);
 
   // The Amount knob's dial at 880 x 600, and where its live arcs run.
-  const float cx = 24 + 46, cy = 485 + 24;
+  const float cx = 24 + 36, cy = 485 + 24;
   const ui::KnobGeometry g = ui::knobGeometry(ui::KnobStyle::compact);
   const float inner = g.ringRadius - g.ringWidth / 2 - 2.75F;
   const auto knobPixel = [&](double n, float radius) {

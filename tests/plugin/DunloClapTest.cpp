@@ -75,16 +75,16 @@ TEST(DunloModule, EntryAndFactory) {
 }
 
 // The nine parameters of the first release keep their ids; Output, Clip Guard, Match and
-// Mono Bass are appended.
+// Mono Bass are appended, then Reach.
 TEST_F(DunloClap, TheParameters) {
   const char* names[] = {"Frequency",  "Amount",        "Character", "Sub",   "Tone",
                          "HQ",         "Small Speaker", "Mix",       "Delta", "Output",
-                         "Clip Guard", "Match",         "Mono Bass"};
+                         "Clip Guard", "Match",         "Mono Bass", "Reach"};
   const double ranges[][3] = {{40, 200, 100}, {0, 100, 50}, {0, 100, 20},  {-60, 0, 0}, {-100, 100, 0},
                               {0, 1, 0},      {0, 1, 0},    {0, 100, 100}, {0, 1, 0},   {-24, 12, 0},
-                              {0, 1, 0},      {0, 1, 0},    {0, 1, 0}};
-  ASSERT_EQ(dunlo->paramCount(), 13u);
-  for (uint32_t i = 0; i < 13; ++i) {
+                              {0, 1, 0},      {0, 1, 0},    {0, 1, 0},     {0, 100, 0}};
+  ASSERT_EQ(dunlo->paramCount(), 14u);
+  for (uint32_t i = 0; i < 14; ++i) {
     const auto info = dunlo->paramInfo(i);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->id, i);
@@ -97,7 +97,7 @@ TEST_F(DunloClap, TheParameters) {
     EXPECT_EQ(info->default_value, ranges[i][2]);
     EXPECT_EQ(dunlo->paramValue(i), ranges[i][2]);
   }
-  EXPECT_FALSE(dunlo->paramInfo(13));
+  EXPECT_FALSE(dunlo->paramInfo(14));
 }
 
 TEST_F(DunloClap, ValueTextsAsTheHostReadsThem) {
@@ -111,7 +111,7 @@ TEST_F(DunloClap, ValueTextsAsTheHostReadsThem) {
                {12, 0, "Off"}};
   for (const Case& c : cases) EXPECT_EQ(dunlo->valueText(c.id, c.value).value_or("?"), c.text);
   EXPECT_FALSE(dunlo->valueText(0, std::nan("")));
-  EXPECT_FALSE(dunlo->valueText(13, 1));
+  EXPECT_FALSE(dunlo->valueText(14, 1));
   EXPECT_EQ(dunlo->textValue(0, "1,5 kHz"), 40.0);  // reads 1, clamps to the minimum
   EXPECT_EQ(dunlo->textValue(0, "1.5 kHz"), 200.0);
   EXPECT_EQ(dunlo->textValue(3, "-inf"), -60.0);

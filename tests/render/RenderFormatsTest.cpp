@@ -334,7 +334,7 @@ TEST_F(RenderFormats, SettingsAreEchoedClampedWithAWarningAndTakenInAnySpelling)
   } mistakes[] = {
       {"amout=70",
        "unknown key \"amout\"; did you mean \"amount\"? (the keys: frequency, amount, character, sub, "
-       "tone, hq, small_speaker, mix, delta, output, clip_guard, match, mono_bass)"},
+       "tone, hq, small_speaker, mix, delta, output, clip_guard, match, mono_bass, reach)"},
       {"speaker=on", "did you mean \"small_speaker\"?"},
       {"hq=maybe", "hq: cannot read the value \"maybe\" (one of Off, On)"},
       {"frequency=low", "frequency: cannot read the value \"low\" (a number from 40 Hz to 200 Hz)"},

@@ -227,10 +227,10 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
     double n;  // where on the ring
     uint32_t expected;
   } probes[] = {
-      {"Amount 50 %", 70, 0.3, accent},     {"Amount 50 %", 70, 0.7, track},
-      {"Character 20 %", 170, 0.1, accent}, {"Character 20 %", 170, 0.3, track},
-      {"Tone 0 %", 270, 0.45, track},       {"Tone 0 %", 270, 0.55, track},
-      {"Sub 0 dB", 370, 0.9, accent},       {"Mix 100 %", 486, 0.9, accent},
+      {"Amount 50 %", 60, 0.3, accent},     {"Amount 50 %", 60, 0.7, track},
+      {"Character 20 %", 140, 0.1, accent}, {"Character 20 %", 140, 0.3, track},
+      {"Tone 0 %", 220, 0.45, track},       {"Tone 0 %", 220, 0.55, track},
+      {"Sub 0 dB", 300, 0.9, accent},       {"Mix 100 %", 486, 0.9, accent},
       {"Output 0 dB", 570, 0.6, accent},    {"Output 0 dB", 570, 0.7, track},
   };
   for (const Probe& p : probes) {
@@ -258,7 +258,7 @@ TEST_F(CaptureWindow, TheDefaultEditorsKnobsShowTheirDefaultsOnTheirRingsAndBoxe
     while (png.at(right + 1, 540) == 0x050505FFU) ++right;
     return std::pair<int, int>{left, right + 1};
   };
-  for (const auto& [cx, text] : {std::pair{70, percentText}, std::pair{370, decibelText}}) {
+  for (const auto& [cx, text] : {std::pair{60, percentText}, std::pair{300, decibelText}}) {
     const float w = std::max(36.0F, text + 16.0F);
     const auto [left, right] = boxRun(cx);
     EXPECT_EQ(right - left, static_cast<int>(std::round(w))) << "box under x = " << cx;

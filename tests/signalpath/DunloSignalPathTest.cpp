@@ -410,10 +410,14 @@ TEST(DunloSignalPath, AStateWithoutTheNewKeysLoadsThemOffAndSoundsAsBefore) {
       "kit-state 1\nfrequency=80\namount=100\ncharacter=80\nsub=-3\ntone=20\nhq=0\nsmall_speaker=0\nmix=90\n"
       "delta=0\nui.zoom=1\nui.width=880\nui.height=600\n";
   Dunlo dunlo;
-  dunlo.set({{qor::output, 9.0}, {qor::clipGuard, 1.0}, {qor::match, 1.0}, {qor::monoBass, 1.0}});
+  dunlo.set({{qor::output, 9.0},
+             {qor::clipGuard, 1.0},
+             {qor::match, 1.0},
+             {qor::monoBass, 1.0},
+             {qor::reach, 100.0}});
   kit::host::InputStream stream(old);
   ASSERT_TRUE(dunlo.instance->state()->load(dunlo.instance->plugin(), stream.stream()));
-  for (clap_id id : {qor::output, qor::clipGuard, qor::match, qor::monoBass})
+  for (clap_id id : {qor::output, qor::clipGuard, qor::match, qor::monoBass, qor::reach})
     EXPECT_EQ(dunlo.instance->paramValue(id), 0.0);
   ASSERT_TRUE(dunlo.activate(48000.0));
   Stereo in = dsptest::bassRich(48000.0, 40000);
@@ -422,6 +426,7 @@ TEST(DunloSignalPath, AStateWithoutTheNewKeysLoadsThemOffAndSoundsAsBefore) {
 
   qor::ParamValues c;
   c.frequency = 80.0, c.amount = 100.0, c.character = 80.0, c.sub = -3.0, c.tone = 20.0, c.mix = 90.0;
+  c.reach = 0.0;
   qor::SignalPath engine;
   engine.prepare(48000.0, c);
   EXPECT_TRUE(sameBits(out, dsptest::render(engine, in, c)));

@@ -176,7 +176,7 @@ TEST_F(Vst3Rig, ParametersMatchTheClapFace) {
   ASSERT_NE(clap.plugin, nullptr);
   // The plug-in's parameters first, then the face's own bypass and program change.
   const auto count = static_cast<int32>(clap.plugin->paramCount());
-  EXPECT_EQ(count, 13);
+  EXPECT_EQ(count, 14);
   ASSERT_EQ(controller().getParameterCount(), count + 2);
   for (int32 i = 0; i < count; ++i) {
     ParameterInfo info{};
