@@ -7,10 +7,10 @@
 
 #include <nanovg.h>
 
-#include "kit/ui/Draw.h"
-#include "kit/ui/Fonts.h"
-#include "kit/ui/Palette.h"
-#include "kit/ui/Theme.h"
+#include "kit/ui/draw/Draw.h"
+#include "kit/ui/draw/Fonts.h"
+#include "kit/ui/draw/Palette.h"
+#include "kit/ui/draw/Theme.h"
 #include "product/Dunlo.h"
 
 namespace qor {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/ui/Widget.h"
+#include "kit/ui/view/Widget.h"
 #include "product/dsp/SmallSpeaker.h"
 
 namespace qor {

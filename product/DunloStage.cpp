@@ -1,13 +1,13 @@
 #include "product/DunloStage.h"
 
-#include "kit/ui/Draw.h"
-#include "kit/ui/FrequencyLines.h"
-#include "kit/ui/Palette.h"
-#include "kit/ui/SpectrumTrace.h"
-#include "kit/ui/Stage.h"
-#include "kit/ui/StageControls.h"
-#include "kit/ui/Theme.h"
-#include "kit/ui/View.h"
+#include "kit/ui/draw/Draw.h"
+#include "kit/ui/stage/FrequencyLines.h"
+#include "kit/ui/draw/Palette.h"
+#include "kit/ui/stage/SpectrumTrace.h"
+#include "kit/ui/stage/Stage.h"
+#include "kit/ui/stage/StageControls.h"
+#include "kit/ui/draw/Theme.h"
+#include "kit/ui/view/View.h"
 #include "product/Dunlo.h"
 
 namespace qor {

@@ -1,7 +1,7 @@
 #pragma once
 // The Spectrum card's content: the stage with the input spectrum behind the harmonics
 // added, the Frequency line with the "Phone" mark, and the stage buttons in front.
-#include "kit/ui/Geometry.h"
+#include "kit/ui/draw/Geometry.h"
 
 namespace kit::ui {
 class View;

@@ -15,6 +15,12 @@ kit/glyph 10
 kit/state 10
 kit/plugin 20
 kit/ui 30
+kit/ui/draw 30
+kit/ui/view 31
+kit/ui/desktop 31
+kit/ui/widgets 32
+kit/ui/stage 32
+kit/ui/window 33
 kit/vst3 30
 kit/third_party 40
 kit/shot 50

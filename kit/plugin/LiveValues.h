@@ -10,7 +10,7 @@
 namespace kit {
 
 namespace ui {
-struct Payload;  // a dragged payload (kit/ui/Widget.h)
+struct Payload;  // a dragged payload (kit/ui/view/Widget.h)
 }
 
 // Offsets from the parameter's value, in normalised units (lower <= upper).

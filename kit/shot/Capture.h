@@ -14,7 +14,7 @@
 //   KIT_SHOT_DROP     PNG of the first frame after a file drop a widget took
 #include "kit/glyph/Glyph.h"
 #include "kit/plugin/Theme.h"
-#include "kit/ui/CaptureHook.h"
+#include "kit/ui/window/CaptureHook.h"
 
 #include <cstdint>
 #include <functional>

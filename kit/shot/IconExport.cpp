@@ -4,10 +4,10 @@
 #include "kit/glyph/NanoVgPen.h"
 #include "kit/glyph/SvgPen.h"
 #include "kit/shot/Png.h"
-#include "kit/ui/Draw.h"
-#include "kit/ui/Framebuffer.h"
-#include "kit/ui/NanoVgGl.h"
-#include "kit/ui/Palette.h"
+#include "kit/ui/draw/Draw.h"
+#include "kit/ui/draw/Framebuffer.h"
+#include "kit/ui/draw/NanoVgGl.h"
+#include "kit/ui/draw/Palette.h"
 
 #include <cstdio>
 

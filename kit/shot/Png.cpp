@@ -1,6 +1,6 @@
 #include "kit/shot/Png.h"
 
-#include "kit/ui/GlFunctions.h"
+#include "kit/ui/draw/GlFunctions.h"
 
 #include <stb/stb_image_write.h>
 

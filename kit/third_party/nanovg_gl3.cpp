@@ -1,7 +1,7 @@
 // NanoVG's GL3 back end and its GL utilities, compiled once, calling the entry
 // points loaded by kit::ui::loadGl. nanovg_gl_utils.h's functions are not static:
 // this must stay the only file that compiles them.
-#include "kit/ui/GlFunctions.h"
+#include "kit/ui/draw/GlFunctions.h"
 
 #include <nanovg.h>
 

@@ -10,10 +10,10 @@
 #include <map>
 #include <vector>
 
-#include "kit/ui/Draw.h"
-#include "kit/ui/Fonts.h"
-#include "kit/ui/Knob.h"
-#include "kit/ui/View.h"
+#include "kit/ui/draw/Draw.h"
+#include "kit/ui/draw/Fonts.h"
+#include "kit/ui/widgets/Knob.h"
+#include "kit/ui/view/View.h"
 #include "product/Dunlo.h"
 #include "tests/editor/DunloModuleRig.h"
 #include "tests/ui-draw/GlTest.h"

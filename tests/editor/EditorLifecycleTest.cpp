@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "kit/shot/Capture.h"
-#include "kit/ui/GlLoader.h"
-#include "kit/ui/View.h"
+#include "kit/ui/draw/GlLoader.h"
+#include "kit/ui/view/View.h"
 #include "tests/editor/EditorRig.h"
 #include "tools/testplugin/TestPluginEditor.h"
 

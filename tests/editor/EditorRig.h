@@ -10,7 +10,7 @@
 #include <ostream>
 #include <utility>
 
-#include "kit/ui/Window.h"
+#include "kit/ui/window/Window.h"
 #include "tools/host/EditorSession.h"
 #include "tools/host/Host.h"
 #include "tools/host/ParentWindow.h"

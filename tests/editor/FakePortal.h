@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/DBusLibrary.h"
+#include "kit/ui/desktop/DBusLibrary.h"
 
 namespace kit::editortest {
 

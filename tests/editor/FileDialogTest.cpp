@@ -12,7 +12,7 @@
 #include <functional>
 #include <sstream>
 
-#include "kit/ui/View.h"
+#include "kit/ui/view/View.h"
 #include "tests/editor/EditorRig.h"
 #include "tests/editor/FakePortal.h"
 #include "tests/editor/ScopedEnv.h"

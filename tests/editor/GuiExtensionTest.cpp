@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "kit/ui/Window.h"
+#include "kit/ui/window/Window.h"
 #include "product/Dunlo.h"
 #include "tests/editor/EditorRig.h"
 

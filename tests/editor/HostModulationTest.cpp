@@ -7,8 +7,8 @@
 #include <cmath>
 #include <thread>
 
-#include "kit/ui/Knob.h"
-#include "kit/ui/SpectrumAxes.h"
+#include "kit/ui/widgets/Knob.h"
+#include "kit/ui/stage/SpectrumAxes.h"
 #include "product/Dunlo.h"
 #include "tests/editor/DunloModuleRig.h"
 #include "tools/host/Events.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "kit/ui/Knob.h"
+#include "kit/ui/widgets/Knob.h"
 #include "tests/editor/EditorRig.h"
 #include "tools/testplugin/TestPluginEditor.h"
 

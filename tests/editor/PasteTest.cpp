@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "kit/ui/View.h"
+#include "kit/ui/view/View.h"
 #include "tests/editor/ClipboardOwner.h"
 #include "tests/editor/EditorRig.h"
 #include "tools/testplugin/TestPluginEditor.h"

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/ui/MenuItem.h"
-#include "kit/ui/ParamMenu.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/view/MenuItem.h"
+#include "kit/ui/view/ParamMenu.h"
+#include "kit/ui/window/Window.h"
 #include "product/Dunlo.h"
 #include "product/DunloParams.h"
 #include "tests/PngFile.h"

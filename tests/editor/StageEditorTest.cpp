@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/SpectrumAxes.h"
-#include "kit/ui/SpectrumTrace.h"
-#include "kit/ui/Stage.h"
-#include "kit/ui/View.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/stage/SpectrumAxes.h"
+#include "kit/ui/stage/SpectrumTrace.h"
+#include "kit/ui/stage/Stage.h"
+#include "kit/ui/view/View.h"
+#include "kit/ui/window/Window.h"
 #include "product/Dunlo.h"
 #include "tests/editor/EditorRig.h"
 #include "tools/host/Events.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/Pugl.h"
-#include "kit/ui/View.h"
+#include "kit/ui/window/Pugl.h"
+#include "kit/ui/view/View.h"
 #include "tests/editor/EditorRig.h"
 #include "tests/editor/XdndSource.h"
 

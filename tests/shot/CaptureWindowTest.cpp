@@ -4,9 +4,9 @@
 // would set them for the host.
 #include "OffscreenGl.h"
 #include "tests/shot/ShotPng.h"
-#include "kit/ui/Draw.h"
-#include "kit/ui/Fonts.h"
-#include "kit/ui/Knob.h"
+#include "kit/ui/draw/Draw.h"
+#include "kit/ui/draw/Fonts.h"
+#include "kit/ui/widgets/Knob.h"
 #include "tools/host/EditorSession.h"
 #include "tools/host/Host.h"
 #include "tools/host/Module.h"

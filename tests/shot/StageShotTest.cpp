@@ -6,7 +6,7 @@
 #include "OffscreenGl.h"
 #include "tests/shot/ShotPng.h"
 
-#include "kit/ui/SpectrumAxes.h"
+#include "kit/ui/stage/SpectrumAxes.h"
 #include "tools/host/EditorSession.h"
 #include "tools/host/Host.h"
 #include "tools/host/Module.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/ContextMenu.h"
-#include "kit/ui/Draw.h"
-#include "kit/ui/Fonts.h"
-#include "kit/ui/Theme.h"
-#include "kit/ui/View.h"
+#include "kit/ui/view/ContextMenu.h"
+#include "kit/ui/draw/Draw.h"
+#include "kit/ui/draw/Fonts.h"
+#include "kit/ui/draw/Theme.h"
+#include "kit/ui/view/View.h"
 
 namespace kit::ui {
 namespace {

@@ -1,9 +1,9 @@
 #include "GlTest.h"
 
-#include "kit/ui/Draw.h"
-#include "kit/ui/Fonts.h"
-#include "kit/ui/Palette.h"
-#include "kit/ui/Theme.h"
+#include "kit/ui/draw/Draw.h"
+#include "kit/ui/draw/Fonts.h"
+#include "kit/ui/draw/Palette.h"
+#include "kit/ui/draw/Theme.h"
 
 using namespace kit::ui;
 

@@ -1,8 +1,8 @@
 #include "GlTest.h"
 
 #include "kit/assets/fonts/FontData.h"
-#include "kit/ui/Draw.h"
-#include "kit/ui/Fonts.h"
+#include "kit/ui/draw/Draw.h"
+#include "kit/ui/draw/Fonts.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION

@@ -1,9 +1,9 @@
 #include "GlTest.h"
 
-#include "kit/ui/Framebuffer.h"
-#include "kit/ui/GlLoader.h"
-#include "kit/ui/NanoVgGl.h"
-#include "kit/ui/View.h"
+#include "kit/ui/draw/Framebuffer.h"
+#include "kit/ui/draw/GlLoader.h"
+#include "kit/ui/draw/NanoVgGl.h"
+#include "kit/ui/view/View.h"
 
 using kit::ui::Framebuffer;
 

@@ -1,7 +1,7 @@
 #include "GlTest.h"
 
-#include "kit/ui/GlFunctions.h"
-#include "kit/ui/GlLoader.h"
+#include "kit/ui/draw/GlFunctions.h"
+#include "kit/ui/draw/GlLoader.h"
 
 #include <iterator>
 #include <string>

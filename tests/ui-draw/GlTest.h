@@ -4,9 +4,9 @@
 // reads it back.
 #include "OffscreenGl.h"
 
-#include "kit/ui/Fonts.h"
-#include "kit/ui/Framebuffer.h"
-#include "kit/ui/NanoVgGl.h"
+#include "kit/ui/draw/Fonts.h"
+#include "kit/ui/draw/Framebuffer.h"
+#include "kit/ui/draw/NanoVgGl.h"
 
 #include <nanovg.h>
 

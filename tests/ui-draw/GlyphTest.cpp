@@ -6,7 +6,7 @@
 #include "kit/glyph/SvgCanvas.h"
 #include "kit/glyph/SvgDocument.h"
 #include "kit/glyph/SvgPen.h"
-#include "kit/ui/Draw.h"
+#include "kit/ui/draw/Draw.h"
 #include "tests/DecimalCommaLocale.h"
 
 #include <iterator>

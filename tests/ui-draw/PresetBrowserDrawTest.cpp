@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "kit/ui/PresetBrowser.h"
-#include "kit/ui/View.h"
+#include "kit/ui/widgets/PresetBrowser.h"
+#include "kit/ui/view/View.h"
 #include "tests/ui/PresetPlugin.h"
 
 namespace kit::ui {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "kit/plugin/SignalHistory.h"
-#include "kit/ui/Draw.h"
-#include "kit/ui/Palette.h"
-#include "kit/ui/SpectrumAxes.h"
-#include "kit/ui/SpectrumTrace.h"
-#include "kit/ui/Stage.h"
-#include "kit/ui/View.h"
+#include "kit/ui/draw/Draw.h"
+#include "kit/ui/draw/Palette.h"
+#include "kit/ui/stage/SpectrumAxes.h"
+#include "kit/ui/stage/SpectrumTrace.h"
+#include "kit/ui/stage/Stage.h"
+#include "kit/ui/view/View.h"
 
 namespace kit::ui {
 namespace {

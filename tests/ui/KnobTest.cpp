@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "kit/plugin/Plugin.h"
-#include "kit/ui/Knob.h"
+#include "kit/ui/widgets/Knob.h"
 #include "kit/plugin/LiveValues.h"
-#include "kit/ui/View.h"
+#include "kit/ui/view/View.h"
 
 namespace kit::ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/MenuItem.h"
+#include "kit/ui/view/MenuItem.h"
 
 namespace kit::ui {
 

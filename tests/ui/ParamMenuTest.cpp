@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/MenuItem.h"
-#include "kit/ui/ParamMenu.h"
+#include "kit/ui/view/MenuItem.h"
+#include "kit/ui/view/ParamMenu.h"
 #include "tests/ui/MenuDescription.h"
 #include "tests/ui/SwitchPlugin.h"
 #include "tools/host/Host.h"

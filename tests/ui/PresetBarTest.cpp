@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/PresetBar.h"
-#include "kit/ui/View.h"
+#include "kit/ui/widgets/PresetBar.h"
+#include "kit/ui/view/View.h"
 #include "tests/ui/PresetPlugin.h"
 
 namespace kit::ui {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/PresetBrowser.h"
-#include "kit/ui/View.h"
+#include "kit/ui/widgets/PresetBrowser.h"
+#include "kit/ui/view/View.h"
 #include "tests/ui/PresetPlugin.h"
 
 namespace kit::ui {

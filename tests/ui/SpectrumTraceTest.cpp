@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "kit/plugin/SignalHistory.h"
-#include "kit/ui/SpectrumAxes.h"
-#include "kit/ui/SpectrumTrace.h"
+#include "kit/ui/stage/SpectrumAxes.h"
+#include "kit/ui/stage/SpectrumTrace.h"
 #include "tests/ui/AllocationCounter.h"
 
 namespace kit::ui {

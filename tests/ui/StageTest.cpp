@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "kit/plugin/SignalHistory.h"
-#include "kit/ui/FrequencyLines.h"
-#include "kit/ui/SpectrumAxes.h"
-#include "kit/ui/SpectrumTrace.h"
-#include "kit/ui/Stage.h"
-#include "kit/ui/StageControls.h"
-#include "kit/ui/View.h"
+#include "kit/ui/stage/FrequencyLines.h"
+#include "kit/ui/stage/SpectrumAxes.h"
+#include "kit/ui/stage/SpectrumTrace.h"
+#include "kit/ui/stage/Stage.h"
+#include "kit/ui/stage/StageControls.h"
+#include "kit/ui/view/View.h"
 #include "tools/host/Host.h"
 #include "tests/ui/LinePlugin.h"
 

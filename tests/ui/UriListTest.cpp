@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kit/ui/UriList.h"
+#include "kit/ui/desktop/UriList.h"
 
 namespace kit::ui {
 namespace {

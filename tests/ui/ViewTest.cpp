@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/View.h"
+#include "kit/ui/view/View.h"
 
 namespace kit::ui {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "kit/ui/Field.h"
-#include "kit/ui/Header.h"
-#include "kit/ui/Toggles.h"
-#include "kit/ui/View.h"
+#include "kit/ui/widgets/Field.h"
+#include "kit/ui/widgets/Header.h"
+#include "kit/ui/widgets/Toggles.h"
+#include "kit/ui/view/View.h"
 #include "tests/ui/SwitchPlugin.h"
 
 namespace kit::ui {

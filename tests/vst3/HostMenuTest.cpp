@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/ParamMenu.h"
+#include "kit/ui/view/ParamMenu.h"
 #include "kit/vst3/Component.h"
 #include "tests/ui/MenuDescription.h"
 #include "tests/ui/SwitchPlugin.h"

@@ -3,10 +3,10 @@
 // the capture tool's frames), takes mouse and key input, pastes Windows clipboard text
 // into an in-place edit, receives dropped files at the point of the drop, resizes,
 // and opens and closes repeatedly without leaking windows or GDI/USER objects.
-#include "kit/ui/Pugl.h"
-#include "kit/ui/View.h"
-#include "kit/ui/Widget.h"
-#include "kit/ui/Window.h"
+#include "kit/ui/window/Pugl.h"
+#include "kit/ui/view/View.h"
+#include "kit/ui/view/Widget.h"
+#include "kit/ui/window/Window.h"
 #include "tools/host/EditorSession.h"
 #include "tools/host/Host.h"
 #include "tools/host/Module.h"

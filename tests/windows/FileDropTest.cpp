@@ -2,7 +2,7 @@
 // registration's set-up and tear-down, the clipboard and the open-file dialog, on real
 // Win32 windows.
 #include "kit/plugin/Utf16_win32.h"
-#include "kit/ui/DropTarget_win32.h"
+#include "kit/ui/desktop/DropTarget_win32.h"
 #include "tests/windows/ClipboardData.h"
 #include "tests/windows/DropData.h"
 

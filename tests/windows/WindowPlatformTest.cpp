@@ -2,8 +2,8 @@
 // creation gives the requested core profile, showing never takes the keyboard focus,
 // and the focus goes back to the host's window on request.
 #include "OffscreenGl.h"
-#include "kit/ui/GlLoader.h"
-#include "kit/ui/WindowPlatform.h"
+#include "kit/ui/draw/GlLoader.h"
+#include "kit/ui/window/WindowPlatform.h"
 
 #include <windows.h>
 #include <GL/gl.h>

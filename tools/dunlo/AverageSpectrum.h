@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/ui/SpectrumAnalyser.h"
+#include "kit/ui/stage/SpectrumAnalyser.h"
 
 namespace kit::dunlo {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "kit/ui/GlLoader.h"
+#include "kit/ui/draw/GlLoader.h"
 #include "tools/dunlo/HeadlessGl.h"
 
 namespace kit::dunlo {

@@ -4,8 +4,8 @@
 
 #include "kit/glyph/NanoVgCanvas.h"
 #include "kit/shot/Png.h"
-#include "kit/ui/Fonts.h"
-#include "kit/ui/Framebuffer.h"
+#include "kit/ui/draw/Fonts.h"
+#include "kit/ui/draw/Framebuffer.h"
 #include "tools/dunlo/AudioFile.h"
 #include "tools/dunlo/HeadlessGl.h"
 #include "tools/dunlo/PictureScene.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "kit/ui/Draw.h"
-#include "kit/ui/FrequencyLines.h"
-#include "kit/ui/Palette.h"
-#include "kit/ui/SpectrumAxes.h"
-#include "kit/ui/SpectrumTrace.h"
+#include "kit/ui/draw/Draw.h"
+#include "kit/ui/stage/FrequencyLines.h"
+#include "kit/ui/draw/Palette.h"
+#include "kit/ui/stage/SpectrumAxes.h"
+#include "kit/ui/stage/SpectrumTrace.h"
 #include "product/Dunlo.h"
 
 namespace kit::dunlo {

@@ -2,7 +2,7 @@
 
 #include "kit/glyph/SvgCanvas.h"
 #include "kit/glyph/SvgDocument.h"
-#include "kit/ui/Fonts.h"
+#include "kit/ui/draw/Fonts.h"
 #include "tools/dunlo/PictureScene.h"
 
 namespace kit::dunlo {

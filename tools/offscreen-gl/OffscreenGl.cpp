@@ -1,10 +1,10 @@
 #include "OffscreenGl.h"
 
-#include "kit/ui/GlLoader.h"
-#include "kit/ui/NanoVgGl.h"
-#include "kit/ui/WindowPlatform.h"
+#include "kit/ui/draw/GlLoader.h"
+#include "kit/ui/draw/NanoVgGl.h"
+#include "kit/ui/window/WindowPlatform.h"
 
-#include "kit/ui/Pugl.h"
+#include "kit/ui/window/Pugl.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 // - a Mode toggle.
 // - a compact knob on "level" that shows the plug-in's modulation as live values.
 
-#include "kit/ui/Widget.h"
+#include "kit/ui/view/Widget.h"
 
 namespace kit {
 class Plugin;
