@@ -24,6 +24,14 @@ inline std::string shellQuoted(const std::string& text) {
   return q + "'";
 }
 
+// A file's whole contents, or empty when it cannot be read: what a tool wrote.
+inline std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
 inline ToolRun runTool(const std::string& commandLine, const std::filesystem::path& folder) {
   const std::filesystem::path out = folder / ".stdout", err = folder / ".stderr";
   const std::string command =

@@ -31,16 +31,7 @@ namespace {
 using kit::test::ToolRun;
 const auto quote = kit::test::shellQuoted;
 
-std::string slurp(const fs::path& p) {
-  std::string bytes;
-  if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
+const auto slurp = kit::test::fileBytes;
 
 class RenderTest : public ::testing::Test {
 protected:

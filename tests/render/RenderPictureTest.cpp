@@ -33,12 +33,7 @@ using kit::test::ToolRun;
 
 constexpr uint32_t inputColour = 0x9B948B, outputColour = 0xECE7E1, addedColour = 0xEDB793;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+const auto slurp = kit::test::fileBytes;
 
 struct Point {
   float x, y;
