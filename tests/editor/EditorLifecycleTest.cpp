@@ -78,7 +78,10 @@ TEST(EditorLifecycle, ClosingMidEditCommitsNothing) {
   rig.run(100);
   rig.input->click(static_cast<int>(levelEntryRect.x) + 20, static_cast<int>(levelEntryRect.y) + 10);
   rig.input->click(static_cast<int>(levelEntryRect.x) + 20, static_cast<int>(levelEntryRect.y) + 10);
-  rig.run();
+  // The edit must hold the keyboard before anything is typed; a loaded machine is slow.
+  for (int waited = 0; waited < 3000 && !(rig.window().view().editing() && rig.parent->focusIsChild());
+       waited += 20)
+    rig.run(20);
   ASSERT_TRUE(rig.window().view().editing());
   rig.input->type("9");
   rig.run();
