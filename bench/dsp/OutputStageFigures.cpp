@@ -74,30 +74,6 @@ Stereo noise(float a, std::size_t n) {
   return s;
 }
 
-Stereo pinkAndBass(std::size_t n) {
-  Stereo s(n);
-  std::uint32_t r = 99;
-  double b[2][3]{};
-  const double notes[] = {41.2, 55.0, 49.0, 61.7, 82.4, 73.4, 55.0, 46.2};
-  for (std::size_t i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / kFs;
-    const std::size_t note = static_cast<std::size_t>(t * 4.0);
-    const double age = t - static_cast<double>(note) / 4.0;
-    const double bass =
-        0.45 * std::exp(-4.0 * age) * std::sin(2.0 * std::numbers::pi * notes[note % 8] * age);
-    for (int c = 0; c < 2; ++c) {
-      r = r * 1664525u + 1013904223u;
-      const double white = static_cast<double>(r >> 8) / 8388608.0 - 1.0;
-      b[c][0] = 0.99765 * b[c][0] + white * 0.0990460;
-      b[c][1] = 0.96300 * b[c][1] + white * 0.2965164;
-      b[c][2] = 0.57000 * b[c][2] + white * 1.0526913;
-      (c == 0 ? s.left : s.right)[i] =
-          static_cast<float>(bass + (b[c][0] + b[c][1] + b[c][2] + white * 0.1848) * 0.01);
-    }
-  }
-  return s;
-}
-
 double loudness(const Stereo& s, std::size_t from, std::size_t to) {
   double sum = 0.0;
   for (const std::vector<float>* ch : {&s.left, &s.right}) {
@@ -163,7 +139,7 @@ int main() {
   std::printf("guard on, worst: largest sample %+.2f dBFS, 4x true peak %+.2f dBTP\n\n", worstSample,
               worstTrue);
 
-  const Stereo in = pinkAndBass(10 * 48000);
+  const Stereo in = dsptest::pinkAndBass(kFs, 10 * 48000);
   const double target = loudness(in, 5 * 48000, in.size());
   std::printf("Match on pink noise and a bass line: output - input loudness, LU (input %.2f LUFS)\n", target);
   std::printf("%-40s %12s %14s %14s\n", "setting", "Match off", "on, 2..4 s", "on, 5..10 s");

@@ -68,32 +68,6 @@ Stereo noise(float amplitude, std::size_t n, std::uint32_t seed = 7) {
   return s;
 }
 
-// Pink noise (Kellet's filter of white noise) under a bass line of plucked notes,
-// 41 to 82 Hz, a new one every quarter second.
-Stereo pinkAndBass(std::size_t n) {
-  Stereo s(n);
-  std::uint32_t r = 99;
-  double b[2][3]{};
-  const double notes[] = {41.2, 55.0, 49.0, 61.7, 82.4, 73.4, 55.0, 46.2};
-  for (std::size_t i = 0; i < n; ++i) {
-    const double t = static_cast<double>(i) / kFs;
-    const std::size_t note = static_cast<std::size_t>(t * 4.0);
-    const double age = t - static_cast<double>(note) / 4.0;
-    const double hz = notes[note % 8];
-    const double bass = 0.45 * std::exp(-4.0 * age) * std::sin(2.0 * std::numbers::pi * hz * age);
-    for (int c = 0; c < 2; ++c) {
-      r = r * 1664525u + 1013904223u;
-      const double white = static_cast<double>(r >> 8) / 8388608.0 - 1.0;
-      b[c][0] = 0.99765 * b[c][0] + white * 0.0990460;
-      b[c][1] = 0.96300 * b[c][1] + white * 0.2965164;
-      b[c][2] = 0.57000 * b[c][2] + white * 1.0526913;
-      const double pink = (b[c][0] + b[c][1] + b[c][2] + white * 0.1848) * 0.01;
-      (c == 0 ? s.left : s.right)[i] = static_cast<float>(bass + pink);
-    }
-  }
-  return s;
-}
-
 // BS.1770 loudness (LUFS, ungated) of s[from..] at 48 kHz, with the recommendation's
 // published coefficients.
 double loudness(const Stereo& s, std::size_t from) {
@@ -252,7 +226,7 @@ TEST_F(OutputStageTest, ClipGuardPassesQuietSignalsBitExactAndBendsLoudOnesMonot
 // noise and a bass line with a setting that is far louder without it; it holds its gain
 // through silence, and stays within +-12 dB.
 TEST_F(OutputStageTest, MatchKeepsTheLoudnessOfTheInputAndHoldsThroughSilence) {
-  const Stereo in = pinkAndBass(10 * 48000);
+  const Stereo in = dsptest::pinkAndBass(kFs, 10 * 48000);
   const std::size_t settled = 5 * 48000;
   struct Loud {
     const char* name;

@@ -28,29 +28,10 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace kit::vst3host;
+using kit::vst3test::bassSample;
+using kit::vst3test::ClapSide;
+using kit::vst3test::utf8;
 using kit::vst3test::Vst3Rig;
-
-std::string utf8(const char16_t* text) {
-  std::string out;
-  for (; *text; ++text) out += static_cast<char>(*text < 0x80 ? *text : '?');
-  return out;
-}
-
-// The CLAP face of the same module file.
-struct ClapSide {
-  kit::host::Host host;
-  std::unique_ptr<kit::host::Module> module;
-  std::unique_ptr<kit::host::PluginInstance> plugin;
-  explicit ClapSide(const std::string& path) {
-    std::string error;
-    module = kit::host::Module::load(path, error);
-    if (module) plugin = kit::host::PluginInstance::create(*module, host.clapHost(), error);
-  }
-};
-
-float bassSample(uint32_t channel, uint32_t frame) {
-  return 0.5f * std::sin(0.013f * static_cast<float>(frame) + 0.4f * static_cast<float>(channel));
-}
 
 TEST(Vst3Module, FactoryDescribesOneAudioModuleClass) {
   std::string error;

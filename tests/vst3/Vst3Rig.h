@@ -3,9 +3,14 @@
 // (and its run loop), a component handler and one started instance.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "tools/host/Host.h"
+#include "tools/host/Module.h"
+#include "tools/host/PluginInstance.h"
 #include "tools/vst3host/HostObjects.h"
 #include "tools/vst3host/Vst3Instance.h"
 #include "tools/vst3host/Vst3Module.h"
@@ -51,5 +56,29 @@ struct Vst3Rig : ::testing::Test {
     return controller().plainParamToNormalized(id, plain);
   }
 };
+
+// The CLAP face of the same module file.
+struct ClapSide {
+  kit::host::Host host;
+  std::unique_ptr<kit::host::Module> module;
+  std::unique_ptr<kit::host::PluginInstance> plugin;
+  explicit ClapSide(const std::string& path) {
+    std::string error;
+    module = kit::host::Module::load(path, error);
+    if (module) plugin = kit::host::PluginInstance::create(*module, host.clapHost(), error);
+  }
+};
+
+// A bass-like test signal per channel and frame.
+inline float bassSample(uint32_t channel, uint32_t frame) {
+  return 0.5f * std::sin(0.013f * static_cast<float>(frame) + 0.4f * static_cast<float>(channel));
+}
+
+// A VST3 string as ASCII, other characters as "?".
+inline std::string utf8(const char16_t* text) {
+  std::string out;
+  for (; *text; ++text) out += static_cast<char>(*text < 0x80 ? *text : '?');
+  return out;
+}
 
 }  // namespace kit::vst3test
