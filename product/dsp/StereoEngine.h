@@ -293,17 +293,8 @@ private:
     } else {
       for (std::uint32_t i = 0; i < frames; ++i) gain[i] = 1.0f;
     }
-    if (gaining) {
-      for (std::uint32_t i = 0; i < frames; ++i) h[i] *= gain[i] * outputGain.step();
-    }
-    if (guardFade.current != 0.0f || guardFade.target != 0.0f) {
-      for (std::uint32_t i = 0; i < frames; ++i) {
-        const float F = guardFade.step();
-        const F4 y = h[i];
-        const F4 c = pair(clipGuard(y[0]), clipGuard(y[1]));
-        h[i] = F == 1.0f ? c : y + (c - y) * F;
-      }
-    }
+    const bool guarding = guardFade.current != 0.0f || guardFade.target != 0.0f;
+    if (gaining || guarding) gainAndGuard(h, gain, frames, gaining, guarding);
 
     // Small Speaker: always running, faded in by S. The band sums are done with: the
     // filtered signal goes there.
@@ -341,18 +332,82 @@ private:
     }
   }
 
+  // Output's gain (times Match's) and Clip Guard in one pass, several frames to a vector
+  // (each frame's two lanes side by side): each lane gets the arithmetic it would alone,
+  // so the bits are those of one frame at a time. h has room for the frames that pad the
+  // last vector.
+  void gainAndGuard(F4* h, const float* gain, std::uint32_t frames, bool gaining, bool guarding) {
+    constexpr std::uint32_t per = sizeof(WideF) / sizeof(F2);
+    float G[chunkFrames], F[chunkFrames];
+    if (gaining) {
+      outputGain.run(G, frames);
+      for (std::uint32_t i = 0; i < frames; ++i) G[i] = gain[i] * G[i];
+    }
+    if (guarding) guardFade.run(F, frames);
+    for (std::uint32_t i = frames; i % per != 0; ++i) {  // silent frames pad the last vector
+      h[i] = F4{};
+      G[i] = 1.0f;
+      F[i] = 0.0f;
+    }
+    for (std::uint32_t i = 0; i < frames; i += per) {
+      WideF y = gather(h + i);
+      if (gaining) y *= spread(G + i);
+      if (guarding) {
+        const WideF f = spread(F + i);
+        const WideF c = clipGuard(y);
+        y = f == 1.0f ? c : y + (c - y) * f;
+      }
+      scatter(y, h + i);
+    }
+  }
+
+  // The two lanes of consecutive frames packed into one vector, and back.
+  template <class P = WideF>
+  static P gather(const F4* h) {
+    const F4 two = __builtin_shufflevector(h[0], h[1], 0, 1, 4, 5);
+    if constexpr (sizeof(P) == sizeof(F4)) {
+      return two;
+    } else {
+      const F4 next = __builtin_shufflevector(h[2], h[3], 0, 1, 4, 5);
+      return __builtin_shufflevector(two, next, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+  }
+  template <class P>
+  static void scatter(P y, F4* h) {
+    for (std::size_t j = 0; j < sizeof(P) / sizeof(F2); ++j) h[j] = F4{y[2 * j], y[2 * j + 1], 0.0f, 0.0f};
+  }
+  // Each frame's value on both of its lanes.
+  template <class P = WideF>
+  static P spread(const float* v) {
+    if constexpr (sizeof(P) == sizeof(F4)) {
+      return F4{v[0], v[0], v[1], v[1]};
+    } else {
+      F4 four;
+      __builtin_memcpy(&four, v, sizeof four);
+      return __builtin_shufflevector(four, four, 0, 0, 1, 1, 2, 2, 3, 3);
+    }
+  }
+  // Correctly rounded in every lane, as sqrtf.
+  template <class P>
+  static P squareRoot(P v) {
+    if constexpr (sizeof(P) == sizeof(F4))
+      return __builtin_ia32_sqrtps(v);
+    else
+      return __builtin_ia32_sqrtps256(v);
+  }
+
   // Clip Guard's ceiling: the identity up to -6 dBFS, then a knee that meets it with the
   // same slope and curvature and approaches 0.966 (-0.3 dBFS) without reaching it:
-  // t + k u / sqrt(1 + u^2), u = (|x| - t) / k.
-  static float clipGuard(float x) {
+  // t + k u / sqrt(1 + u^2), u = (|x| - t) / k. Every lane takes the knee's path and the
+  // lanes at or below t (or NaN) keep x, as a branch on each would.
+  static WideF clipGuard(WideF x) {
     constexpr float t = 0.5011872f, ceiling = 0.966f, k = ceiling - t;
-    const float a = absolute(x);
-    if (!(a > t)) return x;
-    float u = (a - t) * (1.0f / k);
-    u = u < 1e4f ? u : 1e4f;
-    float o = t + k * (u / __builtin_sqrtf(1.0f + u * u));
-    o = o < ceiling ? o : ceiling;
-    return x < 0.0f ? -o : o;
+    const WideF a = absolute(x);
+    WideF u = (a - t) * (1.0f / k);
+    u = u < 1e4f ? u : WideF{} + 1e4f;
+    WideF o = t + k * (u / squareRoot(1.0f + u * u));
+    o = o < ceiling ? o : WideF{} + ceiling;
+    return a > t ? (x < 0.0f ? -o : o) : x;
   }
 
   // Match: the K-weighted power of the input and of the output before the gain, each a
