@@ -44,8 +44,8 @@ public:
     outputGain.coefficient = guardFade.coefficient = d.smoothing;
     monoFade.coefficient = d.smoothing;
     matchGlide = d.matchGlide;
-    kWeighting.set(0, d.kShelf);
-    kWeighting.set(1, d.kHighPass);
+    kShelf.set(d.kShelf);
+    kHighPass.set(d.kHighPass);
     loudnessDecay = d.loudnessDecay;
     dryDelaySize = dryDelayCapacity;
     dryDelayLength = hqActive ? hqLatency : 0;
@@ -179,7 +179,7 @@ private:
     if (precise)
       preciseCrossover.run(bands, bands, frames, settleFrame, kSettleFloor);
     else
-      crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
+      runCrossover(bands, frames, settleFrame);
     // Mono Bass gives the processed path its own bands; the dry reference keeps the
     // channels' own.
     float W[chunkFrames];
@@ -282,32 +282,34 @@ private:
     }
 
     // 5. Match's gain, Output and Clip Guard, each skipped while it is off and settled:
-    // then the output is the bits it was without them.
-    float gain[chunkFrames];
+    // then the output is the bits it was without them. Then Small Speaker, always
+    // running, faded in by S (the band sums are done with: its filtered signal goes
+    // there). Match's measure runs inside Small Speaker's loop, where its recursion
+    // overlaps the speaker's; so the chunk runs in pieces that end where Match's gain
+    // takes its next grid point, the one thing that waits on the measure.
     const bool gaining = matching || outputGain.current != 1.0f || outputGain.target != 1.0f;
-    if (matching) {
-      if (!matchOn) matchTarget = 1.0f;
-      kWeighting.run(loudness, loudness, frames, settleFrame, kSettleFloor);
-      matchFrames(loudness, gain, frames);
-      if (!matchOn && matchPhase == 0 && matchFrom == 1.0f && matchTo == 1.0f) restMatch();
-    } else {
-      for (std::uint32_t i = 0; i < frames; ++i) gain[i] = 1.0f;
-    }
     const bool guarding = guardFade.current != 0.0f || guardFade.target != 0.0f;
-    if (gaining || guarding) gainAndGuard(h, gain, frames, gaining, guarding);
-
-    // Small Speaker: always running, faded in by S. The band sums are done with: the
-    // filtered signal goes there.
     F4* const speaker = bands;
-    if (precise)
-      preciseSmallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
-    else
-      smallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+    if (matching) {
+      matchAndSpeak(h, speaker, loudness, frames, settleFrame, guarding);
+    } else {
+      if (gaining || guarding) gainAndGuard(h, nullptr, frames, gaining, guarding);
+      if (precise)
+        preciseSmallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+      else
+        smallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+    }
     for (std::uint32_t i = 0; i < frames; ++i) {
       const F4 o = h[i] + (speaker[i] - h[i]) * S[i];
       out[0][i] = o[0];
       out[1][i] = o[1];
     }
+  }
+
+  // Kept out of line: inlined into processChunk, the crossover's loop ran about 3 %
+  // slower.
+  __attribute__((noinline)) void runCrossover(F4* bands, std::uint32_t frames, std::uint32_t settleFrame) {
+    crossover.run(bands, bands, frames, settleFrame, kSettleFloor);
   }
 
   // Mono Bass: the low band (lanes 0, 1) glides by W to its mid, (L + R) / 2, the same
@@ -332,32 +334,71 @@ private:
     }
   }
 
-  // Output's gain (times Match's) and Clip Guard in one pass, several frames to a vector
-  // (each frame's two lanes side by side): each lane gets the arithmetic it would alone,
-  // so the bits are those of one frame at a time. h has room for the frames that pad the
-  // last vector.
+  // Step 5 while Match measures: Match's gain, Output, Clip Guard and Small Speaker
+  // (into speaker) in pieces that end at Match's grid points.
+  void matchAndSpeak(F4* h, F4* speaker, const F4* loudness, std::uint32_t frames, std::uint32_t settleFrame,
+                     bool guarding) {
+    float gain[chunkFrames];
+    if (!matchOn) matchTarget = 1.0f;
+    Biquad<F4> shelf = kShelf, highPass = kHighPass;  // in registers: speaker might alias them
+    for (std::uint32_t from = 0, to = 0; from < frames; from = to) {
+      to = matchSegment - matchPhase < frames - from ? from + matchSegment - matchPhase : frames;
+      const std::uint32_t n = to - from;
+      matchGains(gain + from, n);
+      gainAndGuard(h + from, gain + from, n, true, guarding);
+      const std::uint32_t settle = settleFrame >= from && settleFrame < to ? settleFrame - from : n;
+      if (precise) {
+        preciseSmallSpeaker.run(h + from, speaker + from, n, settle, kSettleFloor);
+        for (std::uint32_t j = 0; j < n; ++j)
+          measure(shelf, highPass, loudness[from + j], j, from + j == settleFrame);
+      } else {
+        smallSpeaker.run(h + from, speaker + from, n, settle, kSettleFloor,
+                         [&](std::uint32_t j, F4 filtered) {
+                           speaker[from + j] = filtered;
+                           measure(shelf, highPass, loudness[from + j], j, from + j == settleFrame);
+                         });
+      }
+      if ((matchPhase += n) == matchSegment) endMatchSegment();
+    }
+    kShelf = shelf;
+    kHighPass = highPass;
+    matchNow = gain[frames - 1];
+    if (!matchOn && matchPhase == 0 && matchFrom == 1.0f && matchTo == 1.0f) restMatch();
+  }
+
+  // Output's gain (times Match's, unless gain is null) and Clip Guard in one pass,
+  // several frames to a vector (each frame's two lanes side by side): each lane gets the
+  // arithmetic it would alone, so the bits are those of one frame at a time.
   void gainAndGuard(F4* h, const float* gain, std::uint32_t frames, bool gaining, bool guarding) {
     constexpr std::uint32_t per = sizeof(WideF) / sizeof(F2);
-    float G[chunkFrames], F[chunkFrames];
+    float G[chunkFrames + per], F[chunkFrames + per];
     if (gaining) {
       outputGain.run(G, frames);
-      for (std::uint32_t i = 0; i < frames; ++i) G[i] = gain[i] * G[i];
+      if (gain != nullptr)
+        for (std::uint32_t i = 0; i < frames; ++i) G[i] = gain[i] * G[i];
     }
     if (guarding) guardFade.run(F, frames);
-    for (std::uint32_t i = frames; i % per != 0; ++i) {  // silent frames pad the last vector
-      h[i] = F4{};
-      G[i] = 1.0f;
-      F[i] = 0.0f;
-    }
-    for (std::uint32_t i = 0; i < frames; i += per) {
-      WideF y = gather(h + i);
+    auto apply = [&](const F4* from, std::uint32_t i, F4* into) {
+      WideF y = gather(from);
       if (gaining) y *= spread(G + i);
       if (guarding) {
         const WideF f = spread(F + i);
         const WideF c = clipGuard(y);
         y = f == 1.0f ? c : y + (c - y) * f;
       }
-      scatter(y, h + i);
+      scatter(y, into);
+    };
+    const std::uint32_t whole = frames - frames % per;
+    for (std::uint32_t i = 0; i < whole; i += per) apply(h + i, i, h + i);
+    if (whole < frames) {  // the last frames, padded with silent ones
+      F4 last[per]{};
+      for (std::uint32_t i = whole; i < frames; ++i) last[i - whole] = h[i];
+      for (std::uint32_t i = frames; i < whole + per; ++i) {
+        G[i] = 1.0f;
+        F[i] = 0.0f;
+      }
+      apply(last, whole, last);
+      for (std::uint32_t i = whole; i < frames; ++i) h[i] = last[i - whole];
     }
   }
 
@@ -387,6 +428,12 @@ private:
       return __builtin_shufflevector(four, four, 0, 0, 1, 1, 2, 2, 3, 3);
     }
   }
+  // Whether any lane of a comparison's mask is set.
+  static bool anyLane(I4 mask) { return __builtin_ia32_movmskps(reinterpret_cast<F4>(mask)) != 0; }
+  static bool anyLane(I8 mask) {
+    return anyLane(__builtin_shufflevector(mask, mask, 0, 1, 2, 3) |
+                   __builtin_shufflevector(mask, mask, 4, 5, 6, 7));
+  }
   // Correctly rounded in every lane, as sqrtf.
   template <class P>
   static P squareRoot(P v) {
@@ -403,11 +450,13 @@ private:
   static WideF clipGuard(WideF x) {
     constexpr float t = 0.5011872f, ceiling = 0.966f, k = ceiling - t;
     const WideF a = absolute(x);
+    const auto above = a > t;
+    if (!anyLane(above)) return x;  // below the knee: its division and root are skipped
     WideF u = (a - t) * (1.0f / k);
     u = u < 1e4f ? u : WideF{} + 1e4f;
     WideF o = t + k * (u / squareRoot(1.0f + u * u));
     o = o < ceiling ? o : WideF{} + ceiling;
-    return a > t ? (x < 0.0f ? -o : o) : x;
+    return above ? (x < 0.0f ? -o : o) : x;
   }
 
   // Match: the K-weighted power of the input and of the output before the gain, each a
@@ -418,14 +467,29 @@ private:
   // grid point to the next.
   static constexpr std::uint32_t matchSegment = 256;
 
-  void matchFrames(const F4* loudness, float* gain, std::uint32_t frames) {
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      matchSums[matchPhase % 4] += loudness[i] * loudness[i];  // four sums: no chain of adds
-      gain[i] =
-          matchFrom + (matchTo - matchFrom) * (static_cast<float>(matchPhase + 1) * (1.0f / matchSegment));
-      if (++matchPhase == matchSegment) endMatchSegment();
+  // The gain of the next n frames, all before the next grid point.
+  void matchGains(float* gain, std::uint32_t n) const {
+    for (std::uint32_t j = 0; j < n; ++j)
+      gain[j] = matchFrom +
+                (matchTo - matchFrom) * (static_cast<float>(matchPhase + j + 1) * (1.0f / matchSegment));
+  }
+
+  // Match's measure of the frame j frames after the last grid point's matchPhase:
+  // K-weighted (then settled, if it is the settle frame), squared into the sums.
+  void measure(Biquad<F4>& shelf, Biquad<F4>& highPass, F4 x, std::uint32_t j, bool settle) {
+    const F4 l = highPass.step(shelf.step(x));
+    if (settle) {
+      settleSection(shelf);
+      settleSection(highPass);
     }
-    if (frames > 0) matchNow = gain[frames - 1];
+    matchSums[(matchPhase + j) % 4] += l * l;  // four sums: no chain of adds
+  }
+
+  // The lanes of a section whose states are both below kSettleFloor are zeroed.
+  static void settleSection(Biquad<F4>& q) {
+    const auto tiny = (absolute(q.z1) < kSettleFloor) & (absolute(q.z2) < kSettleFloor);
+    q.z1 = tiny ? F4{} : q.z1;
+    q.z2 = tiny ? F4{} : q.z2;
   }
 
   void endMatchSegment() {
@@ -452,7 +516,8 @@ private:
     matchFrom = matchTo = matchTarget = matchNow = 1.0f;
     matchPhase = 0;
     for (F4& s : matchSums) s = F4{};
-    kWeighting.clear();
+    kShelf.clear();
+    kHighPass.clear();
     inPower = outPower = 0.0;
   }
 
@@ -484,7 +549,7 @@ private:
   Smoother outputGain, guardFade;
   Smoother monoFade;  // Mono Bass, 0 to 1
   bool matchOn = false;
-  SkewedChain<WideF, 4, 2> kWeighting;     // the shelf, then the high-pass: input (L, R), output (L, R)
+  Biquad<F4> kShelf, kHighPass;            // K-weighting: input (L, R), output (L, R)
   double loudnessDecay = 0.0;              // per 256 frames
   float matchGlide = 0.0f;                 // the gain's remaining distance after 256 frames
   float matchFrom = 1.0f, matchTo = 1.0f;  // the gain at the last grid point and the next
