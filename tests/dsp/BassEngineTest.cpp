@@ -608,6 +608,33 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
          c.delta = 1.0;
          c.mix = 60.0;
        }},
+      {"output +6, clip guard, match", 48000.0,
+       [](ParamValues& c) {
+         c.output = 6.0;
+         c.clipGuard = 1.0;
+         c.match = 1.0;
+         c.amount = 90.0;
+       }},
+      {"match at 96k, speaker, delta, mix 70, output -4", 96000.0,
+       [](ParamValues& c) {
+         c.match = 1.0;
+         c.smallSpeaker = 1.0;
+         c.delta = 1.0;
+         c.mix = 70.0;
+         c.output = -4.0;
+       }},
+      {"hq, match, output +3", 48000.0,
+       [](ParamValues& c) {
+         c.hq = 1.0;
+         c.match = 1.0;
+         c.output = 3.0;
+       }},
+      {"clip guard at +12 dB, 44.1k, mono bass", 44100.0,
+       [](ParamValues& c) {
+         c.clipGuard = 1.0;
+         c.output = 12.0;
+         c.monoBass = 1.0;
+       }},
       {"768k, 40 Hz", 768000.0, [](ParamValues& c) { c.frequency = 40.0; }},
       {"1536k, 40 Hz, hq", 1536000.0,
        [](ParamValues& c) {

@@ -2,7 +2,8 @@
 
 // A plain, one-sample-at-a-time reading of the signal path, written straight down the
 // steps of the harmonics engine, the oversampler and the output stage, one channel after
-// the other. It shares no code with the engine: its filters, half-band stages, smoothers
+// the other (Output, Clip Guard and Match as they stand from the start: none turned on or
+// off on the way). It shares no code with the engine: its filters, half-band stages, smoothers
 // and generator are written out here, so the engine (both channels in lanes, chunked, in
 // either instruction set) giving the same bits says something about each of them. tanh
 // is a parameter so the same reading can run with the library's tanhf.
@@ -42,9 +43,25 @@ public:
       ch.speaker[0] = ch.speaker[1] = Section::highPass(fl, fs);
       ch.speaker[2] = ch.speaker[3] = Section::lowPass(fh, fs);
     }
-    for (Glide* g : {&amount, &subGain, &smallSpeaker, &mix, &deltaFactor, &monoBass})
+    for (Glide* g : {&amount, &subGain, &smallSpeaker, &mix, &deltaFactor, &monoBass, &output, &guard})
       g->coefficient = static_cast<float>(1.0 - std::exp(-1000.0 / (fs * 20.0)));
     dryLength = hq ? 36 : 0;
+    // BS.1770's K-weighting: its shelf and high-pass from their analogue forms.
+    const double k = std::tan(std::numbers::pi * std::min(1681.974450955533, 0.45 * fs) / fs);
+    const double q = 0.7071752369554196, vh = std::pow(10.0, 3.999843853973347 / 20.0);
+    const double vb = std::pow(vh, 0.4996667741545416), a0 = 1.0 + k / q + k * k;
+    const double kh = std::tan(std::numbers::pi * 38.13547087602444 / fs), qh = 0.5003270373238773;
+    const double ah = 1.0 + kh / qh + kh * kh;
+    for (std::array<Form<float>, 2>& lane : kWeighting) {
+      lane[0] = {
+          static_cast<float>((vh + vb * k / q + k * k) / a0), static_cast<float>(2.0 * (k * k - vh) / a0),
+          static_cast<float>((vh - vb * k / q + k * k) / a0), static_cast<float>(2.0 * (k * k - 1.0) / a0),
+          static_cast<float>((1.0 - k / q + k * k) / a0)};
+      lane[1] = {1.0f, -2.0f, 1.0f, static_cast<float>(2.0 * (kh * kh - 1.0) / ah),
+                 static_cast<float>((1.0 - kh / qh + kh * kh) / ah)};
+    }
+    loudnessDecay = std::exp(-256.0 / (3.0 * fs));
+    matchGlide = static_cast<float>(std::exp(-256.0 * 1000.0 / (300.0 * fs)));
     reset(c);
   }
 
@@ -68,6 +85,14 @@ public:
     mix.current = mix.target = static_cast<float>(c.mix / 100.0);
     deltaFactor.current = deltaFactor.target = c.delta > 0.5 ? 0.0f : 1.0f;
     monoBass.current = monoBass.target = c.monoBass > 0.5 ? 1.0f : 0.0f;
+    output.current = output.target = outputOf(c);
+    guard.current = guard.target = c.clipGuard > 0.5 ? 1.0f : 0.0f;
+    for (auto& lane : kWeighting)
+      for (Form<float>& f : lane) f.z1 = f.z2 = 0.0f;
+    for (auto& sum : sums) sum.fill(0.0f);
+    inPower = outPower = 0.0;
+    gainFrom = gainTo = gainTarget = 1.0f;
+    phase = 0;
     subIndex = 0;
     dryPosition = 0;
   }
@@ -94,6 +119,8 @@ public:
     mix.target = static_cast<float>(c.mix / 100.0);
     deltaFactor.target = c.delta > 0.5 ? 0.0f : 1.0f;
     monoBass.target = c.monoBass > 0.5 ? 1.0f : 0.0f;
+    output.target = outputOf(c);
+    const bool matching = c.match > 0.5;
     const float character = characterOf(c);
     const float t = static_cast<float>(c.tone / 100.0);
 
@@ -110,7 +137,7 @@ public:
         highs[k] = through(ch.xHigh, x);
       }
       const float mid = (lows[0] + lows[1]) * 0.5f;
-      float hLeft = 0.0f;
+      float hLeft = 0.0f, y[2], loud[4];
       for (int k = 0; k < 2; ++k) {
         Channel& ch = channels[static_cast<std::size_t>(k)];
         const float dryLow = lows[k], high = highs[k];
@@ -127,14 +154,34 @@ public:
         if (k == 0) hLeft = h;
         if (W == 1.0f) h = hLeft;
         ch.sub[(subIndex + (hq ? 36 : 0)) % 64] = low * sub + high;
-        float y = h + ch.sub[subIndex % 64];
+        y[k] = h + ch.sub[subIndex % 64];
         ch.dry[dryPosition] = dryLow + high;
+        loud[k] = std::fabs(in[k][i]) <= qor::SignalPath::inputLimit ? in[k][i] : 0.0f;
+        loud[2 + k] = y[k];
         if (M != 1.0f || K != 1.0f) {
           const float r = ch.dry[(37 + dryPosition - dryLength) % 37];
-          y = (y - r) * M + K * r;
+          loud[2 + k] = (y[k] - r) * M + r;  // Match hears the output without Delta
+          y[k] = (y[k] - r) * M + K * r;
         }
-        const float p = through(ch.speaker, y);
-        out[k][i] = y + (p - y) * S;
+      }
+      // Match's gain: a straight line from one grid point (every 256 frames) to the next.
+      float gain = 1.0f;
+      if (matching) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+          float v = loud[lane];
+          for (Form<float>& section : kWeighting[lane]) v = section.step(v);
+          sums[phase % 4][lane] += v * v;
+        }
+        gain = gainFrom + (gainTo - gainFrom) * (static_cast<float>(phase + 1) * (1.0f / 256.0f));
+        if (++phase == 256) gridPoint();
+      }
+      const float O = output.step(), F = guard.step();
+      for (int k = 0; k < 2; ++k) {
+        Channel& ch = channels[static_cast<std::size_t>(k)];
+        float v = y[k] * (gain * O);
+        if (F != 0.0f) v = F == 1.0f ? clipped(v) : v + (clipped(v) - v) * F;
+        const float p = through(ch.speaker, v);
+        out[k][i] = v + (p - v) * S;
       }
       subIndex = (subIndex + 1) % 64;
     }
@@ -250,6 +297,42 @@ private:
     std::array<float, 37> dry{};
   };
 
+  static float outputOf(const qor::ParamValues& c) {
+    return static_cast<float>(std::pow(10.0, std::clamp(c.output, -24.0, 12.0) / 20.0));
+  }
+
+  // Clip Guard: t + k u / sqrt(1 + u^2) above t = -6 dBFS, u = (|x| - t) / k, below 0.966.
+  static float clipped(float x) {
+    const float t = 0.5011872f, ceiling = 0.966f, k = ceiling - t, a = std::fabs(x);
+    if (!(a > t)) return x;
+    const float u = std::min((a - t) * (1.0f / k), 1e4f);
+    const float o = std::min(t + k * (u / std::sqrt(1.0f + u * u)), ceiling);
+    return x < 0.0f ? -o : o;
+  }
+
+  // Match's grid point: the 3 s powers of the input and of the output take the last 256
+  // frames (unless the input was below -60 dB), and the gain heads for the ratio of their
+  // roots, within +-12 dB.
+  void gridPoint() {
+    float total[4];
+    for (std::size_t lane = 0; lane < 4; ++lane)
+      total[lane] = (sums[0][lane] + sums[1][lane]) + (sums[2][lane] + sums[3][lane]);
+    for (auto& sum : sums) sum.fill(0.0f);
+    phase = 0;
+    const double in = (static_cast<double>(total[0]) + static_cast<double>(total[1])) / 256.0;
+    const double out = (static_cast<double>(total[2]) + static_cast<double>(total[3])) / 256.0;
+    if (in >= 1e-6) {
+      inPower = in + (inPower - in) * loudnessDecay;
+      outPower = out + (outPower - out) * loudnessDecay;
+      const double highest = 15.848931924611133, lowest = 0.0630957344480193;  // +-12 dB, squared
+      const double ratio = outPower > inPower / highest ? inPower / outPower : highest;
+      gainTarget = static_cast<float>(std::sqrt(std::max(ratio, lowest)));
+    }
+    gainFrom = gainTo;
+    const float next = gainTarget + (gainFrom - gainTarget) * matchGlide;
+    gainTo = std::fabs(gainTarget - next) < 0.0001f ? gainTarget : next;
+  }
+
   static float characterOf(const qor::ParamValues& c) {
     return std::clamp(static_cast<float>(c.character / 100.0), 0.0f, 1.0f);
   }
@@ -306,7 +389,12 @@ private:
   bool precise = false;  // the sections in double
   float toneCoef = 0.0f;
   std::array<Channel, 2> channels;
-  Glide amount, subGain, smallSpeaker, mix, deltaFactor, monoBass;
+  Glide amount, subGain, smallSpeaker, mix, deltaFactor, monoBass, output, guard;
+  std::array<std::array<Form<float>, 2>, 4> kWeighting;  // input L, R, output L, R
+  std::array<std::array<float, 4>, 4> sums{};            // four sums by frame, each of the four lanes
+  double inPower = 0.0, outPower = 0.0, loudnessDecay = 0.0;
+  float matchGlide = 0.0f, gainFrom = 1.0f, gainTo = 1.0f, gainTarget = 1.0f;
+  std::uint32_t phase = 0;
   std::uint32_t subIndex = 0, dryLength = 0;
   std::uint64_t dryPosition = 0;
 };
