@@ -215,16 +215,16 @@ void plugin64Instances(benchmark::State& state) {
     std::unique_ptr<kit::host::PluginInstance> instance;
     kit::host::AudioBuffers buffers = kit::host::AudioBuffers::stereo(kBlock);
   };
-  const std::size_t heapBefore = mallinfo2().uordblks;
+  // The hosts and buffers come first, so that the heap counted is the plug-in's alone.
   std::vector<std::unique_ptr<One>> all;
-  for (std::size_t i = 0; i < count; ++i) {
-    auto one = std::make_unique<One>();
+  for (std::size_t i = 0; i < count; ++i) all.push_back(std::make_unique<One>());
+  const std::size_t heapBefore = mallinfo2().uordblks;
+  for (auto& one : all) {
     one->instance = kit::host::PluginInstance::create(*module, one->host.clapHost(), error);
     if (!one->instance || !one->instance->activate(kRate, 1, kBlock) || !one->instance->startProcessing()) {
       state.SkipWithError(("cannot run Dunlo.clap: " + error).c_str());
       return;
     }
-    all.push_back(std::move(one));
   }
   const double bytesPerInstance = static_cast<double>(mallinfo2().uordblks - heapBefore) / count;
   const BenchSignal& signal = BenchSignal::get();
