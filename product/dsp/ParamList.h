@@ -62,7 +62,7 @@
   P(12, monoBass, "mono_bass", "Mono Bass", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                     \
     "Puts the lows below Frequency in the middle: both channels get the same bass and the same "            \
     "harmonics, so it stays steady on phones and in mono. The highs keep their stereo.")                    \
-  P(13, reach, "reach", "Reach", percent, 0.0, 100.0, 0.0, 0.0, paramModulatable, {},                       \
+  P(13, reach, "reach", "Reach", percent, 0.0, 100.0, 100.0, 0.0, paramModulatable, {},                     \
     "Lifts the harmonics of the lowest notes into what phones and laptops play, so every note below "       \
     "Frequency comes through about as loud. At 0 the harmonics are as they always were.")
 

@@ -136,13 +136,17 @@ TEST(DunloSignalPath, ValueEventsTakeEffectAtTheirFrameGlidingOrAtOnce) {
       {"frequency", qor::frequency, 180.0, false},
       {"character", qor::character, 100.0, false},
       {"tone", qor::tone, 100.0, false},
+      {"reach", qor::reach, 100.0, true},
   };
+  // From Reach 0: at Reach 100 Reach's shape replaces Character's, which is then not heard.
   Dunlo plain;
+  plain.set({{qor::reach, 0.0}});
   ASSERT_TRUE(plain.activate(48000.0));
   const Stereo ref = plain.run(in, 1024);
   for (const Case& c : cases) {
     Dunlo withEvent, changedFromStart;
-    changedFromStart.set({{c.id, c.value}});
+    withEvent.set({{qor::reach, 0.0}});
+    changedFromStart.set({{qor::reach, 0.0}, {c.id, c.value}});
     ASSERT_TRUE(withEvent.activate(48000.0) && changedFromStart.activate(48000.0));
     const Stereo out = withEvent.run(in, 1024, {{k, c.id, c.value}});
     const Stereo target = changedFromStart.run(in, 1024);
