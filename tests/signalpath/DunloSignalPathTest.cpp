@@ -407,8 +407,9 @@ TEST(DunloSignalPath, TheModuleRunsTheBuildTheProcessorAndKitSimdChoose) {
   EXPECT_STREQ(dunlo.object().instructionSet(), sse ? "sse" : "avx2");
 }
 
-// A state saved before Output, Clip Guard, Match and Mono Bass existed loads them off,
-// whatever they were, and sounds to the bit as the engine without them.
+// A state saved before Output, Clip Guard, Match, Mono Bass and Reach existed loads them
+// off (Reach at 0, where a new instance has 100), whatever they were, and sounds to the
+// bit as the engine without them.
 TEST(DunloSignalPath, AStateWithoutTheNewKeysLoadsThemOffAndSoundsAsBefore) {
   const std::string old =
       "kit-state 1\nfrequency=80\namount=100\ncharacter=80\nsub=-3\ntone=20\nhq=0\nsmall_speaker=0\nmix=90\n"
