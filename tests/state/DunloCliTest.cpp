@@ -88,7 +88,7 @@ TEST_F(DunloCli, StatePrintsWhatThePluginSavesAfterStatePresetAndValues) {
   const ToolRun both = dunlo("state --state " + quoted((temp.path() / "project.txt").string()) +
                              " --preset 'Phone Rescue' amount=10");
   ASSERT_EQ(both.exitCode, 0) << both.err;
-  for (const char* line : {"\nfrequency=140\n", "\namount=10\n", "\nhq=1\n", "\nui.zoom=2\n",
+  for (const char* line : {"\nfrequency=140\n", "\namount=10\n", "\nhq=1\n", "\nreach=100\n", "\nui.zoom=2\n",
                            "\ntext.kit.preset=Phone Rescue\n"})
     EXPECT_NE(both.out.find(line), std::string::npos) << line << " in\n" << both.out;
 
