@@ -11,10 +11,11 @@ namespace qor {
 
 inline constexpr std::uint32_t kChunkFrames = 256;  // feed and stack-buffer granularity
 inline constexpr std::uint32_t kHqLatency = 36;     // samples the 4x oversampler adds
-// Input samples beyond this magnitude (about +600 dBFS, far outside any audio) are read
-// as 0, like non-finite ones: near the float limit one such sample would overflow the
-// filter states and leave the output non-finite until a reset.
-inline constexpr float kInputLimit = 1e30f;
+// Input samples beyond this magnitude (+300 dBFS, far outside any audio) are read as 0,
+// like non-finite ones: near the float limit one such sample would overflow the filter
+// states and leave the output non-finite until a reset, and Reach follows the note's
+// power, the square of the sample, which overflows above about 1e19.
+inline constexpr float kInputLimit = 1e15f;
 // The sample rates the signal path is designed and tested for (Hz, both included).
 // Below 1 kHz the Frequency range no longer fits under the clamps; 1536 kHz is twice
 // the highest rate audio interfaces offer and above every rate hosts' validators try

@@ -192,7 +192,9 @@ TEST_F(OutputStageTest, ClipGuardKeepsEverySampleBelowTheCeiling) {
 // with the input, smoothly and never backwards.
 TEST_F(OutputStageTest, ClipGuardPassesQuietSignalsBitExactAndBendsLoudOnesMonotonically) {
   const Stereo in = dsptest::bassRich(kFs, 24000);
-  for (double level : {0.05, 0.3, 0.55}) {
+  // The loudest level keeps the defaults' output (Reach's harmonics included) just
+  // below -6 dBFS.
+  for (double level : {0.05, 0.3, 0.4}) {
     const Stereo quiet = scaled(in, static_cast<float>(level));
     for (bool hq : {false, true}) {
       ParamValues c;

@@ -89,6 +89,11 @@ TEST(Reach, RealBassLinesGainInThePhoneBandWithoutClippingOrHiss) {
     EXPECT_GE(full.above4kBelowPhone, 30.0) << program;
     EXPECT_LT(reach::line(in, reach::controls(0.0, 100.0, 100.0)).phoneGain, 1.0)
         << program << ": without Reach";
+    // A new instance, at all its defaults, is heard on a phone.
+    const reach::LineResult fresh = reach::line(in, qor::ParamValues{});
+    EXPECT_GE(fresh.phoneGain, 3.0) << program << ": at the defaults";
+    EXPECT_EQ(fresh.clipped, 0u) << program;
+    EXPECT_GE(fresh.above4kBelowPhone, 30.0) << program;
   }
 }
 

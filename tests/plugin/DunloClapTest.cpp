@@ -80,9 +80,9 @@ TEST_F(DunloClap, TheParameters) {
   const char* names[] = {"Frequency",  "Amount",        "Character", "Sub",   "Tone",
                          "HQ",         "Small Speaker", "Mix",       "Delta", "Output",
                          "Clip Guard", "Match",         "Mono Bass", "Reach"};
-  const double ranges[][3] = {{40, 200, 100}, {0, 100, 50}, {0, 100, 20},  {-60, 0, 0}, {-100, 100, 0},
-                              {0, 1, 0},      {0, 1, 0},    {0, 100, 100}, {0, 1, 0},   {-24, 12, 0},
-                              {0, 1, 0},      {0, 1, 0},    {0, 1, 0},     {0, 100, 0}};
+  const double ranges[][3] = {{40, 200, 100}, {0, 100, 50}, {0, 100, 20},  {-60, 0, 0},  {-100, 100, 0},
+                              {0, 1, 0},      {0, 1, 0},    {0, 100, 100}, {0, 1, 0},    {-24, 12, 0},
+                              {0, 1, 0},      {0, 1, 0},    {0, 1, 0},     {0, 100, 100}};
   ASSERT_EQ(dunlo->paramCount(), 14u);
   for (uint32_t i = 0; i < 14; ++i) {
     const auto info = dunlo->paramInfo(i);
