@@ -15,7 +15,9 @@ struct TruePeakDesign {
   float quiet;           // a window of samples all at or below this interpolates no point above target
   float keep;            // per frame: what the release leaves of the gain's depth below 1
   float smoothing[9];    // the gain's Hann window, summing to 1
-  static constexpr float target = 0.94406088f;  // -0.5 dBFS
+  // -0.7 dBFS: meters with longer interpolators read hot noise and sweeps up to 0.45 dB
+  // above what the stage reads.
+  static constexpr float target = 0.92257143f;
   static TruePeakDesign of(double sampleRate);
 };
 
