@@ -42,7 +42,7 @@ public:
   static constexpr std::uint32_t lead = TruePeakDesign::taps / 2;  // frames the interpolator looks ahead
   static constexpr std::uint32_t hold = 5, ramp = 4;               // half-widths, frames
   static constexpr std::uint32_t latency = lead + hold + ramp;
-  static_assert(latency == kTruePeakLatency &&
+  static_assert(latency == kTruePeakLatency && TruePeakDesign::taps % 4 == 0 &&
                 2 * ramp + 1 == sizeof TruePeakDesign::smoothing / sizeof(float));
 
   // Main thread, with the rate's design and the glide of the smoothed controls.
@@ -87,27 +87,29 @@ public:
     }
     // The held depth of frame k = j - hold over the intervals k - hold - 1 .. k + hold,
     // then the release (in depth, which shrinks by a factor without stalling short of 0).
+    // Each window's maximum and sum runs over its taps in order, frame beside frame.
+    float held[kChunkFrames];
+    const float* d = needed + neededHistory - (2 * hold + 1);
+    for (std::uint32_t i = 0; i < frames; ++i) held[i] = d[i];
+    for (std::uint32_t t = 1; t <= 2 * hold + 1; ++t)
+      for (std::uint32_t i = 0; i < frames; ++i) held[i] = maximum(held[i], d[i + t]);
     for (std::uint32_t i = 0; i < frames; ++i) {
-      const float* d = needed + neededHistory + i - (2 * hold + 1);
-      float h = d[0];
-      for (std::uint32_t t = 1; t <= 2 * hold + 1; ++t) h = maximum(h, d[t]);
       float e = released[releasedHistory + i - 1] * design.keep;
       e = e < 1e-6f ? 0.0f : e;
-      released[releasedHistory + i] = maximum(h, e);
+      released[releasedHistory + i] = maximum(held[i], e);
     }
     // The smoothed gain of frame m = k - ramp, on the sample of frame m.
-    for (std::uint32_t i = 0; i < frames; ++i) {
-      const float* e = released + releasedHistory + i - 2 * ramp;
-      float deepest = e[0];
-      for (std::uint32_t t = 1; t <= 2 * ramp; ++t) deepest = maximum(deepest, e[t]);
-      const F4 delayed = x[xHistory + i - latency];
-      if (deepest == 0.0f) {
-        y[i] = delayed;
-        continue;
+    float deepest[kChunkFrames], depth[kChunkFrames];
+    const float* e = released + releasedHistory - 2 * ramp;
+    for (std::uint32_t i = 0; i < frames; ++i) deepest[i] = e[i], depth[i] = design.smoothing[0] * e[i];
+    for (std::uint32_t t = 1; t <= 2 * ramp; ++t)
+      for (std::uint32_t i = 0; i < frames; ++i) {
+        deepest[i] = maximum(deepest[i], e[i + t]);
+        depth[i] += design.smoothing[t] * e[i + t];
       }
-      float d = 0.0f;
-      for (std::uint32_t t = 0; t <= 2 * ramp; ++t) d += design.smoothing[t] * e[t];
-      y[i] = delayed * (1.0f - d);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+      const F4 delayed = x[xHistory + i - latency];
+      y[i] = deepest[i] == 0.0f ? delayed : delayed * (1.0f - depth[i]);
     }
     keepHistory(x, xHistory, frames);
     keepHistory(spread, spreadHistory, frames);
@@ -136,14 +138,21 @@ private:
 
   // The gain the interval (j, j + 1) needs, from w = x(j - lead + 1) .. x(j + lead).
   float needFor(const Spread* w) const {
-    WideF sums[sizeof(Spread) / sizeof(WideF)]{};
-    for (std::uint32_t k = 0; k < TruePeakDesign::taps; ++k)
-      for (std::size_t c = 0; c < sizeof(Spread) / sizeof(WideF); ++c) sums[c] += coefficients[k] * w[k].v[c];
-    float peak = 0.0f;
-    for (const WideF& s : sums) {
-      const WideF a = absolute(s);
-      for (std::size_t lane = 0; lane < sizeof(WideF) / sizeof(float); ++lane) peak = maximum(peak, a[lane]);
+    // Four partial sums over every fourth tap, in registers, so the adds do not wait on
+    // one another.
+    WideF top{};
+    for (std::size_t c = 0; c < sizeof(Spread) / sizeof(WideF); ++c) {
+      WideF s0{}, s1{}, s2{}, s3{};
+      for (std::uint32_t k = 0; k < TruePeakDesign::taps; k += 4) {
+        s0 += coefficients[k] * w[k].v[c];
+        s1 += coefficients[k + 1] * w[k + 1].v[c];
+        s2 += coefficients[k + 2] * w[k + 2].v[c];
+        s3 += coefficients[k + 3] * w[k + 3].v[c];
+      }
+      top = maximum(top, absolute((s0 + s1) + (s2 + s3)));
     }
+    float peak = 0.0f;
+    for (std::size_t lane = 0; lane < sizeof(WideF) / sizeof(float); ++lane) peak = maximum(peak, top[lane]);
     return peak > TruePeakDesign::target ? TruePeakDesign::target / peak : 1.0f;
   }
 
