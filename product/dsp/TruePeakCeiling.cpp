@@ -46,7 +46,7 @@ TruePeakDesign TruePeakDesign::of(double fs) {
     widest = std::max(widest, magnitude);
   }
   // A little under target / widest, for the rounding of the float sums.
-  d.quiet = static_cast<float>(target / (widest * (1.0 + 1e-5)));
+  d.quiet = static_cast<float>(static_cast<double>(target) / (widest * (1.0 + 1e-5)));
   d.keep = static_cast<float>(std::exp(-1000.0 / (releaseMs * fs)));
   double total = 0.0;
   for (int t = 0; t < 9; ++t) total += 0.5 + 0.5 * std::cos(std::numbers::pi * (t - 4) / 5.0);
