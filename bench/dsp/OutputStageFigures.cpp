@@ -1,6 +1,8 @@
 // Figures of the stages after Mix and Delta, printed as a table (not timed):
-// - Clip Guard over hot signals: the largest sample out and the largest peak between
-//   samples, measured at 4x by a 4x interpolation (windowed sinc, 64 taps per phase);
+// - Clip Guard over hot signals, off, on at the base rate and on in HQ (where it keeps the
+//   peaks between samples down too) at three Output levels: the largest sample out and the
+//   largest peak between samples, measured at 4x by a 4x interpolation (windowed sinc, 64
+//   taps per phase);
 // - Match on pink noise and a bass line: the output's loudness against the input's
 //   (BS.1770, ungated) over 5..10 s and over 2..4 s, for settings that change it.
 // Run: dunlo_output_stage_figures
