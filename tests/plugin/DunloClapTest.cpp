@@ -195,8 +195,10 @@ TEST_F(DunloClap, LatencyChangesReachTheHostThroughARestart) {
     send(c.change);
     EXPECT_EQ(host.count("host.request_restart") - restarts, c.from != c.to ? 1u : 0u);
     EXPECT_EQ(dunlo->latencySamples(), c.from);  // until the restart
+    const size_t told = host.count("latency.changed");
     restart();
     EXPECT_EQ(dunlo->latencySamples(), c.to);
+    EXPECT_EQ(host.count("latency.changed") - told, 1u);  // once per activation
     dunlo->stopProcessing();
     dunlo->deactivate();
   }
