@@ -1,6 +1,6 @@
 #pragma once
 // What the engine and its two builds share with their callers: the chunk size, the HQ
-// latency, the input limit and what may be read of an engine.
+// latencies, the input limit and what may be read of an engine.
 
 #include "product/dsp/ParamValues.h"
 #include "product/dsp/FeedSink.h"
@@ -11,6 +11,8 @@ namespace qor {
 
 inline constexpr std::uint32_t kChunkFrames = 256;  // feed and stack-buffer granularity
 inline constexpr std::uint32_t kHqLatency = 36;     // samples the 4x oversampler adds
+// Samples Clip Guard's true-peak stage adds, while it and HQ are latched on.
+inline constexpr std::uint32_t kTruePeakLatency = 25;
 // Input samples beyond this magnitude (+300 dBFS, far outside any audio) are read as 0,
 // like non-finite ones: near the float limit one such sample would overflow the filter
 // states and leave the output non-finite until a reset, and Reach follows the note's
@@ -32,9 +34,10 @@ inline constexpr double kFloatSectionsMaxRate = 50000.0;
 struct EngineInspection {
   double sampleRate;
   bool hq;
-  float amount;         // smoothed Amount of the last frame
-  float subGainTarget;  // the gain Sub glides to
-  float matchGain;      // Match's gain of the last frame (1 while it is off)
+  float amount;           // smoothed Amount of the last frame
+  float subGainTarget;    // the gain Sub glides to
+  float matchGain;        // Match's gain of the last frame (1 while it is off)
+  std::uint32_t latency;  // samples: HQ's, and the true-peak stage's while latched
 };
 
 // The functions of one build of the signal path (one instruction set) over the

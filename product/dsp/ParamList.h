@@ -55,7 +55,8 @@
     "too hot; Clip Guard catches what still goes over.")                                                    \
   P(10, clipGuard, "clip_guard", "Clip Guard", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                  \
     "A soft ceiling after Output: nothing leaves above -0.3 dBFS. Below -6 dBFS the sound passes "          \
-    "untouched; peaks above are rounded off, with no delay.")                                               \
+    "untouched; peaks above are rounded off, with no delay. With HQ it also keeps the peaks between "       \
+    "samples below 0 dBTP, for 25 samples more delay.")                                                     \
   P(11, match, "match", "Match", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                                \
     "Keeps the output as loud as the input, so Amount and Character are heard for what they add, not "      \
     "for being louder. It acts as a continuous gain: it follows the loudness over a few seconds, up to 12 " \

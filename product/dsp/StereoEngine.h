@@ -14,6 +14,7 @@
 #include "product/dsp/PreciseChain.h"
 #include "product/dsp/SkewedChain.h"
 #include "product/dsp/Smoother.h"
+#include "product/dsp/TruePeakCeiling.h"
 
 namespace qor::QOR_SIMD {
 
@@ -49,6 +50,8 @@ public:
     loudnessDecay = d.loudnessDecay;
     dryDelaySize = dryDelayCapacity;
     dryDelayLength = hqActive ? hqLatency : 0;
+    truePeakActive = hqActive && controls.clipGuard > 0.5;
+    truePeak.prepare(TruePeakDesign::of(rate), d.smoothing);
     reset(controls);
   }
 
@@ -71,6 +74,7 @@ public:
     outputGain.snap(t.outputGain);
     guardFade.snap(t.clipGuard);
     monoFade.snap(t.monoBass);
+    truePeak.clear(t.clipGuard);
     restMatch();
     for (auto& line : dryDelay)
       for (float& v : line) v = 0.0f;
@@ -120,7 +124,11 @@ public:
     }
   }
 
-  EngineInspection inspect() const { return {rate, hqActive, amount.current, subGain.target, matchNow}; }
+  EngineInspection inspect() const {
+    const std::uint32_t latency =
+        (hqActive ? hqLatency : 0) + (truePeakActive ? TruePeakCeiling::latency : 0);
+    return {rate, hqActive, amount.current, subGain.target, matchNow, latency};
+  }
 
 private:
   void designForFrequency(double f) {
@@ -304,6 +312,8 @@ private:
         h[i] = F == 1.0f ? c : y + (c - y) * F;
       }
     }
+    // In HQ the peaks between samples too, for a few frames' delay (latched at prepare).
+    if (truePeakActive) truePeak.run(h, frames, guardFade.target);
 
     // Small Speaker: always running, faded in by S. The band sums are done with: the
     // filtered signal goes there.
@@ -427,7 +437,8 @@ private:
   F4 toneState{};                         // one-pole tone split
   Smoother amount, subGain, speakerFade, mix, deltaFactor;
   Smoother outputGain, guardFade;
-  Smoother monoFade;  // Mono Bass, 0 to 1
+  bool truePeakActive = false;  // HQ and Clip Guard both on at prepare
+  Smoother monoFade;            // Mono Bass, 0 to 1
   bool matchOn = false;
   SkewedChain<WideF, 4, 2> kWeighting;     // the shelf, then the high-pass: input (L, R), output (L, R)
   double loudnessDecay = 0.0;              // per 256 frames
@@ -451,6 +462,7 @@ private:
   PreciseCrossover preciseCrossover;
   PreciseChain<4> preciseHarmonicBand;
   PreciseChain<4> preciseSmallSpeaker;
+  TruePeakCeiling truePeak;  // used only while truePeakActive
 };
 
 }  // namespace qor::QOR_SIMD

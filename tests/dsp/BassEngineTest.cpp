@@ -730,6 +730,13 @@ TEST_F(BassEngineTest, Avx2BuildGivesTheSseBuildsBitsOnEveryRateSettingAndBlockS
          c.clipGuard = 1.0;
          c.match = 1.0;
        }},
+      {"hq, output +12, clip guard (its true peaks)", 0,
+       [](ParamValues& c) {
+         c.hq = 1.0;
+         c.output = 12.0;
+         c.clipGuard = 1.0;
+         c.amount = 100.0;
+       }},
   };
   for (double fs : {1000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0, 1536000.0}) {
     const Stereo in = dsptest::bassRich(fs, 6000);
