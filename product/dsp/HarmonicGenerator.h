@@ -39,8 +39,7 @@ namespace QOR_SIMD {
 // zeros from the first sample instead of a faint transient decaying at 5 Hz.
 template <class V>
 struct HarmonicGenerator {
-  static constexpr std::uint32_t kPiece = 64;  // samples run() takes stage by stage
-  static constexpr std::uint32_t kSpan = 64;   // samples Reach's weights glide over
+  static constexpr std::uint32_t kSpan = 64;  // samples Reach's weights glide over
   V dcCoef{};
   V prevShaped{};  // last shaped value before DC blocking
   V prevOut{};     // last DC-blocked output
@@ -101,7 +100,7 @@ struct HarmonicGenerator {
     if (reachNow == 0.0f && reachTarget == 0.0f)
       runPlain(x, n, settleAfter, settleFloor);
     else
-      runWith<true>(x, n, settleAfter, settleFloor);
+      runReach(x, n, settleAfter, settleFloor);
   }
 
   // x shaped at the level m (the running peak, at least the floor).
@@ -147,53 +146,100 @@ private:
     prevOut = outBefore;
   }
 
-  // In pieces of kPiece samples, as Reach's per-sample values are kept for a piece.
-  template <bool kReach>
-  void runWith(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
-    // In pieces: the peaks of a piece, then its shaping, then its DC blocking. The peak
-    // follower of one piece and the DC blocker of the piece before are two chains of
-    // their own, so one loop runs both and the processor overlaps them.
-    constexpr std::uint32_t piece = kPiece;
+  // run() with Reach, in the groups of runPlain(), three apart in time in one loop: the
+  // measures of a group (its peaks, the note's power and slope power, Reach's glide and
+  // where each sample is in its span of weights), the shaping of the group before, both
+  // shapes side by side, and the DC blocking of the one before that.
+  void runReach(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
+    constexpr std::uint32_t group = kGroup;
+    constexpr std::uint32_t ring = 4 * group;
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
-    V m[piece];
-    // Reach's per-sample values: the note's power and Reach; the order's weights are
-    // worked out where each piece ends and glide across it from where the last ended.
-    V p[kReach ? piece : 1];
-    float r[kReach ? piece : 1];
-    V w[5][kReach ? piece : 1];
-    std::uint32_t phase = weightPhase;
     V powerNow = power, slopeNow = slopePower, before = previous;
     float reachCurrent = reachNow;
     const float target = reachTarget, glide = reachGlide, averaging = powerCoef, keep = 1.0f - powerCoef;
-    auto peakStep = [&](std::uint32_t i, std::uint32_t j) {
+    // Per sample: the level, the note's power, Reach, the place in the span (1 to kSpan)
+    // and which of the two spans in flight it belongs to.
+    V m[ring], p[ring];
+    float r[ring], at[ring];
+    std::uint8_t span[ring];
+    // The weights glide in spans of kSpan samples, counted from the reset, so any block
+    // split gives the same bits: a span's weights where it began and their step per
+    // sample, for the span being measured and the one before (still being shaped).
+    V spanFrom[2][5], spanStep[2][5], from[5];
+    std::uint8_t current = 0;
+    std::uint32_t phase = weightPhase;
+    for (int k = 0; k < 5; ++k) {
+      from[k] = spanFrom[0][k] = weightFrom[k];
+      spanStep[0][k] = weightStep[k];
+    }
+    auto measure = [&](std::uint32_t i) {
+      const std::uint32_t j = i % ring;
       peakNow = maximum(peakNow * decay, absolute(x[i]));
       m[j] = maximum(V{} + kLevelFloor, peakNow);
-      if constexpr (kReach) {
-        const V slope = x[i] - before;
-        before = x[i];
-        powerNow = powerNow * keep + (x[i] * x[i]) * averaging;
-        slopeNow = slopeNow * keep + (slope * slope) * averaging;
-        if (reachCurrent != target) {
-          reachCurrent += (target - reachCurrent) * glide;
-          if (absolute(target - reachCurrent) < 0.0001f) reachCurrent = target;
-        }
-        p[j] = powerNow;
-        r[j] = reachCurrent;
-        // The weights glide in spans of kSpan samples, counted from the reset, so any
-        // block split gives the same bits.
-        if (phase == 0) {
-          V to[5];
-          orderWeights(powerNow, slopeNow, orderScale, to);
-          for (int k = 0; k < 5; ++k) weightStep[k] = (to[k] - weightFrom[k]) * (1.0f / kSpan);
-        }
-        ++phase;
-        for (int k = 0; k < 5; ++k) w[k][j] = weightFrom[k] + weightStep[k] * static_cast<float>(phase);
-        if (phase == kSpan) {
-          for (int k = 0; k < 5; ++k) weightFrom[k] = w[k][j];
-          phase = 0;
+      const V slope = x[i] - before;
+      before = x[i];
+      powerNow = powerNow * keep + (x[i] * x[i]) * averaging;
+      slopeNow = slopeNow * keep + (slope * slope) * averaging;
+      if (reachCurrent != target) {
+        reachCurrent += (target - reachCurrent) * glide;
+        if (absolute(target - reachCurrent) < 0.0001f) reachCurrent = target;
+      }
+      p[j] = powerNow;
+      r[j] = reachCurrent;
+      if (phase == 0) {
+        V to[5];
+        orderWeights(powerNow, slopeNow, orderScale, to);
+        current ^= 1;
+        for (int k = 0; k < 5; ++k) {
+          spanFrom[current][k] = from[k];
+          spanStep[current][k] = (to[k] - from[k]) * (1.0f / kSpan);
         }
       }
+      ++phase;
+      at[j] = static_cast<float>(phase);
+      span[j] = current;
+      if (phase == kSpan) {
+        for (int k = 0; k < 5; ++k)
+          from[k] = spanFrom[current][k] + spanStep[current][k] * static_cast<float>(kSpan);
+        phase = 0;
+      }
+    };
+    // The shape and Reach's of the group at sample b, crossfaded by Reach; the shape is
+    // left out where Reach is 1 throughout, as it is not heard.
+    auto reachGroup = [&](std::uint32_t b) {
+      const std::uint32_t j = b % ring;
+      using G = decltype(pack(x));
+      G w[5];
+      if (span[j] == span[j + group - 1]) {  // one span: the places count up from the first
+        const G place = G{} + at[j] + ramp();
+        const std::uint8_t s = span[j];
+        for (int k = 0; k < 5; ++k) w[k] = pairs(spanFrom[s][k]) + pairs(spanStep[s][k]) * place;
+      } else {
+        V each[5][group];
+        for (std::uint32_t t = 0; t < group; ++t)
+          for (int k = 0; k < 5; ++k)
+            each[k][t] = spanFrom[span[j + t]][k] + spanStep[span[j + t]][k] * at[j + t];
+        for (int k = 0; k < 5; ++k) w[k] = pack(each[k]);
+      }
+      const G samples = pack(x + b);
+      const G z = reachLanes(samples, pack(p + j), w);
+      bool whole = true;
+      for (std::uint32_t t = 0; t < group; ++t) whole = whole && r[j + t] == 1.0f;
+      if (whole) {
+        unpack(z, x + b);
+      } else {
+        const G shaped = shapeLanes(samples, pack(m + j), G{} + lane0(character));
+        const G reach = spread(r + j);
+        unpack(reach == 1.0f ? z : shaped + reach * (z - shaped), x + b);
+      }
+    };
+    // One sample short of a group, on its own.
+    auto reachOne = [&](std::uint32_t i) {
+      const std::uint32_t j = i % ring;
+      V w[5];
+      for (int k = 0; k < 5; ++k) w[k] = spanFrom[span[j]][k] + spanStep[span[j]][k] * at[j];
+      x[i] = reached(shape(x[i], m[j]), reachLanes(x[i], p[j], w), r[j]);
     };
     auto dcStep = [&](std::uint32_t i) {
       const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
@@ -201,44 +247,94 @@ private:
       outBefore = x[i] = out;
       if (i == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
     };
-    std::uint32_t done = 0;  // samples DC-blocked
-    for (std::uint32_t start = 0; start < n; start += piece) {
-      const std::uint32_t length = n - start < piece ? n - start : piece;
-      std::uint32_t j = 0;
-      for (; j < length && done < start; ++j) {
-        peakStep(start + j, j);
-        dcStep(done++);
-      }
-      for (; j < length; ++j) peakStep(start + j, j);
-      while (done < start) dcStep(done++);
-      if constexpr (kReach) {
-        V z[piece];
-        reachAll(x + start, p, w, z, length);
-        if (r[0] == 1.0f && target == 1.0f) {  // all Reach: the shape is not heard
-          for (std::uint32_t k = 0; k < length; ++k) x[start + k] = z[k];
-        } else {
-          shapeAll(x + start, m, length);
-          for (std::uint32_t k = 0; k < length; ++k) x[start + k] = reached(x[start + k], z[k], r[k]);
-        }
-      } else {
-        shapeAll(x + start, m, length);
-      }
+    std::uint32_t i = 0;
+    for (; i + group <= n; i += group) {
+      for (std::uint32_t k = 0; k < group; ++k) measure(i + k);
+      if (i >= group) reachGroup(i - group);
+      if (i >= 2 * group)
+        for (std::uint32_t k = 0; k < group; ++k) dcStep(i - 2 * group + k);
     }
-    while (done < n) dcStep(done++);
-    if constexpr (kReach) {
-      if (n > settleAfter) {
-        powerNow = whereBelow(powerNow, settleFloor);
-        slopeNow = whereBelow(slopeNow, settleFloor);
-      }
-      power = powerNow;
-      slopePower = slopeNow;
-      previous = before;
-      reachNow = reachCurrent;
-      weightPhase = phase;
+    const std::uint32_t full = i;
+    for (; i < n; ++i) measure(i);
+    if (full >= group) reachGroup(full - group);
+    for (std::uint32_t j = full; j < n; ++j) reachOne(j);
+    for (std::uint32_t j = full >= 2 * group ? full - 2 * group : 0; j < n; ++j) dcStep(j);
+    if (n > settleAfter) {
+      powerNow = whereBelow(powerNow, settleFloor);
+      slopeNow = whereBelow(slopeNow, settleFloor);
     }
+    power = powerNow;
+    slopePower = slopeNow;
+    previous = before;
+    reachNow = reachCurrent;
+    for (int k = 0; k < 5; ++k) {
+      weightFrom[k] = from[k];
+      weightStep[k] = spanStep[current][k];
+    }
+    weightPhase = phase;
     peak = peakNow;
     prevShaped = shapedBefore;
     prevOut = outBefore;
+  }
+
+  // A group's samples side by side: lanes 0 and 1 of two or four stereo samples in one
+  // register (as shapeGroup() packs them), or the one sample; unpack() puts them back
+  // with lanes 2 and 3 zero.
+  static constexpr std::uint32_t kGroup = sizeof(V) != sizeof(F4) ? 1 : kWideRegisters ? 4 : 2;
+  static auto pack(const V* v) {
+    if constexpr (kGroup == 1)
+      return v[0];
+    else if constexpr (kGroup == 4)
+      return quad(v);
+    else
+      return __builtin_shufflevector(v[0], v[1], 0, 1, 4, 5);
+  }
+  template <class P>
+  static void unpack(P s, V* v) {
+    if constexpr (kGroup == 1) {
+      v[0] = s;
+    } else if constexpr (kGroup == 4) {
+      v[0] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
+      v[1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
+      v[2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
+      v[3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
+    } else {
+      v[0] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
+      v[1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
+    }
+  }
+  // Lanes 0 and 1 of v in every sample's place.
+  static auto pairs(V v) {
+    if constexpr (kGroup == 1)
+      return v;
+    else if constexpr (kGroup == 4)
+      return __builtin_shufflevector(v, v, 0, 1, 0, 1, 0, 1, 0, 1);
+    else
+      return __builtin_shufflevector(v, v, 0, 1, 0, 1);
+  }
+  // One value per sample, in both its lanes.
+  static auto spread(const float* s) {
+    if constexpr (kGroup == 1)
+      return V{} + s[0];
+    else if constexpr (kGroup == 4)
+      return F8{s[0], s[0], s[1], s[1], s[2], s[2], s[3], s[3]};
+    else
+      return F4{s[0], s[0], s[1], s[1]};
+  }
+  // 0, 1, ... per sample, in both its lanes.
+  static auto ramp() {
+    if constexpr (kGroup == 1)
+      return V{};
+    else if constexpr (kGroup == 4)
+      return F8{0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 2.0f, 3.0f, 3.0f};
+    else
+      return F4{0.0f, 0.0f, 1.0f, 1.0f};
+  }
+  static float lane0(V v) {
+    if constexpr (kGroup == 1)
+      return v;
+    else
+      return v[0];
   }
 
   template <class P>
@@ -308,44 +404,10 @@ private:
     if constexpr (sizeof(P) == sizeof(float)) {
       return __builtin_sqrtf(v);
     } else {
-      P r{};
-      for (std::size_t i = 0; i < sizeof(P) / sizeof(float); ++i) r[i] = __builtin_sqrtf(v[i]);
-      return r;
-    }
-  }
-
-  // reachLanes() on n samples into z, packed like shapeAll(); w holds each sample's five
-  // weights.
-  void reachAll(const V* x, const V* p, const V (*w)[kPiece], V* z, std::uint32_t n) const {
-    std::uint32_t j = 0;
-    if constexpr (sizeof(V) == sizeof(F4)) {
-      if constexpr (kWideRegisters) {
-        for (; j + 4 <= n; j += 4) {
-          const F8 w8[5] = {quad(w[0] + j), quad(w[1] + j), quad(w[2] + j), quad(w[3] + j), quad(w[4] + j)};
-          const F8 s = reachLanes(quad(x + j), quad(p + j), w8);
-          z[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
-          z[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
-          z[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
-          z[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
-        }
-      }
-      auto two = [&j](const V* v) { return __builtin_shufflevector(v[j], v[j + 1], 0, 1, 4, 5); };
-      for (; j + 2 <= n; j += 2) {
-        const F4 w4[5] = {two(w[0]), two(w[1]), two(w[2]), two(w[3]), two(w[4])};
-        const F4 s = reachLanes(two(x), two(p), w4);
-        z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
-        z[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
-      }
-      for (; j < n; ++j) {
-        const F4 w1[5] = {w[0][j], w[1][j], w[2][j], w[3][j], w[4][j]};
-        const F4 s = reachLanes(x[j], p[j], w1);
-        z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
-      }
-    } else {
-      for (; j < n; ++j) {
-        const V w1[5] = {w[0][j], w[1][j], w[2][j], w[3][j], w[4][j]};
-        z[j] = reachLanes(x[j], p[j], w1);
-      }
+      if constexpr (sizeof(P) == sizeof(F8))
+        return __builtin_ia32_sqrtps256(v);
+      else
+        return __builtin_ia32_sqrtps(v);
     }
   }
 
@@ -354,32 +416,6 @@ private:
     prevShaped = shaped;
     prevOut = out;
     return out;
-  }
-
-  // shape() on n samples. Stereo samples (lanes 0 and 1 of F4) are packed two or four to
-  // a register; both channels share the character.
-  void shapeAll(V* x, const V* m, std::uint32_t n) const {
-    std::uint32_t j = 0;
-    if constexpr (sizeof(V) == sizeof(F4)) {
-      if constexpr (kWideRegisters) {
-        const F8 c = F8{} + character[0];
-        for (; j + 4 <= n; j += 4) {
-          const F8 s = shapeLanes(quad(x + j), quad(m + j), c);
-          x[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
-          x[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
-          x[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
-          x[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
-        }
-      }
-      const F4 c = F4{} + character[0];
-      for (; j + 2 <= n; j += 2) {
-        const F4 s = shapeLanes(__builtin_shufflevector(x[j], x[j + 1], 0, 1, 4, 5),
-                                __builtin_shufflevector(m[j], m[j + 1], 0, 1, 4, 5), c);
-        x[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
-        x[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
-      }
-    }
-    for (; j < n; ++j) x[j] = shape(x[j], m[j]);
   }
 
   // shape() on one group of run()'s samples, x[0 .. group - 1] at the levels m[0 ..].
