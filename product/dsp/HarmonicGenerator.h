@@ -151,11 +151,14 @@ private:
   // where each sample is in its span of weights), the shaping of the group before, both
   // shapes side by side, and the DC blocking of the one before that.
   void runReach(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
-    constexpr std::uint32_t group = kGroup;
+    constexpr std::uint32_t group = kGroup * kWays;
     constexpr std::uint32_t ring = 4 * group;
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
-    V powerNow = power, slopeNow = slopePower, before = previous;
+    // The note's power and its slope's power: in one register for stereo samples (lanes 0,
+    // 1 and 2, 3), as their chains take the same steps.
+    constexpr bool joined = kGroup != 1;
+    V powerNow = joined ? join(power, slopePower) : power, slopeNow = slopePower, before = previous;
     float reachCurrent = reachNow;
     const float target = reachTarget, glide = reachGlide, averaging = powerCoef, keep = 1.0f - powerCoef;
     // Per sample: the level, the note's power, Reach, the place in the span (1 to kSpan)
@@ -166,12 +169,17 @@ private:
     // The weights glide in spans of kSpan samples, counted from the reset, so any block
     // split gives the same bits: a span's weights where it began and their step per
     // sample, for the span being measured and the one before (still being shaped).
+    // Also packed like the samples.
+    using G = decltype(pack(x));
     V spanFrom[2][5], spanStep[2][5], from[5];
+    G packedFrom[2][5], packedStep[2][5];
     std::uint8_t current = 0;
     std::uint32_t phase = weightPhase;
     for (int k = 0; k < 5; ++k) {
       from[k] = spanFrom[0][k] = weightFrom[k];
       spanStep[0][k] = weightStep[k];
+      packedFrom[0][k] = pairs(from[k]);
+      packedStep[0][k] = pairs(spanStep[0][k]);
     }
     auto measure = [&](std::uint32_t i) {
       const std::uint32_t j = i % ring;
@@ -179,8 +187,13 @@ private:
       m[j] = maximum(V{} + kLevelFloor, peakNow);
       const V slope = x[i] - before;
       before = x[i];
-      powerNow = powerNow * keep + (x[i] * x[i]) * averaging;
-      slopeNow = slopeNow * keep + (slope * slope) * averaging;
+      if constexpr (joined) {
+        const V both = join(x[i], slope);
+        powerNow = powerNow * keep + (both * both) * averaging;
+      } else {
+        powerNow = powerNow * keep + (x[i] * x[i]) * averaging;
+        slopeNow = slopeNow * keep + (slope * slope) * averaging;
+      }
       if (reachCurrent != target) {
         reachCurrent += (target - reachCurrent) * glide;
         if (absolute(target - reachCurrent) < 0.0001f) reachCurrent = target;
@@ -189,11 +202,16 @@ private:
       r[j] = reachCurrent;
       if (phase == 0) {
         V to[5];
-        orderWeights(powerNow, slopeNow, orderScale, to);
+        if constexpr (joined)
+          orderWeights(first(powerNow), second(powerNow), orderScale, to);
+        else
+          orderWeights(powerNow, slopeNow, orderScale, to);
         current ^= 1;
         for (int k = 0; k < 5; ++k) {
           spanFrom[current][k] = from[k];
           spanStep[current][k] = (to[k] - from[k]) * (1.0f / kSpan);
+          packedFrom[current][k] = pairs(from[k]);
+          packedStep[current][k] = pairs(spanStep[current][k]);
         }
       }
       ++phase;
@@ -205,41 +223,47 @@ private:
         phase = 0;
       }
     };
-    // The shape and Reach's of the group at sample b, crossfaded by Reach; the shape is
-    // left out where Reach is 1 throughout, as it is not heard.
-    auto reachGroup = [&](std::uint32_t b) {
-      const std::uint32_t j = b % ring;
-      using G = decltype(pack(x));
-      G w[5];
-      if (span[j] == span[j + group - 1]) {  // one span: the places count up from the first
-        const G place = G{} + at[j] + ramp();
-        const std::uint8_t s = span[j];
-        for (int k = 0; k < 5; ++k) w[k] = pairs(spanFrom[s][k]) + pairs(spanStep[s][k]) * place;
-      } else {
-        V each[5][group];
-        for (std::uint32_t t = 0; t < group; ++t)
-          for (int k = 0; k < 5; ++k)
-            each[k][t] = spanFrom[span[j + t]][k] + spanStep[span[j + t]][k] * at[j + t];
-        for (int k = 0; k < 5; ++k) w[k] = pack(each[k]);
-      }
-      const G samples = pack(x + b);
-      const G z = reachLanes(samples, pack(p + j), w);
+    // The shape and Reach's of the ways packs of samples at b, crossfaded by Reach; the
+    // shape is left out where Reach is 1 throughout, as it is not heard.
+    auto reachPacks = [&]<std::uint32_t ways>(std::uint32_t b) __attribute__((always_inline)) {
+      G w[ways][5], samples[ways], z[ways], levels[ways];
       bool whole = true;
-      for (std::uint32_t t = 0; t < group; ++t) whole = whole && r[j + t] == 1.0f;
-      if (whole) {
-        unpack(z, x + b);
-      } else {
-        const G shaped = shapeLanes(samples, pack(m + j), G{} + lane0(character));
-        const G reach = spread(r + j);
-        unpack(reach == 1.0f ? z : shaped + reach * (z - shaped), x + b);
+      for (std::uint32_t q = 0; q < ways; ++q) {
+        const std::uint32_t j = (b + q * kGroup) % ring;
+        if (span[j] == span[j + kGroup - 1]) {  // one span: the places count up from the first
+          const G place = G{} + at[j] + ramp();
+          const std::uint8_t s = span[j];
+          for (int k = 0; k < 5; ++k) w[q][k] = packedFrom[s][k] + packedStep[s][k] * place;
+        } else {
+          V each[5][kGroup];
+          for (std::uint32_t t = 0; t < kGroup; ++t)
+            for (int k = 0; k < 5; ++k)
+              each[k][t] = spanFrom[span[j + t]][k] + spanStep[span[j + t]][k] * at[j + t];
+          for (int k = 0; k < 5; ++k) w[q][k] = pack(each[k]);
+        }
+        samples[q] = pack(x + b + q * kGroup);
+        levels[q] = pack(p + j);
+        for (std::uint32_t t = 0; t < kGroup; ++t) whole = whole && r[j + t] == 1.0f;
+      }
+      reachLanes<G, ways>(samples, levels, w, z);
+      for (std::uint32_t q = 0; q < ways; ++q) {
+        const std::uint32_t j = (b + q * kGroup) % ring;
+        if (whole) {
+          unpack(z[q], x + b + q * kGroup);
+        } else {
+          const G shaped = shapeLanes(samples[q], pack(m + j), G{} + lane0(character));
+          const G reach = spread(r + j);
+          unpack(reach == 1.0f ? z[q] : shaped + reach * (z[q] - shaped), x + b + q * kGroup);
+        }
       }
     };
-    // One sample short of a group, on its own.
+    // One sample short of a pack, on its own.
     auto reachOne = [&](std::uint32_t i) {
       const std::uint32_t j = i % ring;
-      V w[5];
-      for (int k = 0; k < 5; ++k) w[k] = spanFrom[span[j]][k] + spanStep[span[j]][k] * at[j];
-      x[i] = reached(shape(x[i], m[j]), reachLanes(x[i], p[j], w), r[j]);
+      V w[1][5], z[1];
+      for (int k = 0; k < 5; ++k) w[0][k] = spanFrom[span[j]][k] + spanStep[span[j]][k] * at[j];
+      reachLanes<V, 1>(x + i, p + j, w, z);
+      x[i] = reached(shape(x[i], m[j]), z[0], r[j]);
     };
     auto dcStep = [&](std::uint32_t i) {
       const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
@@ -250,15 +274,21 @@ private:
     std::uint32_t i = 0;
     for (; i + group <= n; i += group) {
       for (std::uint32_t k = 0; k < group; ++k) measure(i + k);
-      if (i >= group) reachGroup(i - group);
+      if (i >= group) reachPacks.template operator()<kWays>(i - group);
       if (i >= 2 * group)
         for (std::uint32_t k = 0; k < group; ++k) dcStep(i - 2 * group + k);
     }
     const std::uint32_t full = i;
     for (; i < n; ++i) measure(i);
-    if (full >= group) reachGroup(full - group);
-    for (std::uint32_t j = full; j < n; ++j) reachOne(j);
-    for (std::uint32_t j = full >= 2 * group ? full - 2 * group : 0; j < n; ++j) dcStep(j);
+    if (full >= group) reachPacks.template operator()<kWays>(full - group);
+    std::uint32_t j = full;
+    for (; j + kGroup <= n; j += kGroup) reachPacks.template operator()<1>(j);
+    for (; j < n; ++j) reachOne(j);
+    for (j = full >= 2 * group ? full - 2 * group : 0; j < n; ++j) dcStep(j);
+    if constexpr (joined) {
+      slopeNow = second(powerNow);
+      powerNow = first(powerNow);
+    }
     if (n > settleAfter) {
       powerNow = whereBelow(powerNow, settleFloor);
       slopeNow = whereBelow(slopeNow, settleFloor);
@@ -281,6 +311,7 @@ private:
   // register (as shapeGroup() packs them), or the one sample; unpack() puts them back
   // with lanes 2 and 3 zero.
   static constexpr std::uint32_t kGroup = sizeof(V) != sizeof(F4) ? 1 : kWideRegisters ? 4 : 2;
+  static constexpr std::uint32_t kWays = 1;  // packs shaped at once in runReach()
   static auto pack(const V* v) {
     if constexpr (kGroup == 1)
       return v[0];
@@ -330,6 +361,10 @@ private:
     else
       return F4{0.0f, 0.0f, 1.0f, 1.0f};
   }
+  // Lanes 0 and 1 of a and of b in one register, and back.
+  static V join(V a, V b) { return __builtin_shufflevector(a, b, 0, 1, 4, 5); }
+  static V first(V v) { return __builtin_shufflevector(v, V{}, 0, 1, 4, 4); }
+  static V second(V v) { return __builtin_shufflevector(v, V{}, 2, 3, 4, 4); }
   static float lane0(V v) {
     if constexpr (kGroup == 1)
       return v;
@@ -368,28 +403,35 @@ private:
   }
 
   // Reach's shape of x, whose power is power: the weighted odd Chebyshev polynomials of x
-  // over its RMS amplitude, times that amplitude.
-  template <class P>
-  static P reachLanes(P x, P power, const P* w) {
-    const P scaled = maximum(2.0f * power, P{} + kLevelFloor * kLevelFloor);
-    const P inverse = 1.0f / roots(scaled);
+  // over its RMS amplitude, times that amplitude. On several registers at once, step by
+  // step, so their chains of steps overlap.
+  template <class P, std::uint32_t K>
+  static void reachLanes(const P* x, const P* power, const P (*w)[5], P* out) {
+    P scaled[K], inverse[K], u2[K], older[K], newer[K], sum[K];
     const P one = P{} + 1.0f;
-    P u = x * inverse;
-    u = u < -one ? -one : u;
-    u = u > one ? one : u;
-    const P u2 = 2.0f * u;
-    const P t2 = u2 * u - 1.0f;
-    const P t3 = u2 * t2 - u;
-    const P t4 = u2 * t3 - t2;
-    const P t5 = u2 * t4 - t3;
-    const P t6 = u2 * t5 - t4;
-    const P t7 = u2 * t6 - t5;
-    const P t8 = u2 * t7 - t6;
-    const P t9 = u2 * t8 - t7;
-    const P t10 = u2 * t9 - t8;
-    const P t11 = u2 * t10 - t9;
-    const P sum = w[0] * t3 + w[1] * t5 + w[2] * t7 + w[3] * t9 + w[4] * t11;
-    return (scaled * inverse) * sum;  // the amplitude sqrt(2 power), or the floor
+    for (std::uint32_t k = 0; k < K; ++k) {
+      scaled[k] = maximum(2.0f * power[k], P{} + kLevelFloor * kLevelFloor);
+      inverse[k] = 1.0f / roots(scaled[k]);
+      P u = x[k] * inverse[k];
+      u = u < -one ? -one : u;
+      u = u > one ? one : u;
+      u2[k] = 2.0f * u;
+      older[k] = u;                 // T1
+      newer[k] = u2[k] * u - 1.0f;  // T2
+    }
+    // T(n + 1) = 2 u T(n) - T(n - 1), into the older of the two; the odd ones are summed.
+    auto next = [&](P* into, const P* last) {
+      for (std::uint32_t k = 0; k < K; ++k) into[k] = u2[k] * last[k] - into[k];
+    };
+    next(older, newer);  // T3
+    for (std::uint32_t k = 0; k < K; ++k) sum[k] = w[k][0] * older[k];
+    for (int order = 1; order < 5; ++order) {
+      next(newer, older);  // T4, T6, T8, T10
+      next(older, newer);  // T5, T7, T9, T11
+      for (std::uint32_t k = 0; k < K; ++k) sum[k] = sum[k] + w[k][order] * older[k];
+    }
+    for (std::uint32_t k = 0; k < K; ++k)
+      out[k] = (scaled[k] * inverse[k]) * sum[k];  // the amplitude sqrt(2 power), or the floor
   }
 
   // 1 - |d| where |d| < 1, else 0.
