@@ -37,6 +37,17 @@ namespace QOR_SIMD {
 // 0.01 * -0.6366 * (1 - character), which the DC blocker removes. rest() therefore
 // starts the blocker with that offset as its previous input: silence then gives exact
 // zeros from the first sample instead of a faint transient decaying at 5 Hz.
+// The register that holds a group of samples side by side: lanes 0 and 1 of stereo
+// samples, two or four to a register.
+template <class V>
+struct PackedOf {
+  using Type = V;
+};
+template <>
+struct PackedOf<F4> {
+  using Type = WideF;
+};
+
 template <class V>
 struct HarmonicGenerator {
   static constexpr std::uint32_t kSpan = 64;  // samples Reach's weights glide over
@@ -108,39 +119,54 @@ struct HarmonicGenerator {
 
 private:
   void runPlain(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
-    // In groups of one register's samples, three apart in time in one loop: the peaks
+    // In groups of kWays registers' samples, three apart in time in one loop: the peaks
     // of a group, the shaping of the group before (whose peaks are known) and the DC
     // blocking of the one before that (which is shaped). The peak follower and the DC
     // blocker are chains of their own and the shaping needs no sample before, so the
-    // processor overlaps all three.
-    constexpr std::uint32_t group = sizeof(V) != sizeof(F4) ? 1 : kWideRegisters ? 4 : 2;
-    constexpr std::uint32_t ring = 4 * group;  // levels kept: this group's and the one before
+    // processor overlaps all three. The shaped samples wait for the DC blocker packed as
+    // they were shaped.
+    constexpr std::uint32_t group = kGroup * kWays;
+    constexpr std::uint32_t ring = 4 * group;  // peaks kept: this group's and the one before
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
-    V m[ring];
+    V peaks[ring];
+    Staged shaped[ring / kGroup];
     auto peakStep = [&](std::uint32_t i) {
       peakNow = maximum(peakNow * decay, absolute(x[i]));
-      m[i % ring] = maximum(V{} + kLevelFloor, peakNow);
+      peaks[i % ring] = peakNow;
+    };
+    auto shapePacks = [&](std::uint32_t b, std::uint32_t packs) __attribute__((always_inline)) {
+      for (std::uint32_t q = 0; q < packs; ++q) {
+        const std::uint32_t j = (b + q * kGroup) % ring;
+        const auto level = maximum(Packed{} + kLevelFloor, pack(peaks + j));
+        stage(shaped[j / kGroup], shapeLanes(pack(x + b + q * kGroup), level, broadcastCharacter()));
+      }
     };
     auto dcStep = [&](std::uint32_t i) {
-      const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
-      shapedBefore = x[i];
+      const V in = staged(shaped[(i % ring) / kGroup], i % kGroup);
+      const V out = in - shapedBefore + dc * outBefore;  // the DC blocker of step()
+      shapedBefore = in;
       outBefore = x[i] = out;
       if (i == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
     };
     std::uint32_t i = 0;
     for (; i + group <= n; i += group) {
       for (std::uint32_t k = 0; k < group; ++k) peakStep(i + k);
-      if (i >= group) shapeGroup(x + i - group, m + (i - group) % ring);
+      if (i >= group) shapePacks(i - group, kWays);
       if (i >= 2 * group)
         for (std::uint32_t k = 0; k < group; ++k) dcStep(i - 2 * group + k);
     }
     // The last samples short of a group, then what is left to shape and to block.
     const std::uint32_t full = i;
-    for (; i < n; ++i) peakStep(i);
-    if (full >= group) shapeGroup(x + full - group, m + (full - group) % ring);
-    for (std::uint32_t j = full; j < n; ++j) x[j] = shape(x[j], m[j % ring]);
-    for (std::uint32_t j = full >= 2 * group ? full - 2 * group : 0; j < n; ++j) dcStep(j);
+    for (; i < n && i < full + group; ++i) peakStep(i);
+    if (full >= group) shapePacks(full - group, kWays);
+    std::uint32_t j = full;
+    for (; j + kGroup <= n; j += kGroup) shapePacks(j, 1);
+    for (; j < n; ++j) {
+      const V one = shape(x[j], maximum(V{} + kLevelFloor, peaks[j % ring]));
+      setStaged(shaped[(j % ring) / kGroup], j % kGroup, one);
+    }
+    for (j = full >= 2 * group ? full - 2 * group : 0; j < n; ++j) dcStep(j);
     peak = peakNow;
     prevShaped = shapedBefore;
     prevOut = outBefore;
@@ -151,7 +177,7 @@ private:
   // where each sample is in its span of weights), the shaping of the group before, both
   // shapes side by side, and the DC blocking of the one before that.
   void runReach(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
-    constexpr std::uint32_t group = kGroup * kWays;
+    constexpr std::uint32_t group = kGroup * kReachWays;
     constexpr std::uint32_t ring = 4 * group;
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
@@ -170,7 +196,7 @@ private:
     // split gives the same bits: a span's weights where it began and their step per
     // sample, for the span being measured and the one before (still being shaped).
     // Also packed like the samples.
-    using G = decltype(pack(x));
+    using G = Packed;
     V spanFrom[2][5], spanStep[2][5], from[5];
     G packedFrom[2][5], packedStep[2][5];
     std::uint8_t current = 0;
@@ -274,13 +300,13 @@ private:
     std::uint32_t i = 0;
     for (; i + group <= n; i += group) {
       for (std::uint32_t k = 0; k < group; ++k) measure(i + k);
-      if (i >= group) reachPacks.template operator()<kWays>(i - group);
+      if (i >= group) reachPacks.template operator()<kReachWays>(i - group);
       if (i >= 2 * group)
         for (std::uint32_t k = 0; k < group; ++k) dcStep(i - 2 * group + k);
     }
     const std::uint32_t full = i;
-    for (; i < n; ++i) measure(i);
-    if (full >= group) reachPacks.template operator()<kWays>(full - group);
+    for (; i < n && i < full + group; ++i) measure(i);
+    if (full >= group) reachPacks.template operator()<kReachWays>(full - group);
     std::uint32_t j = full;
     for (; j + kGroup <= n; j += kGroup) reachPacks.template operator()<1>(j);
     for (; j < n; ++j) reachOne(j);
@@ -310,9 +336,13 @@ private:
   // A group's samples side by side: lanes 0 and 1 of two or four stereo samples in one
   // register (as shapeGroup() packs them), or the one sample; unpack() puts them back
   // with lanes 2 and 3 zero.
+  using Packed = typename PackedOf<V>::Type;
   static constexpr std::uint32_t kGroup = sizeof(V) != sizeof(F4) ? 1 : kWideRegisters ? 4 : 2;
-  static constexpr std::uint32_t kWays = 1;  // packs shaped at once in runReach()
-  static auto pack(const V* v) {
+  // Packs of samples shaped in one group of runPlain() and runReach(): enough side by
+  // side for the processor to overlap their long chains of steps.
+  static constexpr std::uint32_t kWays = 2;
+  static constexpr std::uint32_t kReachWays = kGroup == 4 ? 1 : 2;
+  static Packed pack(const V* v) {
     if constexpr (kGroup == 1)
       return v[0];
     else if constexpr (kGroup == 4)
@@ -361,6 +391,27 @@ private:
     else
       return F4{0.0f, 0.0f, 1.0f, 1.0f};
   }
+  // A pack of shaped samples as it waits for the DC blocker, and one sample of it.
+  using Staged = Packed;
+  static void stage(Staged& into, Staged s) { into = s; }
+  static V staged(const Staged& s, std::uint32_t t) {
+    if constexpr (kGroup == 1)
+      return s;
+    else
+      return V{s[2 * t], s[2 * t + 1], 0.0f, 0.0f};
+  }
+  static void setStaged(Staged& s, std::uint32_t t, V v) {
+    if constexpr (kGroup == 1) {
+      s = v;
+    } else {
+      s[2 * t] = v[0];
+      s[2 * t + 1] = v[1];
+    }
+  }
+  auto broadcastCharacter() const {
+    return decltype(pack(static_cast<const V*>(nullptr))){} + lane0(character);
+  }
+
   // Lanes 0 and 1 of a and of b in one register, and back.
   static V join(V a, V b) { return __builtin_shufflevector(a, b, 0, 1, 4, 5); }
   static V first(V v) { return __builtin_shufflevector(v, V{}, 0, 1, 4, 4); }
