@@ -187,9 +187,11 @@ private:
     V powerNow = joined ? join(power, slopePower) : power, slopeNow = slopePower, before = previous;
     float reachCurrent = reachNow;
     const float target = reachTarget, glide = reachGlide, averaging = powerCoef, keep = 1.0f - powerCoef;
-    // Per sample: the level, the note's power, Reach, the place in the span (1 to kSpan)
-    // and which of the two spans in flight it belongs to.
-    V m[ring], p[ring];
+    // Per sample: the peak, the note's power, Reach, the place in the span (1 to kSpan)
+    // and which of the two spans in flight it belongs to; the shaped samples wait for the
+    // DC blocker packed.
+    V peaks[ring], p[ring];
+    Staged shaped[ring / kGroup];
     float r[ring], at[ring];
     std::uint8_t span[ring];
     // The weights glide in spans of kSpan samples, counted from the reset, so any block
@@ -210,7 +212,7 @@ private:
     auto measure = [&](std::uint32_t i) {
       const std::uint32_t j = i % ring;
       peakNow = maximum(peakNow * decay, absolute(x[i]));
-      m[j] = maximum(V{} + kLevelFloor, peakNow);
+      peaks[j] = peakNow;
       const V slope = x[i] - before;
       before = x[i];
       if constexpr (joined) {
@@ -275,11 +277,12 @@ private:
       for (std::uint32_t q = 0; q < ways; ++q) {
         const std::uint32_t j = (b + q * kGroup) % ring;
         if (whole) {
-          unpack(z[q], x + b + q * kGroup);
+          stage(shaped[j / kGroup], z[q]);
         } else {
-          const G shaped = shapeLanes(samples[q], pack(m + j), G{} + lane0(character));
+          const G level = maximum(G{} + kLevelFloor, pack(peaks + j));
+          const G s = shapeLanes(samples[q], level, broadcastCharacter());
           const G reach = spread(r + j);
-          unpack(reach == 1.0f ? z[q] : shaped + reach * (z[q] - shaped), x + b + q * kGroup);
+          stage(shaped[j / kGroup], reach == 1.0f ? z[q] : s + reach * (z[q] - s));
         }
       }
     };
@@ -289,11 +292,13 @@ private:
       V w[1][5], z[1];
       for (int k = 0; k < 5; ++k) w[0][k] = spanFrom[span[j]][k] + spanStep[span[j]][k] * at[j];
       reachLanes<V, 1>(x + i, p + j, w, z);
-      x[i] = reached(shape(x[i], m[j]), z[0], r[j]);
+      const V s = shape(x[i], maximum(V{} + kLevelFloor, peaks[j]));
+      setStaged(shaped[j / kGroup], j % kGroup, reached(s, z[0], r[j]));
     };
     auto dcStep = [&](std::uint32_t i) {
-      const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
-      shapedBefore = x[i];
+      const V in = staged(shaped[(i % ring) / kGroup], i % kGroup);
+      const V out = in - shapedBefore + dc * outBefore;  // the DC blocker of step()
+      shapedBefore = in;
       outBefore = x[i] = out;
       if (i == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
     };
