@@ -254,26 +254,37 @@ private:
     // The shape and Reach's of the ways packs of samples at b, crossfaded by Reach; the
     // shape is left out where Reach is 1 throughout, as it is not heard.
     auto reachPacks = [&]<std::uint32_t ways>(std::uint32_t b) __attribute__((always_inline)) {
-      G w[ways][5], samples[ways], z[ways], levels[ways];
+      // The weights, from + step * place, are formed where they are used.
+      const G* wFrom[ways];
+      const G* wStep[ways];
+      G samples[ways], z[ways], levels[ways], places[ways], eachFrom[ways][5], eachStep[ways][5];
       bool whole = true;
       for (std::uint32_t q = 0; q < ways; ++q) {
         const std::uint32_t j = (b + q * kGroup) % ring;
         if (span[j] == span[j + kGroup - 1]) {  // one span: the places count up from the first
-          const G place = G{} + at[j] + ramp();
-          const std::uint8_t s = span[j];
-          for (int k = 0; k < 5; ++k) w[q][k] = packedFrom[s][k] + packedStep[s][k] * place;
+          places[q] = G{} + at[j] + ramp();
+          wFrom[q] = packedFrom[span[j]];
+          wStep[q] = packedStep[span[j]];
         } else {
-          V each[5][kGroup];
-          for (std::uint32_t t = 0; t < kGroup; ++t)
-            for (int k = 0; k < 5; ++k)
-              each[k][t] = spanFrom[span[j + t]][k] + spanStep[span[j + t]][k] * at[j + t];
-          for (int k = 0; k < 5; ++k) w[q][k] = pack(each[k]);
+          V f[5][kGroup], t[5][kGroup];
+          for (std::uint32_t u = 0; u < kGroup; ++u)
+            for (int k = 0; k < 5; ++k) {
+              f[k][u] = spanFrom[span[j + u]][k];
+              t[k][u] = spanStep[span[j + u]][k];
+            }
+          for (int k = 0; k < 5; ++k) {
+            eachFrom[q][k] = pack(f[k]);
+            eachStep[q][k] = pack(t[k]);
+          }
+          places[q] = spread(at + j);
+          wFrom[q] = eachFrom[q];
+          wStep[q] = eachStep[q];
         }
         samples[q] = pack(x + b + q * kGroup);
         levels[q] = pack(p + j);
-        for (std::uint32_t t = 0; t < kGroup; ++t) whole = whole && r[j + t] == 1.0f;
+        for (std::uint32_t u = 0; u < kGroup; ++u) whole = whole && r[j + u] == 1.0f;
       }
-      reachLanes<G, ways>(samples, levels, w, z);
+      reachLanes<G, ways>(samples, levels, wFrom, wStep, places, z);
       for (std::uint32_t q = 0; q < ways; ++q) {
         const std::uint32_t j = (b + q * kGroup) % ring;
         if (whole) {
@@ -289,9 +300,11 @@ private:
     // One sample short of a pack, on its own.
     auto reachOne = [&](std::uint32_t i) {
       const std::uint32_t j = i % ring;
-      V w[1][5], z[1];
-      for (int k = 0; k < 5; ++k) w[0][k] = spanFrom[span[j]][k] + spanStep[span[j]][k] * at[j];
-      reachLanes<V, 1>(x + i, p + j, w, z);
+      const V* wFrom[1] = {spanFrom[span[j]]};
+      const V* wStep[1] = {spanStep[span[j]]};
+      const V place[1] = {V{} + at[j]};
+      V z[1];
+      reachLanes<V, 1>(x + i, p + j, wFrom, wStep, place, z);
       const V s = shape(x[i], maximum(V{} + kLevelFloor, peaks[j]));
       setStaged(shaped[j / kGroup], j % kGroup, reached(s, z[0], r[j]));
     };
@@ -461,8 +474,10 @@ private:
   // Reach's shape of x, whose power is power: the weighted odd Chebyshev polynomials of x
   // over its RMS amplitude, times that amplitude. On several registers at once, step by
   // step, so their chains of steps overlap.
+  // The weights are wFrom + wStep * place, order by order.
   template <class P, std::uint32_t K>
-  static void reachLanes(const P* x, const P* power, const P (*w)[5], P* out) {
+  static void reachLanes(const P* x, const P* power, const P* const* wFrom, const P* const* wStep,
+                         const P* place, P* out) {
     P scaled[K], inverse[K], u2[K], older[K], newer[K], sum[K];
     const P one = P{} + 1.0f;
     for (std::uint32_t k = 0; k < K; ++k) {
@@ -480,11 +495,12 @@ private:
       for (std::uint32_t k = 0; k < K; ++k) into[k] = u2[k] * last[k] - into[k];
     };
     next(older, newer);  // T3
-    for (std::uint32_t k = 0; k < K; ++k) sum[k] = w[k][0] * older[k];
+    for (std::uint32_t k = 0; k < K; ++k) sum[k] = (wFrom[k][0] + wStep[k][0] * place[k]) * older[k];
     for (int order = 1; order < 5; ++order) {
       next(newer, older);  // T4, T6, T8, T10
       next(older, newer);  // T5, T7, T9, T11
-      for (std::uint32_t k = 0; k < K; ++k) sum[k] = sum[k] + w[k][order] * older[k];
+      for (std::uint32_t k = 0; k < K; ++k)
+        sum[k] = sum[k] + (wFrom[k][order] + wStep[k][order] * place[k]) * older[k];
     }
     for (std::uint32_t k = 0; k < K; ++k)
       out[k] = (scaled[k] * inverse[k]) * sum[k];  // the amplitude sqrt(2 power), or the floor
