@@ -190,7 +190,7 @@ private:
     // Per sample: the peak, the note's power, Reach, the place in the span (1 to kSpan)
     // and which of the two spans in flight it belongs to; the shaped samples wait for the
     // DC blocker packed.
-    V peaks[ring], p[ring];
+    V peaks[ring], p[ring], slopes[joined ? 1 : ring];
     Staged shaped[ring / kGroup];
     float r[ring], at[ring];
     std::uint8_t span[ring];
@@ -227,28 +227,45 @@ private:
         if (absolute(target - reachCurrent) < 0.0001f) reachCurrent = target;
       }
       p[j] = powerNow;
+      if constexpr (!joined) slopes[j] = slopeNow;
       r[j] = reachCurrent;
-      if (phase == 0) {
-        V to[5];
-        if constexpr (joined)
-          orderWeights(first(powerNow), second(powerNow), orderScale, to);
-        else
-          orderWeights(powerNow, slopeNow, orderScale, to);
-        current ^= 1;
-        for (int k = 0; k < 5; ++k) {
-          spanFrom[current][k] = from[k];
-          spanStep[current][k] = (to[k] - from[k]) * (1.0f / kSpan);
-          packedFrom[current][k] = pairs(from[k]);
-          packedStep[current][k] = pairs(spanStep[current][k]);
+    };
+    // Where samples i0 .. i0 + count - 1 are in their spans; a span's weights are worked
+    // out at its first sample.
+    auto place = [&](std::uint32_t i0, std::uint32_t count) {
+      const std::uint32_t j0 = i0 % ring;
+      if (phase != 0 && phase + count < kSpan) {  // inside one span
+        for (std::uint32_t t = 0; t < count; ++t) {
+          at[j0 + t] = static_cast<float>(phase + 1 + t);
+          span[j0 + t] = current;
         }
+        phase += count;
+        return;
       }
-      ++phase;
-      at[j] = static_cast<float>(phase);
-      span[j] = current;
-      if (phase == kSpan) {
-        for (int k = 0; k < 5; ++k)
-          from[k] = spanFrom[current][k] + spanStep[current][k] * static_cast<float>(kSpan);
-        phase = 0;
+      for (std::uint32_t t = 0; t < count; ++t) {
+        const std::uint32_t j = j0 + t;
+        if (phase == 0) {
+          V to[5];
+          if constexpr (joined)
+            orderWeights(first(p[j]), second(p[j]), orderScale, to);
+          else
+            orderWeights(p[j], slopes[j], orderScale, to);
+          current ^= 1;
+          for (int k = 0; k < 5; ++k) {
+            spanFrom[current][k] = from[k];
+            spanStep[current][k] = (to[k] - from[k]) * (1.0f / kSpan);
+            packedFrom[current][k] = pairs(from[k]);
+            packedStep[current][k] = pairs(spanStep[current][k]);
+          }
+        }
+        ++phase;
+        at[j] = static_cast<float>(phase);
+        span[j] = current;
+        if (phase == kSpan) {
+          for (int k = 0; k < 5; ++k)
+            from[k] = spanFrom[current][k] + spanStep[current][k] * static_cast<float>(kSpan);
+          phase = 0;
+        }
       }
     };
     // The shape and Reach's of the ways packs of samples at b, crossfaded by Reach; the
@@ -302,9 +319,9 @@ private:
       const std::uint32_t j = i % ring;
       const V* wFrom[1] = {spanFrom[span[j]]};
       const V* wStep[1] = {spanStep[span[j]]};
-      const V place[1] = {V{} + at[j]};
+      const V placeHere[1] = {V{} + at[j]};
       V z[1];
-      reachLanes<V, 1>(x + i, p + j, wFrom, wStep, place, z);
+      reachLanes<V, 1>(x + i, p + j, wFrom, wStep, placeHere, z);
       const V s = shape(x[i], maximum(V{} + kLevelFloor, peaks[j]));
       setStaged(shaped[j / kGroup], j % kGroup, reached(s, z[0], r[j]));
     };
@@ -318,12 +335,14 @@ private:
     std::uint32_t i = 0;
     for (; i + group <= n; i += group) {
       for (std::uint32_t k = 0; k < group; ++k) measure(i + k);
+      place(i, group);
       if (i >= group) reachPacks.template operator()<kReachWays>(i - group);
       if (i >= 2 * group)
         for (std::uint32_t k = 0; k < group; ++k) dcStep(i - 2 * group + k);
     }
     const std::uint32_t full = i;
     for (; i < n && i < full + group; ++i) measure(i);
+    place(full, i - full);
     if (full >= group) reachPacks.template operator()<kReachWays>(full - group);
     std::uint32_t j = full;
     for (; j + kGroup <= n; j += kGroup) reachPacks.template operator()<1>(j);
