@@ -184,7 +184,8 @@ private:
     // The note's power and its slope's power: in one register for stereo samples (lanes 0,
     // 1 and 2, 3), as their chains take the same steps.
     constexpr bool joined = kGroup != 1;
-    V powerNow = joined ? join(power, slopePower) : power, slopeNow = slopePower, before = previous;
+    V powerNow = power, slopeNow = slopePower, before = previous;
+    if constexpr (joined) powerNow = join(power, slopePower);
     float reachCurrent = reachNow;
     const float target = reachTarget, glide = reachGlide, averaging = powerCoef, keep = 1.0f - powerCoef;
     // Per sample: the peak, the note's power, Reach, the place in the span (1 to kSpan)
