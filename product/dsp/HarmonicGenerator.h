@@ -19,6 +19,17 @@ struct GeneratorTimes {
 
 namespace QOR_SIMD {
 
+// The register the generator packs samples into: lanes 0 and 1 of stereo samples, two
+// or four to a register, or the one float.
+template <class V>
+struct PackedOf {
+  using Type = V;
+};
+template <>
+struct PackedOf<F4> {
+  using Type = WideF;
+};
+
 // Level-independent waveshaper, one channel per lane. The input is divided by its
 // running peak (10 ms release, never below 0.01), shaped, and multiplied back, so the
 // harmonics follow the level linearly. Character blends full-wave rectification (even
@@ -37,17 +48,6 @@ namespace QOR_SIMD {
 // 0.01 * -0.6366 * (1 - character), which the DC blocker removes. rest() therefore
 // starts the blocker with that offset as its previous input: silence then gives exact
 // zeros from the first sample instead of a faint transient decaying at 5 Hz.
-// The register that holds a group of samples side by side: lanes 0 and 1 of stereo
-// samples, two or four to a register.
-template <class V>
-struct PackedOf {
-  using Type = V;
-};
-template <>
-struct PackedOf<F4> {
-  using Type = WideF;
-};
-
 template <class V>
 struct HarmonicGenerator {
   static constexpr std::uint32_t kSpan = 64;  // samples Reach's weights glide over
@@ -130,7 +130,7 @@ private:
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
     V peaks[ring];
-    Staged shaped[ring / kGroup];
+    Packed shaped[ring / kGroup];
     auto peakStep = [&](std::uint32_t i) {
       peakNow = maximum(peakNow * decay, absolute(x[i]));
       peaks[i % ring] = peakNow;
@@ -139,7 +139,7 @@ private:
       for (std::uint32_t q = 0; q < packs; ++q) {
         const std::uint32_t j = (b + q * kGroup) % ring;
         const auto level = maximum(Packed{} + kLevelFloor, pack(peaks + j));
-        stage(shaped[j / kGroup], shapeLanes(pack(x + b + q * kGroup), level, broadcastCharacter()));
+        shaped[j / kGroup] = shapeLanes(pack(x + b + q * kGroup), level, broadcastCharacter());
       }
     };
     auto dcStep = [&](std::uint32_t i) {
@@ -192,7 +192,7 @@ private:
     // and which of the two spans in flight it belongs to; the shaped samples wait for the
     // DC blocker packed.
     V peaks[ring], p[ring], slopes[joined ? 1 : ring];
-    Staged shaped[ring / kGroup];
+    Packed shaped[ring / kGroup];
     float r[ring], at[ring];
     std::uint8_t span[ring];
     // The weights glide in spans of kSpan samples, counted from the reset, so any block
@@ -306,12 +306,12 @@ private:
       for (std::uint32_t q = 0; q < ways; ++q) {
         const std::uint32_t j = (b + q * kGroup) % ring;
         if (whole) {
-          stage(shaped[j / kGroup], z[q]);
+          shaped[j / kGroup] = z[q];
         } else {
           const G level = maximum(G{} + kLevelFloor, pack(peaks + j));
           const G s = shapeLanes(samples[q], level, broadcastCharacter());
           const G reach = spread(r + j);
-          stage(shaped[j / kGroup], reach == 1.0f ? z[q] : s + reach * (z[q] - s));
+          shaped[j / kGroup] = reach == 1.0f ? z[q] : s + reach * (z[q] - s);
         }
       }
     };
@@ -371,13 +371,13 @@ private:
     prevOut = outBefore;
   }
 
-  // A group's samples side by side: lanes 0 and 1 of two or four stereo samples in one
-  // register (as shapeGroup() packs them), or the one sample; unpack() puts them back
-  // with lanes 2 and 3 zero.
+  // A pack: samples side by side, lanes 0 and 1 of two or four stereo samples in one
+  // register (both channels share the character), or the one sample.
   using Packed = typename PackedOf<V>::Type;
   static constexpr std::uint32_t kGroup = sizeof(V) != sizeof(F4) ? 1 : kWideRegisters ? 4 : 2;
-  // Packs of samples shaped in one group of runPlain() and runReach(): enough side by
-  // side for the processor to overlap their long chains of steps.
+  // Packs shaped in one group of runPlain() and runReach(): enough for the processor to
+  // overlap their long chains of steps. Reach's chains need more registers: with four
+  // samples to a register, two packs would run out of them.
   static constexpr std::uint32_t kWays = 2;
   static constexpr std::uint32_t kReachWays = kGroup == 4 ? 1 : 2;
   static Packed pack(const V* v) {
@@ -387,20 +387,6 @@ private:
       return quad(v);
     else
       return __builtin_shufflevector(v[0], v[1], 0, 1, 4, 5);
-  }
-  template <class P>
-  static void unpack(P s, V* v) {
-    if constexpr (kGroup == 1) {
-      v[0] = s;
-    } else if constexpr (kGroup == 4) {
-      v[0] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
-      v[1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
-      v[2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
-      v[3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
-    } else {
-      v[0] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
-      v[1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
-    }
   }
   // Lanes 0 and 1 of v in every sample's place.
   static auto pairs(V v) {
@@ -429,16 +415,14 @@ private:
     else
       return F4{0.0f, 0.0f, 1.0f, 1.0f};
   }
-  // A pack of shaped samples as it waits for the DC blocker, and one sample of it.
-  using Staged = Packed;
-  static void stage(Staged& into, Staged s) { into = s; }
-  static V staged(const Staged& s, std::uint32_t t) {
+  // Sample t of a pack, with lanes 2 and 3 zero, and set.
+  static V staged(const Packed& s, std::uint32_t t) {
     if constexpr (kGroup == 1)
       return s;
     else
       return V{s[2 * t], s[2 * t + 1], 0.0f, 0.0f};
   }
-  static void setStaged(Staged& s, std::uint32_t t, V v) {
+  static void setStaged(Packed& s, std::uint32_t t, V v) {
     if constexpr (kGroup == 1) {
       s = v;
     } else {
@@ -446,9 +430,7 @@ private:
       s[2 * t + 1] = v[1];
     }
   }
-  auto broadcastCharacter() const {
-    return decltype(pack(static_cast<const V*>(nullptr))){} + lane0(character);
-  }
+  Packed broadcastCharacter() const { return Packed{} + lane0(character); }
 
   // Lanes 0 and 1 of a and of b in one register, and back.
   static V join(V a, V b) { return __builtin_shufflevector(a, b, 0, 1, 4, 5); }
@@ -550,26 +532,6 @@ private:
     prevShaped = shaped;
     prevOut = out;
     return out;
-  }
-
-  // shape() on one group of run()'s samples, x[0 .. group - 1] at the levels m[0 ..].
-  // Stereo samples (lanes 0 and 1 of F4) are packed two or four to a register; both
-  // channels share the character.
-  void shapeGroup(V* x, const V* m) const {
-    if constexpr (sizeof(V) == sizeof(F4) && kWideRegisters) {
-      const F8 s = shapeLanes(quad(x), quad(m), F8{} + character[0]);
-      x[0] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
-      x[1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
-      x[2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
-      x[3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
-    } else if constexpr (sizeof(V) == sizeof(F4)) {
-      const F4 s = shapeLanes(__builtin_shufflevector(x[0], x[1], 0, 1, 4, 5),
-                              __builtin_shufflevector(m[0], m[1], 0, 1, 4, 5), F4{} + character[0]);
-      x[0] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
-      x[1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
-    } else {
-      x[0] = shape(x[0], m[0]);
-    }
   }
 
   // Lanes 0 and 1 of four stereo samples in one register.
