@@ -55,13 +55,19 @@ Dunlo::Dunlo(const clap_host* hostRecord) : kit::Plugin(hostRecord, &descriptor,
 
 Dunlo::~Dunlo() = default;
 
-uint32_t Dunlo::latency() const { return params.value(hq) > 0.5 ? SignalPath::hqLatency : 0; }
+// HQ's delay, and in HQ Clip Guard's true-peak stage's (both latched at prepare: a change
+// asks the host for a restart).
+uint32_t Dunlo::latency() const {
+  if (params.value(hq) <= 0.5) return 0;
+  return SignalPath::hqLatency + (params.value(clipGuard) > 0.5 ? SignalPath::truePeakLatency : 0);
+}
 
 // After loud input at the lowest Frequency, the slowest filters bring the output to exact
-// zeros (flush-to-zero on) within 2.14 s at every rate and setting; HQ's delay adds to it.
+// zeros (flush-to-zero on) within 2.14 s at every rate and setting; HQ's delays add to it.
 uint32_t Dunlo::tail() const {
   constexpr double ringOutSeconds = 2.5;
-  return static_cast<uint32_t>(std::ceil(ringOutSeconds * sampleRate)) + SignalPath::hqLatency;
+  return static_cast<uint32_t>(std::ceil(ringOutSeconds * sampleRate)) + SignalPath::hqLatency +
+         SignalPath::truePeakLatency;
 }
 
 std::string_view Dunlo::description() const { return longDescription; }

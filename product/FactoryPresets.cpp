@@ -11,18 +11,25 @@ namespace qor {
 
 namespace {
 
+// A preset without a reach value names no "reach" and loads it at 0, as it sounded
+// before Reach existed.
+constexpr double kNoReach = -1.0;
+
 struct PresetValues {
   const char* name;
   const char* category;
-  double frequency;  // Hz
-  double amount;     // %
-  double character;  // %
-  double sub;        // dB
-  double tone;       // %
+  double frequency;         // Hz
+  double amount;            // %
+  double character;         // %
+  double sub;               // dB
+  double tone;              // %
+  double reach = kNoReach;  // %
 };
 
+// The presets made for phones and laptops lift their low notes into what those play:
+// fully for the phone, halfway where the club's speakers matter as much.
 constexpr std::array<PresetValues, 15> kPresets = {{
-    {"808 Phone", "808", 60, 70, 25, -3, 10},
+    {"808 Phone", "808", 60, 70, 25, -3, 10, 100},
     {"808 Growl", "808", 55, 75, 70, 0, 20},
     {"Deep Sub Lift", "808", 45, 80, 15, -6, 0},
     {"Synth Bass", "Synth Bass", 100, 50, 30, 0, 0},
@@ -35,8 +42,8 @@ constexpr std::array<PresetValues, 15> kPresets = {{
     {"Kick Knock", "Kick", 70, 50, 40, 0, 20},
     {"Kick Body", "Kick", 90, 40, 15, 0, -10},
     {"Low End Glue", "Mix", 120, 25, 15, 0, -20},
-    {"Phone Rescue", "Mix", 140, 55, 30, 0, 15},
-    {"Club And Phone", "Mix", 100, 35, 20, 0, 0},
+    {"Phone Rescue", "Mix", 140, 55, 30, 0, 15, 100},
+    {"Club And Phone", "Mix", 100, 35, 20, 0, 0, 50},
 }};
 
 // printf's "%g" (six significant digits) in the classic locale, whatever the process's.
@@ -48,7 +55,7 @@ std::string shortNumber(double value) {
 
 // Every preset turns Small Speaker and Delta off and Mix full on; none names "hq" (nor a
 // parameter without a value here), so loading one keeps the quality setting and the
-// latency.
+// latency; a parameter it does not name takes the value its key's absence means.
 std::optional<double> presetValue(const PresetValues& preset, ParamId id) {
   switch (id) {
   case frequency: return preset.frequency;
@@ -59,6 +66,7 @@ std::optional<double> presetValue(const PresetValues& preset, ParamId id) {
   case smallSpeaker: return 0.0;
   case mix: return 100.0;
   case delta: return 0.0;
+  case reach: return preset.reach == kNoReach ? std::nullopt : std::optional<double>(preset.reach);
   default: return std::nullopt;
   }
 }

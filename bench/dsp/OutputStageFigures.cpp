@@ -1,6 +1,8 @@
 // Figures of the stages after Mix and Delta, printed as a table (not timed):
-// - Clip Guard over hot signals: the largest sample out and the largest peak between
-//   samples, measured at 4x by a 4x interpolation (windowed sinc, 64 taps per phase);
+// - Clip Guard over hot signals, off, on at the base rate and on in HQ (where it keeps the
+//   peaks between samples down too) at three Output levels: the largest sample out and the
+//   largest peak between samples, measured at 4x by a 4x interpolation (windowed sinc, 64
+//   taps per phase);
 // - Match on pink noise and a bass line: the output's loudness against the input's
 //   (BS.1770, ungated) over 5..10 s and over 2..4 s, for settings that change it.
 // Run: dunlo_output_stage_figures
@@ -95,6 +97,18 @@ double loudness(const Stereo& s, std::size_t from, std::size_t to) {
   return -0.691 + 10.0 * std::log10(sum);
 }
 
+// A sine gliding from 20 Hz to 20 kHz over the whole length, exponentially.
+Stereo sweep(float a, std::size_t n) {
+  Stereo s(n);
+  const double k = std::log(1000.0) / static_cast<double>(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double phase =
+        2.0 * std::numbers::pi * 20.0 / kFs * (std::exp(k * static_cast<double>(i)) - 1.0) / k;
+    s.left[i] = s.right[i] = a * static_cast<float>(std::sin(phase));
+  }
+  return s;
+}
+
 }  // namespace
 
 int main() {
@@ -110,34 +124,51 @@ int main() {
       {"0 dBFS 50 Hz sine", dsptest::sine(50.0, 1.0, kFs, n)},
       {"0 dBFS 11025 Hz sine", dsptest::sine(11025.0, 1.0, kFs, n)},
       {"0 dBFS 15 kHz sine", dsptest::sine(15000.0, 1.0, kFs, n)},
+      {"0 dBFS sweep 20 Hz..20 kHz", sweep(1.0f, n)},
       {"white noise, 0 dBFS peaks", noise(1.0f, n)},
+      {"pink noise and bass", dsptest::pinkAndBass(kFs, n)},
       {"bass-rich at +8 dB", scaled(dsptest::bassRich(kFs, n), 2.5f)},
   };
+  // The columns: Clip Guard off, then on at the base rate, then on in HQ at three Output levels.
+  struct Column {
+    const char* name;
+    double guard, output, hq;
+  } columns[] = {
+      {"off, 0 dB", 0.0, 0.0, 0.0},    {"on, +12 dB", 1.0, 12.0, 0.0},    {"HQ on, 0 dB", 1.0, 0.0, 1.0},
+      {"HQ on, +6 dB", 1.0, 6.0, 1.0}, {"HQ on, +12 dB", 1.0, 12.0, 1.0},
+  };
   std::printf("Clip Guard: Amount 100, Character 80; largest sample / 4x true peak, dBFS\n");
-  std::printf("%-28s %22s %22s %22s %22s\n", "signal", "off, 0 dB", "on, 0 dB", "on, +12 dB",
-              "on, +12 dB, HQ");
-  double worstSample = -1e9, worstTrue = -1e9;
+  std::printf("%-28s", "signal");
+  for (const Column& k : columns) std::printf(" %19s", k.name);
+  std::printf("\n");
+  double worstSample[2] = {-1e9, -1e9}, worstTrue[2] = {-1e9, -1e9};  // base rate, HQ
   for (const Hot& h : hot) {
     std::printf("%-28s", h.name);
-    for (int k = 0; k < 4; ++k) {
+    for (const Column& k : columns) {
       qor::ParamValues c;
       c.amount = 100.0;
       c.character = 80.0;
-      c.clipGuard = k == 0 ? 0.0 : 1.0;
-      c.output = k >= 2 ? 12.0 : 0.0;
-      c.hq = k == 3 ? 1.0 : 0.0;
+      c.clipGuard = k.guard;
+      c.output = k.output;
+      c.hq = k.hq;
       const Stereo out = renderWith(h.signal, c);
       double sample = 0.0;
       for (float v : out.left) sample = std::max(sample, static_cast<double>(std::fabs(v)));
       for (float v : out.right) sample = std::max(sample, static_cast<double>(std::fabs(v)));
       const double tp = std::max(truePeak(out.left), truePeak(out.right));
-      if (k > 0) worstSample = std::max(worstSample, dbfs(sample)), worstTrue = std::max(worstTrue, dbfs(tp));
-      std::printf("   %+8.2f / %+8.2f   ", dbfs(sample), dbfs(tp));
+      if (k.guard > 0.5) {
+        const int w = k.hq > 0.5 ? 1 : 0;
+        worstSample[w] = std::max(worstSample[w], dbfs(sample));
+        worstTrue[w] = std::max(worstTrue[w], dbfs(tp));
+      }
+      std::printf("    %+6.2f / %+6.2f", dbfs(sample), dbfs(tp));
     }
     std::printf("\n");
   }
-  std::printf("guard on, worst: largest sample %+.2f dBFS, 4x true peak %+.2f dBTP\n\n", worstSample,
-              worstTrue);
+  std::printf("guard on, worst at the base rate: largest sample %+.2f dBFS, 4x true peak %+.2f dBTP\n",
+              worstSample[0], worstTrue[0]);
+  std::printf("guard on, worst in HQ: largest sample %+.2f dBFS, 4x true peak %+.2f dBTP\n\n", worstSample[1],
+              worstTrue[1]);
 
   const Stereo in = dsptest::pinkAndBass(kFs, 10 * 48000);
   const double target = loudness(in, 5 * 48000, in.size());

@@ -63,66 +63,72 @@ void runEngine(benchmark::State& state, qor::ParamValues controls,
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kBlock);
 }
 
-void engineNormal(benchmark::State& s) { runEngine(s, qor::ParamValues{}); }
-void engineHq(benchmark::State& s) {
+// The defaults without Reach: the path every figure before Reach timed. A new instance
+// (Reach 100) is engine/reach_100.
+qor::ParamValues plain() {
   qor::ParamValues c;
+  c.reach = 0.0;
+  return c;
+}
+
+void engineNormal(benchmark::State& s) { runEngine(s, plain()); }
+void engineHq(benchmark::State& s) {
+  qor::ParamValues c = plain();
   c.hq = 1.0;
   runEngine(s, c);
 }
 // The SSE build beside the one chosen at load (AVX2 where the processor has it).
-void engineNormalSse(benchmark::State& s) { runEngine(s, qor::ParamValues{}, qor::InstructionSet::sse); }
+void engineNormalSse(benchmark::State& s) { runEngine(s, plain(), qor::InstructionSet::sse); }
 void engineHqSse(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.hq = 1.0;
   runEngine(s, c, qor::InstructionSet::sse);
 }
 void engineHqSmallSpeakerDelta(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.hq = 1.0;
   c.smallSpeaker = 1.0;
   c.delta = 1.0;
   runEngine(s, c);
 }
 void engineSmallSpeakerDelta(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.smallSpeaker = 1.0;
   c.delta = 1.0;
   runEngine(s, c);
 }
 // Above 50 kHz the filter sections run in double (the same signal, read as 96 kHz).
-void engine96k(benchmark::State& s) {
-  runEngine(s, qor::ParamValues{}, qor::loadedInstructionSet(), 96000.0);
-}
+void engine96k(benchmark::State& s) { runEngine(s, plain(), qor::loadedInstructionSet(), 96000.0); }
 void engineHq96k(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.hq = 1.0;
   runEngine(s, c, qor::loadedInstructionSet(), 96000.0);
 }
 // The stages after Mix and Delta, each on alone and all three on.
 void engineOutput(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.output = -3.0;
   runEngine(s, c);
 }
 void engineClipGuard(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.clipGuard = 1.0;
   runEngine(s, c);
 }
 void engineMatch(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.match = 1.0;
   runEngine(s, c);
 }
 void engineAllOn(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.output = 6.0;
   c.clipGuard = 1.0;
   c.match = 1.0;
   runEngine(s, c);
 }
 void engineHqAllOn(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.hq = 1.0;
   c.output = 6.0;
   c.clipGuard = 1.0;
@@ -131,19 +137,19 @@ void engineHqAllOn(benchmark::State& s) {
 }
 // Mono Bass on, beside engine/normal and engine/hq (off).
 void engineMonoBass(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.monoBass = 1.0;
   runEngine(s, c);
 }
 void engineHqMonoBass(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.hq = 1.0;
   c.monoBass = 1.0;
   runEngine(s, c);
 }
 // Reach at 50 and 100 beside engineNormal (Reach 0), and in HQ.
 void engineReach(benchmark::State& s, double reach, double hq) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.reach = reach;
   c.hq = hq;
   runEngine(s, c);
@@ -151,26 +157,36 @@ void engineReach(benchmark::State& s, double reach, double hq) {
 void engineReachHalf(benchmark::State& s) { engineReach(s, 50.0, 0.0); }
 void engineReachFull(benchmark::State& s) { engineReach(s, 100.0, 0.0); }
 void engineReachFullSse(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.reach = 100.0;
   runEngine(s, c, qor::InstructionSet::sse);
 }
 void engineHqReachFull(benchmark::State& s) { engineReach(s, 100.0, 1.0); }
 void engineAmountZero(benchmark::State& s) {
-  qor::ParamValues c;
+  qor::ParamValues c = plain();
   c.amount = 0.0;
   runEngine(s, c);
 }
 
-// The same default setting through the built Dunlo.clap's process call (the frame sets
+// The same setting (Reach 0) through the built Dunlo.clap's process call (the frame sets
 // flush-to-zero itself); with modulationEvents, that many modulation events per block,
 // every 512 / n frames, on the six continuous parameters in turn, as a modulating host
 // sends them (each splits the block).
+// Sets Reach 0 on an inactive instance through the params flush, as a host loading a
+// setting.
+void withoutReach(kit::host::PluginInstance& instance) {
+  kit::host::InputEvents in;
+  in.paramValue(0, qor::reach, 0.0);
+  kit::host::OutputEvents out;
+  instance.flush(in, out);
+}
+
 void pluginProcess(benchmark::State& state, std::uint32_t modulationEvents) {
   std::string error;
   kit::host::Host host;
   auto module = kit::host::Module::load(KIT_DUNLO_CLAP, error);
   auto instance = module ? kit::host::PluginInstance::create(*module, host.clapHost(), error) : nullptr;
+  if (instance) withoutReach(*instance);
   if (!instance || !instance->activate(kRate, 1, kBlock) || !instance->startProcessing()) {
     state.SkipWithError(("cannot run Dunlo.clap: " + error).c_str());
     return;
@@ -200,7 +216,7 @@ void pluginProcess(benchmark::State& state, std::uint32_t modulationEvents) {
 }
 
 // 64 instances, a block of each in turn on one thread, as a host with 64 tracks: the
-// time per frame of one instance, beside plugin/process (one instance alone, its state
+// time per frame of one instance (Reach 0), beside plugin/process (one instance alone, its state
 // always in the caches). Also the heap each instance takes (counter bytes_per_instance).
 void plugin64Instances(benchmark::State& state) {
   constexpr std::size_t count = 64;
@@ -215,16 +231,17 @@ void plugin64Instances(benchmark::State& state) {
     std::unique_ptr<kit::host::PluginInstance> instance;
     kit::host::AudioBuffers buffers = kit::host::AudioBuffers::stereo(kBlock);
   };
-  const std::size_t heapBefore = mallinfo2().uordblks;
+  // The hosts and buffers come first, so that the heap counted is the plug-in's alone.
   std::vector<std::unique_ptr<One>> all;
-  for (std::size_t i = 0; i < count; ++i) {
-    auto one = std::make_unique<One>();
+  for (std::size_t i = 0; i < count; ++i) all.push_back(std::make_unique<One>());
+  const std::size_t heapBefore = mallinfo2().uordblks;
+  for (auto& one : all) {
     one->instance = kit::host::PluginInstance::create(*module, one->host.clapHost(), error);
+    if (one->instance) withoutReach(*one->instance);
     if (!one->instance || !one->instance->activate(kRate, 1, kBlock) || !one->instance->startProcessing()) {
       state.SkipWithError(("cannot run Dunlo.clap: " + error).c_str());
       return;
     }
-    all.push_back(std::move(one));
   }
   const double bytesPerInstance = static_cast<double>(mallinfo2().uordblks - heapBefore) / count;
   const BenchSignal& signal = BenchSignal::get();

@@ -97,6 +97,16 @@ void lines(const std::string& folder) {
       std::printf("  %-24s %+6.1f dB %6zu %7.1f dBFS %7.1f dB\n", s.name, r.phoneGain, r.clipped, r.peakOut,
                   r.above4kBelowPhone);
     }
+    // The defaults at other Reach values: what a new instance's Reach is chosen by.
+    for (double r : {25.0, 50.0, 75.0, 90.0}) {
+      qor::ParamValues c;
+      c.reach = r;
+      const reach::LineResult l = reach::line(in, c);
+      char name[32];
+      std::snprintf(name, sizeof name, "defaults, Reach %.0f", r);
+      std::printf("  %-24s %+6.1f dB %6zu %7.1f dBFS %7.1f dB\n", name, l.phoneGain, l.clipped, l.peakOut,
+                  l.above4kBelowPhone);
+    }
   }
 }
 

@@ -98,15 +98,19 @@ double plugin(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qor::ParamValues hq;
+  // Without Reach, as the engine figures were before it; plugin/process times a new
+  // instance (Reach 100).
+  qor::ParamValues normal;
+  normal.reach = 0.0;
+  qor::ParamValues hq = normal;
   hq.hq = 1.0;
-  qor::ParamValues amountZero;
+  qor::ParamValues amountZero = normal;
   amountZero.amount = 0.0;
-  std::printf("engine/normal %.1f\n", engine(qor::ParamValues{}));
+  std::printf("engine/normal %.1f\n", engine(normal));
   std::printf("engine/hq %.1f\n", engine(hq));
   std::printf("engine/amount_0 %.1f\n", engine(amountZero));
   // The SSE build beside the one chosen at load (AVX2 where the processor has it).
-  std::printf("engine/normal_sse %.1f\n", engine(qor::ParamValues{}, qor::InstructionSet::sse));
+  std::printf("engine/normal_sse %.1f\n", engine(normal, qor::InstructionSet::sse));
   std::printf("engine/hq_sse %.1f\n", engine(hq, qor::InstructionSet::sse));
   if (argc > 1) std::printf("plugin/process %.1f\n", plugin(argv[1]));
   return 0;

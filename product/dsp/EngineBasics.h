@@ -1,6 +1,6 @@
 #pragma once
 // What the engine and its two builds share with their callers: the chunk size, the HQ
-// latency, the input limit and what may be read of an engine.
+// latencies, the input limit and what may be read of an engine.
 
 #include "product/dsp/ParamValues.h"
 #include "product/dsp/FeedSink.h"
@@ -11,10 +11,13 @@ namespace qor {
 
 inline constexpr std::uint32_t kChunkFrames = 256;  // feed and stack-buffer granularity
 inline constexpr std::uint32_t kHqLatency = 36;     // samples the 4x oversampler adds
-// Input samples beyond this magnitude (about +600 dBFS, far outside any audio) are read
-// as 0, like non-finite ones: near the float limit one such sample would overflow the
-// filter states and leave the output non-finite until a reset.
-inline constexpr float kInputLimit = 1e30f;
+// Samples Clip Guard's true-peak stage adds, while it and HQ are latched on.
+inline constexpr std::uint32_t kTruePeakLatency = 25;
+// Input samples beyond this magnitude (+300 dBFS, far outside any audio) are read as 0,
+// like non-finite ones: near the float limit one such sample would overflow the filter
+// states and leave the output non-finite until a reset, and Reach follows the note's
+// power, the square of the sample, which overflows above about 1e19.
+inline constexpr float kInputLimit = 1e15f;
 // The sample rates the signal path is designed and tested for (Hz, both included).
 // Below 1 kHz the Frequency range no longer fits under the clamps; 1536 kHz is twice
 // the highest rate audio interfaces offer and above every rate hosts' validators try
@@ -31,9 +34,10 @@ inline constexpr double kFloatSectionsMaxRate = 50000.0;
 struct EngineInspection {
   double sampleRate;
   bool hq;
-  float amount;         // smoothed Amount of the last frame
-  float subGainTarget;  // the gain Sub glides to
-  float matchGain;      // Match's gain of the last frame (1 while it is off)
+  float amount;           // smoothed Amount of the last frame
+  float subGainTarget;    // the gain Sub glides to
+  float matchGain;        // Match's gain of the last frame (1 while it is off)
+  std::uint32_t latency;  // samples: HQ's, and the true-peak stage's while latched
 };
 
 // The functions of one build of the signal path (one instruction set) over the

@@ -19,6 +19,17 @@ struct GeneratorTimes {
 
 namespace QOR_SIMD {
 
+// The register the generator packs samples into: lanes 0 and 1 of stereo samples, two
+// or four to a register, or the one float.
+template <class V>
+struct PackedOf {
+  using Type = V;
+};
+template <>
+struct PackedOf<F4> {
+  using Type = WideF;
+};
+
 // Level-independent waveshaper, one channel per lane. The input is divided by its
 // running peak (10 ms release, never below 0.01), shaped, and multiplied back, so the
 // harmonics follow the level linearly. Character blends full-wave rectification (even
@@ -39,8 +50,7 @@ namespace QOR_SIMD {
 // zeros from the first sample instead of a faint transient decaying at 5 Hz.
 template <class V>
 struct HarmonicGenerator {
-  static constexpr std::uint32_t kPiece = 64;  // samples run() takes stage by stage
-  static constexpr std::uint32_t kSpan = 64;   // samples Reach's weights glide over
+  static constexpr std::uint32_t kSpan = 64;  // samples Reach's weights glide over
   V dcCoef{};
   V prevShaped{};  // last shaped value before DC blocking
   V prevOut{};     // last DC-blocked output
@@ -101,7 +111,7 @@ struct HarmonicGenerator {
     if (reachNow == 0.0f && reachTarget == 0.0f)
       runPlain(x, n, settleAfter, settleFloor);
     else
-      runWith<true>(x, n, settleAfter, settleFloor);
+      runReach(x, n, settleAfter, settleFloor);
   }
 
   // x shaped at the level m (the running peak, at least the floor).
@@ -109,136 +119,328 @@ struct HarmonicGenerator {
 
 private:
   void runPlain(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
-    // In groups of one register's samples, three apart in time in one loop: the peaks
+    // In groups of kWays registers' samples, three apart in time in one loop: the peaks
     // of a group, the shaping of the group before (whose peaks are known) and the DC
     // blocking of the one before that (which is shaped). The peak follower and the DC
     // blocker are chains of their own and the shaping needs no sample before, so the
-    // processor overlaps all three.
-    constexpr std::uint32_t group = sizeof(V) != sizeof(F4) ? 1 : kWideRegisters ? 4 : 2;
-    constexpr std::uint32_t ring = 4 * group;  // levels kept: this group's and the one before
+    // processor overlaps all three. The shaped samples wait for the DC blocker packed as
+    // they were shaped.
+    constexpr std::uint32_t group = kGroup * kWays;
+    constexpr std::uint32_t ring = 4 * group;  // peaks kept: this group's and the one before
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
-    V m[ring];
+    V peaks[ring];
+    Packed shaped[ring / kGroup];
     auto peakStep = [&](std::uint32_t i) {
       peakNow = maximum(peakNow * decay, absolute(x[i]));
-      m[i % ring] = maximum(V{} + kLevelFloor, peakNow);
+      peaks[i % ring] = peakNow;
+    };
+    auto shapePacks = [&](std::uint32_t b, std::uint32_t packs) __attribute__((always_inline)) {
+      for (std::uint32_t q = 0; q < packs; ++q) {
+        const std::uint32_t j = (b + q * kGroup) % ring;
+        const auto level = maximum(Packed{} + kLevelFloor, pack(peaks + j));
+        shaped[j / kGroup] = shapeLanes(pack(x + b + q * kGroup), level, broadcastCharacter());
+      }
     };
     auto dcStep = [&](std::uint32_t i) {
-      const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
-      shapedBefore = x[i];
+      const V in = staged(shaped[(i % ring) / kGroup], i % kGroup);
+      const V out = in - shapedBefore + dc * outBefore;  // the DC blocker of step()
+      shapedBefore = in;
       outBefore = x[i] = out;
       if (i == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
     };
     std::uint32_t i = 0;
     for (; i + group <= n; i += group) {
       for (std::uint32_t k = 0; k < group; ++k) peakStep(i + k);
-      if (i >= group) shapeGroup(x + i - group, m + (i - group) % ring);
+      if (i >= group) shapePacks(i - group, kWays);
       if (i >= 2 * group)
         for (std::uint32_t k = 0; k < group; ++k) dcStep(i - 2 * group + k);
     }
     // The last samples short of a group, then what is left to shape and to block.
     const std::uint32_t full = i;
-    for (; i < n; ++i) peakStep(i);
-    if (full >= group) shapeGroup(x + full - group, m + (full - group) % ring);
-    for (std::uint32_t j = full; j < n; ++j) x[j] = shape(x[j], m[j % ring]);
-    for (std::uint32_t j = full >= 2 * group ? full - 2 * group : 0; j < n; ++j) dcStep(j);
+    for (; i < n && i < full + group; ++i) peakStep(i);
+    if (full >= group) shapePacks(full - group, kWays);
+    std::uint32_t j = full;
+    for (; j + kGroup <= n; j += kGroup) shapePacks(j, 1);
+    for (; j < n; ++j) {
+      const V one = shape(x[j], maximum(V{} + kLevelFloor, peaks[j % ring]));
+      setStaged(shaped[(j % ring) / kGroup], j % kGroup, one);
+    }
+    for (j = full >= 2 * group ? full - 2 * group : 0; j < n; ++j) dcStep(j);
     peak = peakNow;
     prevShaped = shapedBefore;
     prevOut = outBefore;
   }
 
-  // In pieces of kPiece samples, as Reach's per-sample values are kept for a piece.
-  template <bool kReach>
-  void runWith(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
-    // In pieces: the peaks of a piece, then its shaping, then its DC blocking. The peak
-    // follower of one piece and the DC blocker of the piece before are two chains of
-    // their own, so one loop runs both and the processor overlaps them.
-    constexpr std::uint32_t piece = kPiece;
+  // run() with Reach, in the groups of runPlain(), three apart in time in one loop: the
+  // measures of a group (its peaks, the note's power and slope power, Reach's glide and
+  // where each sample is in its span of weights), the shaping of the group before, both
+  // shapes side by side, and the DC blocking of the one before that.
+  void runReach(V* x, std::uint32_t n, std::uint32_t settleAfter, float settleFloor) {
+    constexpr std::uint32_t group = kGroup * kReachWays;
+    constexpr std::uint32_t ring = 4 * group;
     V peakNow = peak, shapedBefore = prevShaped, outBefore = prevOut;  // in registers: x might alias them
     const V decay = peakDecay, dc = dcCoef;
-    V m[piece];
-    // Reach's per-sample values: the note's power and Reach; the order's weights are
-    // worked out where each piece ends and glide across it from where the last ended.
-    V p[kReach ? piece : 1];
-    float r[kReach ? piece : 1];
-    V w[5][kReach ? piece : 1];
-    std::uint32_t phase = weightPhase;
+    // The note's power and its slope's power: in one register for stereo samples (lanes 0,
+    // 1 and 2, 3), as their chains take the same steps.
+    constexpr bool joined = kGroup != 1;
     V powerNow = power, slopeNow = slopePower, before = previous;
+    if constexpr (joined) powerNow = join(power, slopePower);
     float reachCurrent = reachNow;
     const float target = reachTarget, glide = reachGlide, averaging = powerCoef, keep = 1.0f - powerCoef;
-    auto peakStep = [&](std::uint32_t i, std::uint32_t j) {
+    // Per sample: the peak, the note's power, Reach, the place in the span (1 to kSpan)
+    // and which of the two spans in flight it belongs to; the shaped samples wait for the
+    // DC blocker packed.
+    V peaks[ring], p[ring], slopes[joined ? 1 : ring];
+    Packed shaped[ring / kGroup];
+    float r[ring], at[ring];
+    std::uint8_t span[ring];
+    // The weights glide in spans of kSpan samples, counted from the reset, so any block
+    // split gives the same bits: a span's weights where it began and their step per
+    // sample, for the span being measured and the one before (still being shaped).
+    // Also packed like the samples.
+    using G = Packed;
+    V spanFrom[2][5], spanStep[2][5], from[5];
+    G packedFrom[2][5], packedStep[2][5];
+    std::uint8_t current = 0;
+    std::uint32_t phase = weightPhase;
+    for (int k = 0; k < 5; ++k) {
+      from[k] = spanFrom[0][k] = weightFrom[k];
+      spanStep[0][k] = weightStep[k];
+      packedFrom[0][k] = pairs(from[k]);
+      packedStep[0][k] = pairs(spanStep[0][k]);
+    }
+    auto measure = [&](std::uint32_t i) {
+      const std::uint32_t j = i % ring;
       peakNow = maximum(peakNow * decay, absolute(x[i]));
-      m[j] = maximum(V{} + kLevelFloor, peakNow);
-      if constexpr (kReach) {
-        const V slope = x[i] - before;
-        before = x[i];
+      peaks[j] = peakNow;
+      const V slope = x[i] - before;
+      before = x[i];
+      if constexpr (joined) {
+        const V both = join(x[i], slope);
+        powerNow = powerNow * keep + (both * both) * averaging;
+      } else {
         powerNow = powerNow * keep + (x[i] * x[i]) * averaging;
         slopeNow = slopeNow * keep + (slope * slope) * averaging;
-        if (reachCurrent != target) {
-          reachCurrent += (target - reachCurrent) * glide;
-          if (absolute(target - reachCurrent) < 0.0001f) reachCurrent = target;
+      }
+      if (reachCurrent != target) {
+        reachCurrent += (target - reachCurrent) * glide;
+        if (absolute(target - reachCurrent) < 0.0001f) reachCurrent = target;
+      }
+      p[j] = powerNow;
+      if constexpr (!joined) slopes[j] = slopeNow;
+      r[j] = reachCurrent;
+    };
+    // Where samples i0 .. i0 + count - 1 are in their spans; a span's weights are worked
+    // out at its first sample.
+    auto place = [&](std::uint32_t i0, std::uint32_t count) {
+      const std::uint32_t j0 = i0 % ring;
+      if (phase != 0 && phase + count < kSpan) {  // inside one span
+        for (std::uint32_t t = 0; t < count; ++t) {
+          at[j0 + t] = static_cast<float>(phase + 1 + t);
+          span[j0 + t] = current;
         }
-        p[j] = powerNow;
-        r[j] = reachCurrent;
-        // The weights glide in spans of kSpan samples, counted from the reset, so any
-        // block split gives the same bits.
+        phase += count;
+        return;
+      }
+      for (std::uint32_t t = 0; t < count; ++t) {
+        const std::uint32_t j = j0 + t;
         if (phase == 0) {
           V to[5];
-          orderWeights(powerNow, slopeNow, orderScale, to);
-          for (int k = 0; k < 5; ++k) weightStep[k] = (to[k] - weightFrom[k]) * (1.0f / kSpan);
+          if constexpr (joined)
+            orderWeights(first(p[j]), second(p[j]), orderScale, to);
+          else
+            orderWeights(p[j], slopes[j], orderScale, to);
+          current ^= 1;
+          for (int k = 0; k < 5; ++k) {
+            spanFrom[current][k] = from[k];
+            spanStep[current][k] = (to[k] - from[k]) * (1.0f / kSpan);
+            packedFrom[current][k] = pairs(from[k]);
+            packedStep[current][k] = pairs(spanStep[current][k]);
+          }
         }
         ++phase;
-        for (int k = 0; k < 5; ++k) w[k][j] = weightFrom[k] + weightStep[k] * static_cast<float>(phase);
+        at[j] = static_cast<float>(phase);
+        span[j] = current;
         if (phase == kSpan) {
-          for (int k = 0; k < 5; ++k) weightFrom[k] = w[k][j];
+          for (int k = 0; k < 5; ++k)
+            from[k] = spanFrom[current][k] + spanStep[current][k] * static_cast<float>(kSpan);
           phase = 0;
         }
       }
     };
+    // The shape and Reach's of the ways packs of samples at b, crossfaded by Reach; the
+    // shape is left out where Reach is 1 throughout, as it is not heard.
+    auto reachPacks = [&]<std::uint32_t ways>(std::uint32_t b) __attribute__((always_inline)) {
+      // The weights, from + step * place, are formed where they are used.
+      const G* wFrom[ways];
+      const G* wStep[ways];
+      G samples[ways], z[ways], levels[ways], places[ways], eachFrom[ways][5], eachStep[ways][5];
+      bool whole = true;
+      for (std::uint32_t q = 0; q < ways; ++q) {
+        const std::uint32_t j = (b + q * kGroup) % ring;
+        if (span[j] == span[j + kGroup - 1]) {  // one span: the places count up from the first
+          places[q] = G{} + at[j] + ramp();
+          wFrom[q] = packedFrom[span[j]];
+          wStep[q] = packedStep[span[j]];
+        } else {
+          V f[5][kGroup], t[5][kGroup];
+          for (std::uint32_t u = 0; u < kGroup; ++u)
+            for (int k = 0; k < 5; ++k) {
+              f[k][u] = spanFrom[span[j + u]][k];
+              t[k][u] = spanStep[span[j + u]][k];
+            }
+          for (int k = 0; k < 5; ++k) {
+            eachFrom[q][k] = pack(f[k]);
+            eachStep[q][k] = pack(t[k]);
+          }
+          places[q] = spread(at + j);
+          wFrom[q] = eachFrom[q];
+          wStep[q] = eachStep[q];
+        }
+        samples[q] = pack(x + b + q * kGroup);
+        levels[q] = pack(p + j);
+        for (std::uint32_t u = 0; u < kGroup; ++u) whole = whole && r[j + u] == 1.0f;
+      }
+      reachLanes<G, ways>(samples, levels, wFrom, wStep, places, z);
+      for (std::uint32_t q = 0; q < ways; ++q) {
+        const std::uint32_t j = (b + q * kGroup) % ring;
+        if (whole) {
+          shaped[j / kGroup] = z[q];
+        } else {
+          const G level = maximum(G{} + kLevelFloor, pack(peaks + j));
+          const G s = shapeLanes(samples[q], level, broadcastCharacter());
+          const G reach = spread(r + j);
+          shaped[j / kGroup] = reach == 1.0f ? z[q] : s + reach * (z[q] - s);
+        }
+      }
+    };
+    // One sample short of a pack, on its own.
+    auto reachOne = [&](std::uint32_t i) {
+      const std::uint32_t j = i % ring;
+      const V* wFrom[1] = {spanFrom[span[j]]};
+      const V* wStep[1] = {spanStep[span[j]]};
+      const V placeHere[1] = {V{} + at[j]};
+      V z[1];
+      reachLanes<V, 1>(x + i, p + j, wFrom, wStep, placeHere, z);
+      const V s = shape(x[i], maximum(V{} + kLevelFloor, peaks[j]));
+      setStaged(shaped[j / kGroup], j % kGroup, reached(s, z[0], r[j]));
+    };
     auto dcStep = [&](std::uint32_t i) {
-      const V out = x[i] - shapedBefore + dc * outBefore;  // the DC blocker of step()
-      shapedBefore = x[i];
+      const V in = staged(shaped[(i % ring) / kGroup], i % kGroup);
+      const V out = in - shapedBefore + dc * outBefore;  // the DC blocker of step()
+      shapedBefore = in;
       outBefore = x[i] = out;
       if (i == settleAfter) outBefore = whereBelow(outBefore, settleFloor);
     };
-    std::uint32_t done = 0;  // samples DC-blocked
-    for (std::uint32_t start = 0; start < n; start += piece) {
-      const std::uint32_t length = n - start < piece ? n - start : piece;
-      std::uint32_t j = 0;
-      for (; j < length && done < start; ++j) {
-        peakStep(start + j, j);
-        dcStep(done++);
-      }
-      for (; j < length; ++j) peakStep(start + j, j);
-      while (done < start) dcStep(done++);
-      if constexpr (kReach) {
-        V z[piece];
-        reachAll(x + start, p, w, z, length);
-        if (r[0] == 1.0f && target == 1.0f) {  // all Reach: the shape is not heard
-          for (std::uint32_t k = 0; k < length; ++k) x[start + k] = z[k];
-        } else {
-          shapeAll(x + start, m, length);
-          for (std::uint32_t k = 0; k < length; ++k) x[start + k] = reached(x[start + k], z[k], r[k]);
-        }
-      } else {
-        shapeAll(x + start, m, length);
-      }
+    std::uint32_t i = 0;
+    for (; i + group <= n; i += group) {
+      for (std::uint32_t k = 0; k < group; ++k) measure(i + k);
+      place(i, group);
+      if (i >= group) reachPacks.template operator()<kReachWays>(i - group);
+      if (i >= 2 * group)
+        for (std::uint32_t k = 0; k < group; ++k) dcStep(i - 2 * group + k);
     }
-    while (done < n) dcStep(done++);
-    if constexpr (kReach) {
-      if (n > settleAfter) {
-        powerNow = whereBelow(powerNow, settleFloor);
-        slopeNow = whereBelow(slopeNow, settleFloor);
-      }
-      power = powerNow;
-      slopePower = slopeNow;
-      previous = before;
-      reachNow = reachCurrent;
-      weightPhase = phase;
+    const std::uint32_t full = i;
+    for (; i < n && i < full + group; ++i) measure(i);
+    place(full, i - full);
+    if (full >= group) reachPacks.template operator()<kReachWays>(full - group);
+    std::uint32_t j = full;
+    for (; j + kGroup <= n; j += kGroup) reachPacks.template operator()<1>(j);
+    for (; j < n; ++j) reachOne(j);
+    for (j = full >= 2 * group ? full - 2 * group : 0; j < n; ++j) dcStep(j);
+    if constexpr (joined) {
+      slopeNow = second(powerNow);
+      powerNow = first(powerNow);
     }
+    if (n > settleAfter) {
+      powerNow = whereBelow(powerNow, settleFloor);
+      slopeNow = whereBelow(slopeNow, settleFloor);
+    }
+    power = powerNow;
+    slopePower = slopeNow;
+    previous = before;
+    reachNow = reachCurrent;
+    for (int k = 0; k < 5; ++k) {
+      weightFrom[k] = from[k];
+      weightStep[k] = spanStep[current][k];
+    }
+    weightPhase = phase;
     peak = peakNow;
     prevShaped = shapedBefore;
     prevOut = outBefore;
+  }
+
+  // A pack: samples side by side, lanes 0 and 1 of two or four stereo samples in one
+  // register (both channels share the character), or the one sample.
+  using Packed = typename PackedOf<V>::Type;
+  static constexpr std::uint32_t kGroup = sizeof(V) != sizeof(F4) ? 1 : kWideRegisters ? 4 : 2;
+  // Packs shaped in one group of runPlain() and runReach(): enough for the processor to
+  // overlap their long chains of steps. Reach's chains need more registers: with four
+  // samples to a register, two packs would run out of them.
+  static constexpr std::uint32_t kWays = 2;
+  static constexpr std::uint32_t kReachWays = kGroup == 4 ? 1 : 2;
+  static Packed pack(const V* v) {
+    if constexpr (kGroup == 1)
+      return v[0];
+    else if constexpr (kGroup == 4)
+      return quad(v);
+    else
+      return __builtin_shufflevector(v[0], v[1], 0, 1, 4, 5);
+  }
+  // Lanes 0 and 1 of v in every sample's place.
+  static auto pairs(V v) {
+    if constexpr (kGroup == 1)
+      return v;
+    else if constexpr (kGroup == 4)
+      return __builtin_shufflevector(v, v, 0, 1, 0, 1, 0, 1, 0, 1);
+    else
+      return __builtin_shufflevector(v, v, 0, 1, 0, 1);
+  }
+  // One value per sample, in both its lanes.
+  static auto spread(const float* s) {
+    if constexpr (kGroup == 1)
+      return V{} + s[0];
+    else if constexpr (kGroup == 4)
+      return F8{s[0], s[0], s[1], s[1], s[2], s[2], s[3], s[3]};
+    else
+      return F4{s[0], s[0], s[1], s[1]};
+  }
+  // 0, 1, ... per sample, in both its lanes.
+  static auto ramp() {
+    if constexpr (kGroup == 1)
+      return V{};
+    else if constexpr (kGroup == 4)
+      return F8{0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 2.0f, 3.0f, 3.0f};
+    else
+      return F4{0.0f, 0.0f, 1.0f, 1.0f};
+  }
+  // Sample t of a pack, with lanes 2 and 3 zero, and set.
+  static V staged(const Packed& s, std::uint32_t t) {
+    if constexpr (kGroup == 1)
+      return s;
+    else
+      return V{s[2 * t], s[2 * t + 1], 0.0f, 0.0f};
+  }
+  static void setStaged(Packed& s, std::uint32_t t, V v) {
+    if constexpr (kGroup == 1) {
+      s = v;
+    } else {
+      s[2 * t] = v[0];
+      s[2 * t + 1] = v[1];
+    }
+  }
+  Packed broadcastCharacter() const { return Packed{} + lane0(character); }
+
+  // Lanes 0 and 1 of a and of b in one register, and back.
+  static V join(V a, V b) { return __builtin_shufflevector(a, b, 0, 1, 4, 5); }
+  static V first(V v) { return __builtin_shufflevector(v, V{}, 0, 1, 4, 4); }
+  static V second(V v) { return __builtin_shufflevector(v, V{}, 2, 3, 4, 4); }
+  static float lane0(V v) {
+    if constexpr (kGroup == 1)
+      return v;
+    else
+      return v[0];
   }
 
   template <class P>
@@ -272,28 +474,38 @@ private:
   }
 
   // Reach's shape of x, whose power is power: the weighted odd Chebyshev polynomials of x
-  // over its RMS amplitude, times that amplitude.
-  template <class P>
-  static P reachLanes(P x, P power, const P* w) {
-    const P scaled = maximum(2.0f * power, P{} + kLevelFloor * kLevelFloor);
-    const P inverse = 1.0f / roots(scaled);
+  // over its RMS amplitude, times that amplitude. On several registers at once, step by
+  // step, so their chains of steps overlap.
+  // The weights are wFrom + wStep * place, order by order.
+  template <class P, std::uint32_t K>
+  static void reachLanes(const P* x, const P* power, const P* const* wFrom, const P* const* wStep,
+                         const P* place, P* out) {
+    P scaled[K], inverse[K], u2[K], older[K], newer[K], sum[K];
     const P one = P{} + 1.0f;
-    P u = x * inverse;
-    u = u < -one ? -one : u;
-    u = u > one ? one : u;
-    const P u2 = 2.0f * u;
-    const P t2 = u2 * u - 1.0f;
-    const P t3 = u2 * t2 - u;
-    const P t4 = u2 * t3 - t2;
-    const P t5 = u2 * t4 - t3;
-    const P t6 = u2 * t5 - t4;
-    const P t7 = u2 * t6 - t5;
-    const P t8 = u2 * t7 - t6;
-    const P t9 = u2 * t8 - t7;
-    const P t10 = u2 * t9 - t8;
-    const P t11 = u2 * t10 - t9;
-    const P sum = w[0] * t3 + w[1] * t5 + w[2] * t7 + w[3] * t9 + w[4] * t11;
-    return (scaled * inverse) * sum;  // the amplitude sqrt(2 power), or the floor
+    for (std::uint32_t k = 0; k < K; ++k) {
+      scaled[k] = maximum(2.0f * power[k], P{} + kLevelFloor * kLevelFloor);
+      inverse[k] = 1.0f / roots(scaled[k]);
+      P u = x[k] * inverse[k];
+      u = u < -one ? -one : u;
+      u = u > one ? one : u;
+      u2[k] = 2.0f * u;
+      older[k] = u;                 // T1
+      newer[k] = u2[k] * u - 1.0f;  // T2
+    }
+    // T(n + 1) = 2 u T(n) - T(n - 1), into the older of the two; the odd ones are summed.
+    auto next = [&](P* into, const P* last) {
+      for (std::uint32_t k = 0; k < K; ++k) into[k] = u2[k] * last[k] - into[k];
+    };
+    next(older, newer);  // T3
+    for (std::uint32_t k = 0; k < K; ++k) sum[k] = (wFrom[k][0] + wStep[k][0] * place[k]) * older[k];
+    for (int order = 1; order < 5; ++order) {
+      next(newer, older);  // T4, T6, T8, T10
+      next(older, newer);  // T5, T7, T9, T11
+      for (std::uint32_t k = 0; k < K; ++k)
+        sum[k] = sum[k] + (wFrom[k][order] + wStep[k][order] * place[k]) * older[k];
+    }
+    for (std::uint32_t k = 0; k < K; ++k)
+      out[k] = (scaled[k] * inverse[k]) * sum[k];  // the amplitude sqrt(2 power), or the floor
   }
 
   // 1 - |d| where |d| < 1, else 0.
@@ -308,44 +520,10 @@ private:
     if constexpr (sizeof(P) == sizeof(float)) {
       return __builtin_sqrtf(v);
     } else {
-      P r{};
-      for (std::size_t i = 0; i < sizeof(P) / sizeof(float); ++i) r[i] = __builtin_sqrtf(v[i]);
-      return r;
-    }
-  }
-
-  // reachLanes() on n samples into z, packed like shapeAll(); w holds each sample's five
-  // weights.
-  void reachAll(const V* x, const V* p, const V (*w)[kPiece], V* z, std::uint32_t n) const {
-    std::uint32_t j = 0;
-    if constexpr (sizeof(V) == sizeof(F4)) {
-      if constexpr (kWideRegisters) {
-        for (; j + 4 <= n; j += 4) {
-          const F8 w8[5] = {quad(w[0] + j), quad(w[1] + j), quad(w[2] + j), quad(w[3] + j), quad(w[4] + j)};
-          const F8 s = reachLanes(quad(x + j), quad(p + j), w8);
-          z[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
-          z[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
-          z[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
-          z[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
-        }
-      }
-      auto two = [&j](const V* v) { return __builtin_shufflevector(v[j], v[j + 1], 0, 1, 4, 5); };
-      for (; j + 2 <= n; j += 2) {
-        const F4 w4[5] = {two(w[0]), two(w[1]), two(w[2]), two(w[3]), two(w[4])};
-        const F4 s = reachLanes(two(x), two(p), w4);
-        z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
-        z[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
-      }
-      for (; j < n; ++j) {
-        const F4 w1[5] = {w[0][j], w[1][j], w[2][j], w[3][j], w[4][j]};
-        const F4 s = reachLanes(x[j], p[j], w1);
-        z[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
-      }
-    } else {
-      for (; j < n; ++j) {
-        const V w1[5] = {w[0][j], w[1][j], w[2][j], w[3][j], w[4][j]};
-        z[j] = reachLanes(x[j], p[j], w1);
-      }
+      if constexpr (sizeof(P) == sizeof(F8))
+        return __builtin_ia32_sqrtps256(v);
+      else
+        return __builtin_ia32_sqrtps(v);
     }
   }
 
@@ -354,52 +532,6 @@ private:
     prevShaped = shaped;
     prevOut = out;
     return out;
-  }
-
-  // shape() on n samples. Stereo samples (lanes 0 and 1 of F4) are packed two or four to
-  // a register; both channels share the character.
-  void shapeAll(V* x, const V* m, std::uint32_t n) const {
-    std::uint32_t j = 0;
-    if constexpr (sizeof(V) == sizeof(F4)) {
-      if constexpr (kWideRegisters) {
-        const F8 c = F8{} + character[0];
-        for (; j + 4 <= n; j += 4) {
-          const F8 s = shapeLanes(quad(x + j), quad(m + j), c);
-          x[j] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
-          x[j + 1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
-          x[j + 2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
-          x[j + 3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
-        }
-      }
-      const F4 c = F4{} + character[0];
-      for (; j + 2 <= n; j += 2) {
-        const F4 s = shapeLanes(__builtin_shufflevector(x[j], x[j + 1], 0, 1, 4, 5),
-                                __builtin_shufflevector(m[j], m[j + 1], 0, 1, 4, 5), c);
-        x[j] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
-        x[j + 1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
-      }
-    }
-    for (; j < n; ++j) x[j] = shape(x[j], m[j]);
-  }
-
-  // shape() on one group of run()'s samples, x[0 .. group - 1] at the levels m[0 ..].
-  // Stereo samples (lanes 0 and 1 of F4) are packed two or four to a register; both
-  // channels share the character.
-  void shapeGroup(V* x, const V* m) const {
-    if constexpr (sizeof(V) == sizeof(F4) && kWideRegisters) {
-      const F8 s = shapeLanes(quad(x), quad(m), F8{} + character[0]);
-      x[0] = __builtin_shufflevector(s, F8{}, 0, 1, 8, 8);
-      x[1] = __builtin_shufflevector(s, F8{}, 2, 3, 8, 8);
-      x[2] = __builtin_shufflevector(s, F8{}, 4, 5, 8, 8);
-      x[3] = __builtin_shufflevector(s, F8{}, 6, 7, 8, 8);
-    } else if constexpr (sizeof(V) == sizeof(F4)) {
-      const F4 s = shapeLanes(__builtin_shufflevector(x[0], x[1], 0, 1, 4, 5),
-                              __builtin_shufflevector(m[0], m[1], 0, 1, 4, 5), F4{} + character[0]);
-      x[0] = __builtin_shufflevector(s, F4{}, 0, 1, 4, 4);
-      x[1] = __builtin_shufflevector(s, F4{}, 2, 3, 4, 4);
-    } else {
-      x[0] = shape(x[0], m[0]);
-    }
   }
 
   // Lanes 0 and 1 of four stereo samples in one register.

@@ -30,7 +30,8 @@
     "How loud the harmonics are. Turn on Small Speaker and raise it until the bass comes through, no "      \
     "further.")                                                                                             \
   P(2, character, "character", "Character", percent, 0.0, 100.0, 20.0, keepValue, paramModulatable, {},     \
-    "Low is round and warm, high is growly and cuts through more.")                                         \
+    "Low is round and warm, high is growly and cuts through more. Reach takes its place as Reach goes up: " \
+    "at Reach 100 it is not heard.")                                                                        \
   P(3, sub, "sub", "Sub", decibels, -60.0, 0.0, 0.0, keepValue, paramOffAtMin | paramModulatable, {},       \
     "The real lows below Frequency. Leave them at 0 dB for big speakers; turn them down to make room when " \
     "the harmonics carry the bass.")                                                                        \
@@ -54,7 +55,8 @@
     "too hot; Clip Guard catches what still goes over.")                                                    \
   P(10, clipGuard, "clip_guard", "Clip Guard", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                  \
     "A soft ceiling after Output: nothing leaves above -0.3 dBFS. Below -6 dBFS the sound passes "          \
-    "untouched; peaks above are rounded off, with no delay.")                                               \
+    "untouched; peaks above are rounded off, with no delay. With HQ it also keeps the peaks between "       \
+    "samples below 0 dBTP, for 25 samples more delay.")                                                     \
   P(11, match, "match", "Match", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                                \
     "Keeps the output as loud as the input, so Amount and Character are heard for what they add, not "      \
     "for being louder. It acts as a continuous gain: it follows the loudness over a few seconds, up to 12 " \
@@ -62,9 +64,10 @@
   P(12, monoBass, "mono_bass", "Mono Bass", toggle, 0.0, 1.0, 0.0, 0.0, paramPlain, {},                     \
     "Puts the lows below Frequency in the middle: both channels get the same bass and the same "            \
     "harmonics, so it stays steady on phones and in mono. The highs keep their stereo.")                    \
-  P(13, reach, "reach", "Reach", percent, 0.0, 100.0, 0.0, 0.0, paramModulatable, {},                       \
+  P(13, reach, "reach", "Reach", percent, 0.0, 100.0, 100.0, 0.0, paramModulatable, {},                     \
     "Lifts the harmonics of the lowest notes into what phones and laptops play, so every note below "       \
-    "Frequency comes through about as loud. At 0 the harmonics are as they always were.")
+    "Frequency comes through about as loud. It raises the peaks too. At 0 the harmonics are as they "       \
+    "always were; at 100 they replace Character's.")
 
 #include <limits>
 

@@ -26,6 +26,7 @@ class SignalPath {
 public:
   static constexpr std::uint32_t chunkFrames = kChunkFrames;
   static constexpr std::uint32_t hqLatency = kHqLatency;
+  static constexpr std::uint32_t truePeakLatency = kTruePeakLatency;  // added in HQ with Clip Guard
   static constexpr float inputLimit = kInputLimit;
   static constexpr double minSampleRate = kMinSampleRate;
   static constexpr double maxSampleRate = kMaxSampleRate;
@@ -64,7 +65,7 @@ public:
 
   double sampleRate() const { return inspect().sampleRate; }
   bool hq() const { return inspect().hq; }
-  std::uint32_t latency() const { return hq() ? hqLatency : 0; }
+  std::uint32_t latency() const { return inspect().latency; }
   EngineInspection inspect() const { return avx2_ ? Avx2Build::inspect(engine) : SseBuild::inspect(engine); }
   const char* instructionSet() const {
     return avx2_ ? Avx2Build::instructionSet() : SseBuild::instructionSet();

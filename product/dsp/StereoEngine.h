@@ -14,6 +14,7 @@
 #include "product/dsp/PreciseChain.h"
 #include "product/dsp/SkewedChain.h"
 #include "product/dsp/Smoother.h"
+#include "product/dsp/TruePeakCeiling.h"
 
 namespace qor::QOR_SIMD {
 
@@ -49,6 +50,8 @@ public:
     loudnessDecay = d.loudnessDecay;
     dryDelaySize = dryDelayCapacity;
     dryDelayLength = hqActive ? hqLatency : 0;
+    truePeakActive = hqActive && controls.clipGuard > 0.5;
+    truePeak.prepare(TruePeakDesign::of(rate), d.smoothing);
     reset(controls);
   }
 
@@ -71,6 +74,7 @@ public:
     outputGain.snap(t.outputGain);
     guardFade.snap(t.clipGuard);
     monoFade.snap(t.monoBass);
+    truePeak.clear(t.clipGuard);
     restMatch();
     for (auto& line : dryDelay)
       for (float& v : line) v = 0.0f;
@@ -120,7 +124,11 @@ public:
     }
   }
 
-  EngineInspection inspect() const { return {rate, hqActive, amount.current, subGain.target, matchNow}; }
+  EngineInspection inspect() const {
+    const std::uint32_t latency =
+        (hqActive ? hqLatency : 0) + (truePeakActive ? TruePeakCeiling::latency : 0);
+    return {rate, hqActive, amount.current, subGain.target, matchNow, latency};
+  }
 
 private:
   void designForFrequency(double f) {
@@ -282,11 +290,12 @@ private:
     }
 
     // 5. Match's gain, Output and Clip Guard, each skipped while it is off and settled:
-    // then the output is the bits it was without them. Then Small Speaker, always
-    // running, faded in by S (the band sums are done with: its filtered signal goes
-    // there). Match's measure runs inside Small Speaker's loop, where its recursion
-    // overlaps the speaker's; so the chunk runs in pieces that end where Match's gain
-    // takes its next grid point, the one thing that waits on the measure.
+    // then the output is the bits it was without them. In HQ Clip Guard also holds the
+    // peaks between samples, for a few frames' delay (latched at prepare). Then Small
+    // Speaker, always running, faded in by S (the band sums are done with: its filtered
+    // signal goes there). Match's measure runs inside Small Speaker's loop, where its
+    // recursion overlaps the speaker's; so the chunk runs in pieces that end where
+    // Match's gain takes its next grid point, the one thing that waits on the measure.
     const bool gaining = matching || outputGain.current != 1.0f || outputGain.target != 1.0f;
     const bool guarding = guardFade.current != 0.0f || guardFade.target != 0.0f;
     F4* const speaker = bands;
@@ -294,6 +303,7 @@ private:
       matchAndSpeak(h, speaker, loudness, frames, settleFrame, guarding);
     } else {
       if (gaining || guarding) gainAndGuard(h, nullptr, frames, gaining, guarding);
+      if (truePeakActive) truePeak.run(h, frames, guardFade.target);
       if (precise)
         preciseSmallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
       else
@@ -346,6 +356,7 @@ private:
       const std::uint32_t n = to - from;
       matchGains(gain + from, n);
       gainAndGuard(h + from, gain + from, n, true, guarding);
+      if (truePeakActive) truePeak.run(h + from, n, guardFade.target);
       const std::uint32_t settle = settleFrame >= from && settleFrame < to ? settleFrame - from : n;
       if (precise) {
         preciseSmallSpeaker.run(h + from, speaker + from, n, settle, kSettleFloor);
@@ -547,7 +558,8 @@ private:
   F4 toneState{};                         // one-pole tone split
   Smoother amount, subGain, speakerFade, mix, deltaFactor;
   Smoother outputGain, guardFade;
-  Smoother monoFade;  // Mono Bass, 0 to 1
+  bool truePeakActive = false;  // HQ and Clip Guard both on at prepare
+  Smoother monoFade;            // Mono Bass, 0 to 1
   bool matchOn = false;
   Biquad<F4> kShelf, kHighPass;            // K-weighting: input (L, R), output (L, R)
   double loudnessDecay = 0.0;              // per 256 frames
@@ -571,6 +583,7 @@ private:
   PreciseCrossover preciseCrossover;
   PreciseChain<4> preciseHarmonicBand;
   PreciseChain<4> preciseSmallSpeaker;
+  TruePeakCeiling truePeak;  // used only while truePeakActive
 };
 
 }  // namespace qor::QOR_SIMD

@@ -253,6 +253,7 @@ TEST_F(BassEngineTest, CharacterPicksEvenOrOddHarmonicsOfTheLows) {
   auto levels = [&](double character) {
     ParamValues c;
     c.character = character;
+    c.reach = 0.0;  // Reach's odd orders replace Character's shape as it goes to 100
     dsptest::RecordingFeed feed;
     (void)freshRender(in, c, kFs, 512, &feed);
     std::vector<double> l;
@@ -352,8 +353,11 @@ TEST_F(BassEngineTest, GlidingControlsMoveSmoothlyAndInstantOnesChangeAtOnce) {
       {"frequency", [](ParamValues& c) { c.frequency = 180.0; }, false},
       {"character", [](ParamValues& c) { c.character = 100.0; }, false},
       {"tone", [](ParamValues& c) { c.tone = 100.0; }, false},
+      {"reach", [](ParamValues& c) { c.reach = 100.0; }, true},
   };
-  const ParamValues base;
+  // From Reach 0: at Reach 100 Reach's shape replaces Character's, which is then not heard.
+  ParamValues base;
+  base.reach = 0.0;
   const Stereo ref = freshRender(in, base);
   for (const Case& kase : cases) {
     ParamValues changed = base;
@@ -504,12 +508,13 @@ TEST_F(BassEngineTest, InputAtTheLimitStaysFiniteInEveryMode) {
     in.left[i] = random() % 2 ? limit : -limit;
     in.right[i] = random() % 3 ? -in.left[i] : limit;
   }
-  for (int mode = 0; mode < 16; ++mode) {
+  for (int mode = 0; mode < 32; ++mode) {
     ParamValues c;
     c.hq = mode & 1;
     c.smallSpeaker = (mode >> 1) & 1;
     c.delta = (mode >> 2) & 1;
     c.mix = (mode & 8) ? 40.0 : 100.0;
+    if (mode & 16) c.reach = 0.0;  // the new instance's Reach, then none
     c.amount = 100.0;
     c.character = 100.0;
     c.tone = 100.0;
@@ -644,7 +649,8 @@ TEST_F(BassEngineTest, MatchesAPlainPerSampleReadingOfTheSignalPath) {
        }},
   };
   for (const Setting& k : cases) {
-    const ParamValues c = k.controls();
+    ParamValues c = k.controls();
+    c.reach = 0.0;  // the plain reading has no Reach: ReachTest holds its bits
     const Stereo in = dsptest::bassRich(k.fs, 30000);
     const Stereo out = freshRender(in, c, k.fs, 700);
     for (bool exactTanh : {true, false}) {
@@ -679,6 +685,7 @@ TEST_F(BassEngineTest, MonoBassGlidesInAndOutWithThePlainReadingsBits) {
     ParamValues off;
     off.hq = hq ? 1.0 : 0.0;
     off.amount = 80.0;
+    off.reach = 0.0;  // the plain reading has no Reach
     ParamValues on = off;
     on.monoBass = 1.0;
     const ParamValues* phases[] = {&off, &on, &off};
@@ -749,6 +756,13 @@ TEST_F(BassEngineTest, Avx2BuildGivesTheSseBuildsBitsOnEveryRateSettingAndBlockS
          c.output = -5.0;
          c.clipGuard = 1.0;
          c.match = 1.0;
+       }},
+      {"hq, output +12, clip guard (its true peaks)", 0,
+       [](ParamValues& c) {
+         c.hq = 1.0;
+         c.output = 12.0;
+         c.clipGuard = 1.0;
+         c.amount = 100.0;
        }},
   };
   for (double fs : {1000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 768000.0, 1536000.0}) {

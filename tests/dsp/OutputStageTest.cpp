@@ -28,6 +28,14 @@ bool sameBits(const Stereo& a, const Stereo& b, std::size_t from = 0) {
   return sameBits(a.left, b.left, from) && sameBits(a.right, b.right, from);
 }
 
+// a[from + shift ..] against b[from ..]: the same bits, shift frames later.
+bool sameBitsLater(const Stereo& a, const Stereo& b, std::size_t shift, std::size_t from = 0) {
+  if (a.size() != b.size() || a.size() < from + shift) return false;
+  const std::size_t n = (a.size() - from - shift) * sizeof(float);
+  return std::memcmp(a.left.data() + from + shift, b.left.data() + from, n) == 0 &&
+         std::memcmp(a.right.data() + from + shift, b.right.data() + from, n) == 0;
+}
+
 float peak(const Stereo& s, std::size_t from = 0) {
   float p = 0.0f;
   for (std::size_t i = from; i < s.size(); ++i)
@@ -64,6 +72,48 @@ Stereo noise(float amplitude, std::size_t n, std::uint32_t seed = 7) {
     s.left[i] = amplitude * (static_cast<float>(r >> 8) / 8388608.0f - 1.0f);
     r = r * 1664525u + 1013904223u;
     s.right[i] = amplitude * (static_cast<float>(r >> 8) / 8388608.0f - 1.0f);
+  }
+  return s;
+}
+
+// The largest |x| of s[from..] at 4x: the samples and, between them, three points of an
+// interpolation by a long windowed sinc (96 taps per point, Kaiser window, beta 8), which
+// reads any tone up to 22 kHz at 48 kHz within 0.01 dB.
+double truePeak(const Stereo& s, std::size_t from = 0) {
+  constexpr int taps = 96, half = taps / 2;
+  auto besselI0 = [](double x) {
+    double term = 1.0, sum = 1.0;
+    for (int k = 1; k < 40; ++k) term *= (x / (2.0 * k)) * (x / (2.0 * k)), sum += term;
+    return sum;
+  };
+  double coef[3][taps];
+  for (int p = 0; p < 3; ++p) {
+    for (int k = 0; k < taps; ++k) {
+      const double t = (k - half + 1) - (p + 1) / 4.0;
+      const double r = t / half;
+      coef[p][k] = std::sin(std::numbers::pi * t) / (std::numbers::pi * t) *
+                   besselI0(8.0 * std::sqrt(1.0 - r * r)) / besselI0(8.0);
+    }
+  }
+  double top = peak(s, from);
+  for (const std::vector<float>* x : {&s.left, &s.right})
+    for (std::size_t i = std::max<std::size_t>(from, half); i + half < x->size(); ++i)
+      for (int p = 0; p < 3; ++p) {
+        double sum = 0.0;
+        for (int k = 0; k < taps; ++k) sum += coef[p][k] * (*x)[i + static_cast<std::size_t>(k) - half + 1];
+        top = std::max(top, std::fabs(sum));
+      }
+  return top;
+}
+
+// A sine gliding exponentially from 20 Hz to 20 kHz over n frames.
+Stereo sweep(float amplitude, std::size_t n) {
+  Stereo s(n);
+  const double k = std::log(1000.0) / static_cast<double>(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double phase =
+        2.0 * std::numbers::pi * 20.0 / kFs * (std::exp(k * static_cast<double>(i)) - 1.0) / k;
+    s.left[i] = s.right[i] = amplitude * static_cast<float>(std::sin(phase));
   }
   return s;
 }
@@ -148,16 +198,21 @@ TEST_F(OutputStageTest, OffIsBitIdenticalAlsoAfterBeingOn) {
       e.prepare(kFs, on);
       const Stereo loud = dsptest::render(e, first, on);
       EXPECT_FALSE(sameBits(loud, freshRender(first, off))) << k.name << ": the stage did nothing";
+      // Latched on at prepare in HQ, Clip Guard's true-peak stage keeps delaying the output
+      // until the next prepare.
       const Stereo after = dsptest::render(e, second, off);
-      EXPECT_TRUE(sameBits(after, expected, 4 * 48000)) << k.name << (hq ? " in HQ" : "");
+      const std::size_t later = e.latency() - reference.latency();
+      EXPECT_EQ(later, hq && on.clipGuard > 0.5 ? SignalPath::truePeakLatency : 0u) << k.name;
+      EXPECT_TRUE(sameBitsLater(after, expected, later, 4 * 48000)) << k.name << (hq ? " in HQ" : "");
       EXPECT_EQ(e.inspect().matchGain, 1.0f) << k.name;
     }
   }
 }
 
 // The ceiling over hot material: no sample above -0.3 dBFS (Small Speaker off), whatever
-// comes in and whatever Output adds; in HQ too.
-TEST_F(OutputStageTest, ClipGuardKeepsEverySampleBelowTheCeiling) {
+// comes in and whatever Output adds; in HQ no peak between samples either, as a long 4x
+// interpolation reads them: below 0 dBTP, and not far below (the level is held up).
+TEST_F(OutputStageTest, ClipGuardKeepsEverySampleBelowTheCeilingAndInHqEveryTruePeak) {
   const std::size_t n = 48000;
   struct Hot {
     const char* name;
@@ -165,9 +220,12 @@ TEST_F(OutputStageTest, ClipGuardKeepsEverySampleBelowTheCeiling) {
   } hot[] = {
       {"full-scale 100 Hz square", square(100.0, 1.0f, n)},
       {"full-scale 1 kHz square", square(1000.0, 1.0f, n)},
+      {"full-scale 5 kHz square", square(5000.0, 1.0f, n)},
       {"0 dBFS 50 Hz sine", dsptest::sine(50.0, 1.0, kFs, n)},
       {"0 dBFS 11 kHz sine", dsptest::sine(11025.0, 1.0, kFs, n)},
+      {"0 dBFS sweep", sweep(1.0f, n)},
       {"white noise at 0 dBFS", noise(1.0f, n)},
+      {"pink noise and bass at +6 dB", scaled(dsptest::pinkAndBass(kFs, n), 2.0f)},
       {"bass-rich at +8 dB", scaled(dsptest::bassRich(kFs, n), 2.5f)},
       {"+120 dB square", square(60.0, 1e6f, n)},
   };
@@ -181,8 +239,16 @@ TEST_F(OutputStageTest, ClipGuardKeepsEverySampleBelowTheCeiling) {
         c.output = db;
         c.clipGuard = 1.0;
         const Stereo out = freshRender(h.signal, c, 333);
-        EXPECT_LE(peak(out), kCeiling) << h.name << (hq ? " in HQ" : "") << " at " << db << " dB";
-        EXPECT_GT(peak(out, n / 2), 0.8f) << h.name << ": the ceiling holds the level up";
+        const std::string what =
+            std::string(h.name) + (hq ? " in HQ" : "") + " at " + std::to_string(db) + " dB";
+        EXPECT_LE(peak(out), kCeiling) << what;
+        if (!hq) {
+          EXPECT_GT(peak(out, n / 2), 0.8f) << what << ": the ceiling holds the level up";
+          continue;
+        }
+        const double tp = truePeak(out);
+        EXPECT_LT(tp, 1.0) << what << ": " << dsptest::dB(tp) << " dBTP";
+        if (db > 0.0) EXPECT_GT(truePeak(out, n / 2), 0.85) << what << ": the ceiling holds the level up";
       }
     }
   }
@@ -192,7 +258,9 @@ TEST_F(OutputStageTest, ClipGuardKeepsEverySampleBelowTheCeiling) {
 // with the input, smoothly and never backwards.
 TEST_F(OutputStageTest, ClipGuardPassesQuietSignalsBitExactAndBendsLoudOnesMonotonically) {
   const Stereo in = dsptest::bassRich(kFs, 24000);
-  for (double level : {0.05, 0.3, 0.55}) {
+  // The loudest level keeps the defaults' output (Reach's harmonics included) just
+  // below -6 dBFS.
+  for (double level : {0.05, 0.3, 0.4}) {
     const Stereo quiet = scaled(in, static_cast<float>(level));
     for (bool hq : {false, true}) {
       ParamValues c;
@@ -200,7 +268,8 @@ TEST_F(OutputStageTest, ClipGuardPassesQuietSignalsBitExactAndBendsLoudOnesMonot
       const Stereo open = freshRender(quiet, c);
       ASSERT_LT(peak(open), 0.5011872f) << level;
       c.clipGuard = 1.0;
-      EXPECT_TRUE(sameBits(freshRender(quiet, c), open)) << level << (hq ? " in HQ" : "");
+      const std::size_t later = hq ? SignalPath::truePeakLatency : 0;
+      EXPECT_TRUE(sameBitsLater(freshRender(quiet, c), open, later)) << level << (hq ? " in HQ" : "");
     }
   }
   // A 1 kHz sine (Amount 0: the path is an all-pass, the peak is the sine's) from -8 to
@@ -220,6 +289,64 @@ TEST_F(OutputStageTest, ClipGuardPassesQuietSignalsBitExactAndBendsLoudOnesMonot
     last = p;
   }
   EXPECT_GT(last, 0.95f);
+}
+
+// In HQ the true-peak stage comes after the knee: below its target it gives the knee's
+// own samples (a -3 dBFS sine, well into the knee), 25 frames later. A burst whose peaks
+// between samples go over turns its gain down in a short smooth ramp and back in a slow
+// release, until the output is the knee's bits again; a reset clears all of it.
+TEST_F(OutputStageTest, HqTruePeakStageDelaysTheKneeAndGlidesItsGainDownAndBack) {
+  ParamValues c;
+  c.amount = 0.0;  // the path is an all-pass: the knee's input is the sine
+  c.hq = 1.0;
+  c.clipGuard = 1.0;
+  ParamValues unlatched = c;
+  unlatched.clipGuard = 0.0;
+  const std::size_t L = SignalPath::truePeakLatency, burstAt = 24000, burst = 960, n = 3 * 48000;
+  Stereo in = dsptest::sine(1000.0, 0.708, kFs, n);
+  const Stereo hotBurst = square(5000.0, 1.0f, burst);
+  std::copy_n(hotBurst.left.begin(), burst, in.left.begin() + burstAt);
+  std::copy_n(hotBurst.right.begin(), burst, in.right.begin() + burstAt);
+
+  // The reference: prepared without Clip Guard, turned on (the knee alone until a
+  // restart), its glide settled over silence; the stage's engine gets the same silence.
+  SignalPath knee, staged;
+  knee.prepare(kFs, unlatched);
+  staged.prepare(kFs, c);
+  EXPECT_EQ(knee.latency(), SignalPath::hqLatency);
+  EXPECT_EQ(staged.latency(), SignalPath::hqLatency + L);
+  const Stereo silence(9600);
+  dsptest::render(knee, silence, c);
+  dsptest::render(staged, silence, c);
+  const Stereo ref = dsptest::render(knee, in, c);
+  const Stereo out = dsptest::render(staged, in, c, 100);
+
+  float kneed = 0.0f;
+  for (std::size_t i = 4800; i < burstAt; ++i) kneed = std::max(kneed, std::fabs(ref.left[i]));
+  ASSERT_LT(kneed, 0.7f) << "the knee did nothing";
+  ASSERT_GT(kneed, 0.6f);
+  std::size_t firstDifferent = n, lastDifferent = 0;
+  float lowest = 1.0f, steepest = 0.0f, lastGain = 1.0f;
+  for (std::size_t i = 0; i + L < n; ++i) {
+    if (out.left[i + L] != ref.left[i] || out.right[i + L] != ref.right[i])
+      firstDifferent = std::min(firstDifferent, i), lastDifferent = i;
+    if (std::fabs(ref.left[i]) < 0.01f) continue;  // at a crossing the ratio says little
+    const float g = out.left[i + L] / ref.left[i];
+    EXPECT_LE(g, 1.0f) << i;
+    lowest = std::min(lowest, g);
+    steepest = std::max(steepest, std::fabs(g - lastGain));
+    lastGain = g;
+  }
+  EXPECT_GE(firstDifferent, burstAt - 2 * L) << "the gain moved before the burst was near";
+  EXPECT_LT(lowest, 0.9f) << "the burst needed no gain";
+  // A 9-frame Hann ramp moves by at most a third of its depth in a frame; a step, by all.
+  EXPECT_LT(steepest, 0.35f * (1.0f - lowest));
+  EXPECT_GT(lastDifferent, burstAt + burst + 4800) << "released at once";
+  EXPECT_LT(lastDifferent, n - 48000) << "the gain never came back to 1";
+
+  staged.reset(c);
+  dsptest::render(staged, silence, c);
+  EXPECT_TRUE(sameBits(dsptest::render(staged, in, c, 100), out));
 }
 
 // Match brings the output's loudness to the input's within 0.5 LU after 5 s, on pink

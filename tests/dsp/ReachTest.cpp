@@ -2,10 +2,12 @@
 // sum or difference tones between two notes; both builds give the same bits, HQ too.
 
 #include "tests/dsp/ReachMeasure.h"
+#include "tests/dsp/ScalarReference.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -69,6 +71,55 @@ TEST(Reach, AnyBlockSplitGivesTheSameBits) {
   }
 }
 
+float padeTanh(float xf) {
+  const double x = xf, y = x * x;
+  return static_cast<float>(x * (34459425.0 + y * (4729725.0 + y * (135135.0 + y * (990.0 + y)))) /
+                            (34459425.0 + y * (16216200.0 + y * (945945.0 + y * (13860.0 + y * 45.0)))));
+}
+
+// The engine against the plain per-sample reading (ScalarReference.h): the same bits with
+// Reach on, at every rate kind, in HQ, and with Reach turned up from 0 or down to it
+// between blocks, so what stored projects with Reach sound like is pinned to those steps.
+TEST(Reach, GivesThePlainReadingsBits) {
+  struct Case {
+    const char* name;
+    double fs, hq, character, frequency;
+    std::vector<double> reaches;  // one per stretch of 10000 frames (Reach settles in less)
+  };
+  const Case cases[] = {
+      {"48k, Reach 30", 48000.0, 0.0, 20.0, 100.0, {30.0}},
+      {"44.1k, Reach 100 then 0 then 100", 44100.0, 0.0, 20.0, 150.0, {100.0, 0.0, 100.0}},
+      {"96k, Character 90, 40 Hz, Reach 0 then 60", 96000.0, 0.0, 90.0, 40.0, {0.0, 60.0}},
+      {"48k HQ, Reach 50", 48000.0, 1.0, 0.0, 150.0, {50.0}},
+      {"48k HQ, Reach 100 then 0 then 30", 48000.0, 1.0, 20.0, 60.0, {100.0, 0.0, 30.0}},
+  };
+  for (const Case& k : cases) {
+    const dsptest::Stereo in = dsptest::bassRich(k.fs, 10000 * k.reaches.size(), 3);
+    qor::ParamValues c;
+    c.amount = 100.0;
+    c.hq = k.hq;
+    c.character = k.character;
+    c.frequency = k.frequency;
+    c.reach = k.reaches[0];
+    ScopedFlushToZero ftz;
+    qor::SignalPath engine;
+    engine.prepare(k.fs, c);
+    dsptest::ScalarReference ref(&padeTanh);
+    ref.prepare(k.fs, c);
+    dsptest::Stereo out(in.size()), expected(in.size());
+    for (std::size_t start = 0; start < in.size(); start += 500) {
+      c.reach = k.reaches[start / 10000];
+      const float* i2[2] = {in.left.data() + start, in.right.data() + start};
+      float* o2[2] = {out.left.data() + start, out.right.data() + start};
+      float* e2[2] = {expected.left.data() + start, expected.right.data() + start};
+      engine.processStereo(i2, o2, 500, c, nullptr);
+      ref.process(i2, e2, 500, c);
+    }
+    EXPECT_EQ(std::memcmp(out.left.data(), expected.left.data(), in.size() * sizeof(float)), 0) << k.name;
+    EXPECT_EQ(std::memcmp(out.right.data(), expected.right.data(), in.size() * sizeof(float)), 0) << k.name;
+  }
+}
+
 TEST(Reach, SilenceStaysExactZerosAtAnyReach) {
   const dsptest::Stereo in(4096);
   for (double r : {0.0, 50.0, 100.0}) {
@@ -89,6 +140,11 @@ TEST(Reach, RealBassLinesGainInThePhoneBandWithoutClippingOrHiss) {
     EXPECT_GE(full.above4kBelowPhone, 30.0) << program;
     EXPECT_LT(reach::line(in, reach::controls(0.0, 100.0, 100.0)).phoneGain, 1.0)
         << program << ": without Reach";
+    // A new instance, at all its defaults, is heard on a phone.
+    const reach::LineResult fresh = reach::line(in, qor::ParamValues{});
+    EXPECT_GE(fresh.phoneGain, 3.0) << program << ": at the defaults";
+    EXPECT_EQ(fresh.clipped, 0u) << program;
+    EXPECT_GE(fresh.above4kBelowPhone, 30.0) << program;
   }
 }
 

@@ -39,6 +39,7 @@ public:
     for (Channel& ch : channels) {
       ch.peakDecay = static_cast<float>(std::exp(-1000.0 / (fg * 10.0)));
       ch.dcCoef = static_cast<float>(std::exp(-2.0 * std::numbers::pi * 5.0 / fg));
+      ch.powerCoef = static_cast<float>(1.0 - std::exp(-1000.0 / (fg * 20.0)));
       const double fl = std::min(0.45 * fs, 200.0), fh = std::min(0.45 * fs, 8000.0);
       ch.speaker[0] = ch.speaker[1] = Section::highPass(fl, fs);
       ch.speaker[2] = ch.speaker[3] = Section::lowPass(fh, fs);
@@ -74,6 +75,13 @@ public:
       ch.peak = ch.prevOut = ch.toneState = 0.0f;
       // The DC blocker starts from what silence shapes to, so silence stays exactly 0.
       ch.prevShaped = shape(0.0f, 0.01f, characterOf(c));
+      // Reach from rest: the note's measures at 0, the third's weights, not gliding.
+      ch.reachNow = ch.reachTarget = reachOf(c);
+      if (ch.reachNow != 0.0f) ch.prevShaped = reached(ch.prevShaped, 0.0f, ch.reachNow);
+      ch.power = ch.slopePower = ch.previous = 0.0f;
+      orderWeights(0.0f, 0.0f, 0.0f, ch.weightFrom);
+      std::fill(std::begin(ch.weightStep), std::end(ch.weightStep), 0.0f);
+      ch.weightPhase = 0;
       for (auto* stage : {&ch.up1, &ch.up2, &ch.down1, &ch.down2})
         stage->past.assign(stage->past.size(), 0.0f);
       ch.sub.fill(0.0f);
@@ -112,7 +120,10 @@ public:
         for (Section* s : {&ch.band[2], &ch.band[3]}) s->take(lowAtFb);
       }
       toneCoef = static_cast<float>(std::exp(-2.0 * std::numbers::pi * std::sqrt(fc * fb) / rate));
+      orderScale =
+          static_cast<float>(2.0 * std::numbers::pi * std::min(300.0, 3.0 * f) / (hq ? 4.0 * rate : rate));
     }
+    for (Channel& ch : channels) ch.reachTarget = reachOf(c);
     amount.target = static_cast<float>(c.amount / 100.0);
     subGain.target = subGainOf(c);
     smallSpeaker.target = c.smallSpeaker > 0.5 ? 1.0f : 0.0f;
@@ -125,6 +136,10 @@ public:
     const float t = static_cast<float>(c.tone / 100.0);
 
     for (std::uint32_t i = 0; i < frames; ++i) {
+      // The engine takes Reach's path for a whole chunk of frames unless Reach is settled
+      // at 0 where the chunk begins.
+      if (i % qor::SignalPath::chunkFrames == 0)
+        for (Channel& ch : channels) ch.reaching = ch.reachNow != 0.0f || ch.reachTarget != 0.0f;
       const float A = amount.step(), sub = subGain.step(), S = smallSpeaker.step(), M = mix.step(),
                   K = deltaFactor.step(), W = monoBass.step();
       dryPosition = (dryPosition + 1) % 37;
@@ -292,6 +307,11 @@ private:
     std::array<Section, 2> xLow, xHigh;
     std::array<Section, 4> band, speaker;
     float dcCoef = 0, prevShaped = 0, prevOut = 0, peak = 0, peakDecay = 0, toneState = 0;
+    // Reach: its glide, the note's power and slope power, the weights' span.
+    bool reaching = false;
+    float reachNow = 0, reachTarget = 0, powerCoef = 0, power = 0, slopePower = 0, previous = 0;
+    float weightFrom[5]{}, weightStep[5]{};
+    std::uint32_t weightPhase = 0;
     Halfband up1, up2, down1, down2;
     std::array<float, 64> sub{};
     std::array<float, 37> dry{};
@@ -336,6 +356,9 @@ private:
   static float characterOf(const qor::ParamValues& c) {
     return std::clamp(static_cast<float>(c.character / 100.0), 0.0f, 1.0f);
   }
+  static float reachOf(const qor::ParamValues& c) {
+    return std::clamp(static_cast<float>(c.reach / 100.0), 0.0f, 1.0f);
+  }
   static float subGainOf(const qor::ParamValues& c) {
     return c.sub <= -60.0 ? 0.0f : static_cast<float>(std::pow(10.0, c.sub / 20.0));
   }
@@ -347,9 +370,66 @@ private:
     return m * (even + character * (odd - even));
   }
 
+  // Reach's weights of the odd orders 3 to 11: the order fT / f = scale / w, with w from
+  // the slope's power over the note's, shared between the two nearest at constant power.
+  static void orderWeights(float power, float slope, float scale, float* w) {
+    const float ratio = power / std::max(slope, power * 1e-8f + 1e-30f);
+    const float k = std::clamp((scale * std::sqrt(ratio) - 1.0f) * 0.5f, 1.0f, 5.0f);
+    float norm = 0.0f;
+    for (int i = 0; i < 5; ++i) {
+      w[i] = std::max(0.0f, 1.0f - std::fabs(k - static_cast<float>(i + 1)));
+      norm += w[i] * w[i];
+    }
+    const float gain = 1.4f / std::sqrt(norm);
+    for (int i = 0; i < 5; ++i) w[i] *= gain;
+  }
+
+  // Reach's shape: Chebyshev polynomials T3 .. T11 of x over its RMS amplitude.
+  static float reachShape(float x, float power, const float* w) {
+    const float scaled = std::max(2.0f * power, 0.01f * 0.01f);
+    const float inverse = 1.0f / std::sqrt(scaled);
+    const float u = std::clamp(x * inverse, -1.0f, 1.0f);
+    float t[12];
+    t[0] = 1.0f;
+    t[1] = u;
+    t[2] = 2.0f * u * u - 1.0f;
+    for (int n = 3; n < 12; ++n) t[n] = 2.0f * u * t[n - 1] - t[n - 2];
+    return (scaled * inverse) * (w[0] * t[3] + w[1] * t[5] + w[2] * t[7] + w[3] * t[9] + w[4] * t[11]);
+  }
+
+  static float reached(float shaped, float reachShaped, float reach) {
+    return reach == 1.0f ? reachShaped : shaped + reach * (reachShaped - shaped);
+  }
+
   float generate(Channel& ch, float x, float character) const {
     ch.peak = std::max(ch.peak * ch.peakDecay, std::fabs(x));
-    const float shaped = shape(x, std::max(0.01f, ch.peak), character);
+    float shaped = shape(x, std::max(0.01f, ch.peak), character);
+    if (ch.reaching) {
+      const float slope = x - ch.previous;
+      ch.previous = x;
+      ch.power = ch.power * (1.0f - ch.powerCoef) + (x * x) * ch.powerCoef;
+      ch.slopePower = ch.slopePower * (1.0f - ch.powerCoef) + (slope * slope) * ch.powerCoef;
+      if (ch.reachNow != ch.reachTarget) {
+        ch.reachNow += (ch.reachTarget - ch.reachNow) * ch.powerCoef;
+        if (std::fabs(ch.reachTarget - ch.reachNow) < 0.0001f) ch.reachNow = ch.reachTarget;
+      }
+      // The weights glide over spans of 64 samples from the order's weights where the
+      // span begins.
+      if (ch.weightPhase == 0) {
+        float to[5];
+        orderWeights(ch.power, ch.slopePower, orderScale, to);
+        for (int k = 0; k < 5; ++k) ch.weightStep[k] = (to[k] - ch.weightFrom[k]) * (1.0f / 64.0f);
+      }
+      ++ch.weightPhase;
+      float w[5];
+      for (int k = 0; k < 5; ++k)
+        w[k] = ch.weightFrom[k] + ch.weightStep[k] * static_cast<float>(ch.weightPhase);
+      if (ch.weightPhase == 64) {
+        std::copy(std::begin(w), std::end(w), ch.weightFrom);
+        ch.weightPhase = 0;
+      }
+      shaped = reached(shaped, reachShape(x, ch.power, w), ch.reachNow);
+    }
     const float out = shaped - ch.prevShaped + ch.dcCoef * ch.prevOut;
     ch.prevShaped = shaped;
     ch.prevOut = out;
@@ -388,6 +468,7 @@ private:
   bool hq = false;
   bool precise = false;  // the sections in double
   float toneCoef = 0.0f;
+  float orderScale = 0.0f;  // Reach's: 2 pi min(300 Hz, 3 f) / fg
   std::array<Channel, 2> channels;
   Glide amount, subGain, smallSpeaker, mix, deltaFactor, monoBass, output, guard;
   std::array<std::array<Form<float>, 2>, 4> kWeighting;  // input L, R, output L, R

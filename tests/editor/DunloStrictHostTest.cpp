@@ -92,10 +92,8 @@ TEST_F(DunloStrictHost, EveryControlKeepsTheHostsGesturesAndValuesInStep) {
   };
   std::vector<Step> steps;
   for (const Knob& k : knobs) {
-    // Down, except Reach, which starts at its minimum.
-    const int to = k.id == qor::reach ? dialY - 22 : dialY + 22;
-    steps.push_back(
-        {std::string(k.name) + " dragged", [=] { drag(k.x, dialY, k.x, to); }, Effect::changes, k.id});
+    steps.push_back({std::string(k.name) + " dragged", [=] { drag(k.x, dialY, k.x, dialY + 22); },
+                     Effect::changes, k.id});
     steps.push_back({std::string(k.name) + " wheeled", [=, this] { input->wheel(k.x, dialY, 2); },
                      Effect::changes, k.id});
     steps.push_back(

@@ -6,6 +6,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/Events.h"
@@ -80,9 +82,9 @@ TEST_F(DunloClap, TheParameters) {
   const char* names[] = {"Frequency",  "Amount",        "Character", "Sub",   "Tone",
                          "HQ",         "Small Speaker", "Mix",       "Delta", "Output",
                          "Clip Guard", "Match",         "Mono Bass", "Reach"};
-  const double ranges[][3] = {{40, 200, 100}, {0, 100, 50}, {0, 100, 20},  {-60, 0, 0}, {-100, 100, 0},
-                              {0, 1, 0},      {0, 1, 0},    {0, 100, 100}, {0, 1, 0},   {-24, 12, 0},
-                              {0, 1, 0},      {0, 1, 0},    {0, 1, 0},     {0, 100, 0}};
+  const double ranges[][3] = {{40, 200, 100}, {0, 100, 50}, {0, 100, 20},  {-60, 0, 0},  {-100, 100, 0},
+                              {0, 1, 0},      {0, 1, 0},    {0, 100, 100}, {0, 1, 0},    {-24, 12, 0},
+                              {0, 1, 0},      {0, 1, 0},    {0, 1, 0},     {0, 100, 100}};
   ASSERT_EQ(dunlo->paramCount(), 14u);
   for (uint32_t i = 0; i < 14; ++i) {
     const auto info = dunlo->paramInfo(i);
@@ -145,25 +147,61 @@ TEST_F(DunloClap, PortsLatencyAndRender) {
   EXPECT_FALSE(dunlo->render()->set(dunlo->plugin(), 7));
 }
 
-// "hq" on: the live latency is 36 at once; the host learns it through one restart.
-TEST_F(DunloClap, HqLatencyReachesTheHostThroughARestart) {
-  ASSERT_TRUE(dunlo->activate(48000));
-  ASSERT_TRUE(dunlo->startProcessing());
-  EXPECT_EQ(dunlo->latencySamples(), 0u);
-  AudioBuffers buffers = AudioBuffers::stereo(64, true);
-  InputEvents in;
-  OutputEvents out;
-  in.paramValue(0, 5, 1.0);
-  dunlo->process(buffers, 64, in, out);
-  in.clear();
-  dunlo->process(buffers, 64, in, out);
-  EXPECT_EQ(host.count("host.request_restart"), 1u);
-  EXPECT_EQ(dunlo->latencySamples(), 0u);
-  dunlo->stopProcessing();
-  dunlo->deactivate();
-  ASSERT_TRUE(dunlo->activate(48000));
-  EXPECT_EQ(dunlo->latencySamples(), 36u);
-  EXPECT_EQ(host.count("latency.changed"), 2u);
+// "hq" on: the live latency is 36 at once; the host learns it through one restart. In HQ
+// Clip Guard adds its true-peak stage's 25: switching it there restarts too, and
+// switching it without HQ changes nothing.
+TEST_F(DunloClap, LatencyChangesReachTheHostThroughARestart) {
+  constexpr clap_id hq = 5, clipGuard = 10;
+  using Values = std::vector<std::pair<clap_id, double>>;
+  const struct {
+    const char* name;
+    Values before, change;
+    uint32_t from, to;
+  } cases[] = {
+      {"hq on", {}, {{hq, 1.0}}, 0, 36},
+      {"hq and clip guard on", {}, {{hq, 1.0}, {clipGuard, 1.0}}, 0, 61},
+      {"clip guard on in hq", {{hq, 1.0}}, {{clipGuard, 1.0}}, 36, 61},
+      {"clip guard off in hq", {{hq, 1.0}, {clipGuard, 1.0}}, {{clipGuard, 0.0}}, 61, 36},
+      {"hq off with clip guard on", {{hq, 1.0}, {clipGuard, 1.0}}, {{hq, 0.0}}, 61, 0},
+      {"clip guard on without hq", {}, {{clipGuard, 1.0}}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    dunlo = PluginInstance::create(*module, host.clapHost(), error);
+    ASSERT_NE(dunlo, nullptr) << error;
+    AudioBuffers buffers = AudioBuffers::stereo(64, true);
+    OutputEvents out;
+    // Sends the values in one block and processes another.
+    const auto send = [&](const Values& values) {
+      InputEvents in;
+      for (const auto& [id, value] : values) in.paramValue(0, id, value);
+      dunlo->process(buffers, 64, in, out);
+      in.clear();
+      dunlo->process(buffers, 64, in, out);
+    };
+    const auto restart = [&] {
+      dunlo->stopProcessing();
+      dunlo->deactivate();
+      ASSERT_TRUE(dunlo->activate(48000));
+      ASSERT_TRUE(dunlo->startProcessing());
+    };
+    ASSERT_TRUE(dunlo->activate(48000));
+    ASSERT_TRUE(dunlo->startProcessing());
+    send(c.before);
+    restart();
+    EXPECT_EQ(dunlo->latencySamples(), c.from);
+    const size_t restarts = host.count("host.request_restart");
+    send(c.change);
+    EXPECT_EQ(host.count("host.request_restart") - restarts, c.from != c.to ? 1u : 0u);
+    EXPECT_EQ(dunlo->latencySamples(), c.from);  // until the restart
+    const size_t told = host.count("latency.changed");
+    restart();
+    EXPECT_EQ(dunlo->latencySamples(), c.to);
+    EXPECT_EQ(host.count("latency.changed") - told, 1u);  // once per activation
+    dunlo->stopProcessing();
+    dunlo->deactivate();
+  }
 }
 
 // Block sizes from 1 to 16384 and rates from 1 kHz to 768 kHz with random parameter

@@ -98,10 +98,12 @@ Audio readAudio(const fs::path& path) {
   return a;
 }
 
+// A bass at about -9 dBFS: at the defaults Reach lifts its 55 Hz harmonics to the note's
+// level, and from about -5 dBFS up that clips.
 double bass(int channel, int i, int rate) {
   const double t = static_cast<double>(i) / rate;
-  return (channel == 0 ? 0.5 : 0.45) * std::sin(2 * std::numbers::pi * 55 * t) +
-         0.1 * std::sin(2 * std::numbers::pi * 440 * t);
+  return (channel == 0 ? 0.3 : 0.27) * std::sin(2 * std::numbers::pi * 55 * t) +
+         0.06 * std::sin(2 * std::numbers::pi * 440 * t);
 }
 double loud(int, int i, int rate) {
   return 0.99 * std::sin(2 * std::numbers::pi * 60 * static_cast<double>(i) / rate);

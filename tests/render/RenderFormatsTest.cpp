@@ -49,9 +49,10 @@ protected:
     return kit::test::runTool(command, dir);
   }
 
-  // A bass line of frames, in format at rate; amplitude 0.5 unless loud.
+  // A bass line of frames, in format at rate; amplitude 0.3 (which the defaults, Reach
+  // 100 with it, leave below full scale) unless loud.
   fs::path writeInput(const std::string& name, int format, int channels, int rate, int frames,
-                      double amplitude = 0.5) const {
+                      double amplitude = 0.3) const {
     const fs::path path = dir / name;
     SF_INFO info{};
     info.format = format;
@@ -351,7 +352,7 @@ TEST_F(RenderFormats, ClippingSaysByHowMuchAndWhatToLowerAndStrictFailsTheFile) 
   std::snprintf(over, sizeof over, "the peak went %.1f dB over full scale", peak);
   EXPECT_NE(r.err.find(over), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("turn on clip_guard (--set clip_guard=on), or lower output (now 0.0 dB), amount (now "
-                       "100 %) or sub (now 0.0 dB)"),
+                       "100 %), reach (now 100 %) or sub (now 0.0 dB)"),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("--float"), std::string::npos) << r.err;
@@ -362,9 +363,10 @@ TEST_F(RenderFormats, ClippingSaysByHowMuchAndWhatToLowerAndStrictFailsTheFile) 
   EXPECT_NE(strict.err.find("samples clipped (--strict), so it was not written"), std::string::npos)
       << strict.err;
   EXPECT_EQ(slurp(dir / "kept.wav"), "old");
-  // What the advice says works: Clip Guard alone, or Output, or Amount and Sub, and
-  // nothing clips, strict or not; the summary's peak is the one after the guard.
-  for (const char* fix : {"clip_guard=on", "output=-3 dB"}) {
+  // What the advice says works: Clip Guard alone, or Output, or Amount, Reach and Sub,
+  // and nothing clips, strict or not; the summary's peak is the one after the guard.
+  // Reach 100 lifts this 60 Hz note's harmonics to its level: the peak goes 8.2 dB over.
+  for (const char* fix : {"clip_guard=on", "output=-9 dB"}) {
     const ToolRun fixed =
         run({in.string(), (dir / "kept.wav").string(), "--set", "amount=100", "--set", fix, "--strict"});
     EXPECT_EQ(fixed.exitCode, 0) << fix << ": " << fixed.err;
@@ -380,8 +382,8 @@ TEST_F(RenderFormats, ClippingSaysByHowMuchAndWhatToLowerAndStrictFailsTheFile) 
             1)
       << guarded.out;
   EXPECT_LE(guardedPeak, -0.3) << guarded.out;
-  const ToolRun lowered =
-      run({in.string(), (dir / "kept.wav").string(), "--set", "amount=60", "--set", "sub=-3", "--strict"});
+  const ToolRun lowered = run({in.string(), (dir / "kept.wav").string(), "--set", "amount=60", "--set",
+                               "sub=-3", "--set", "reach=0", "--strict"});
   EXPECT_EQ(lowered.exitCode, 0) << lowered.err;
   EXPECT_NE(lowered.out.find(" 0 samples clipped"), std::string::npos) << lowered.out;
   // Floats keep the peaks: nothing to clip.

@@ -270,10 +270,12 @@ TEST_F(RenderPicture, ALowNoteStandsApartFromItsHarmonicsAndTheAddedAreDrawnOnly
     EXPECT_NEAR(levelAt(input, axes, 60), -6.5, 2) << rate;
     EXPECT_LT(levelAt(input, axes, 30), levelAt(input, axes, 60) - 40) << rate;
     EXPECT_LT(levelAt(input, axes, 120), -70) << rate;
-    // Peaks at the harmonics, dips between them.
-    for (const double h : {120.0, 180.0, 240.0}) {
-      EXPECT_GT(levelAt(added, axes, h), -50) << rate << " at " << h;
+    // Peaks at the harmonics, dips between them. At the defaults Reach makes the odd ones
+    // around 300 Hz (the 5th the strongest, about -8 dB) and no even ones.
+    for (const double h : {180.0, 300.0, 420.0}) {
+      EXPECT_GT(levelAt(added, axes, h), -40) << rate << " at " << h;
       EXPECT_LT(levelAt(added, axes, h + 30), levelAt(added, axes, h) - 20) << rate << " at " << h + 30;
+      EXPECT_LT(levelAt(added, axes, h - 60), levelAt(added, axes, h) - 20) << rate << " at " << h - 60;
     }
     // Nothing is added far below the note, so nothing is drawn there.
     for (const Point& p : added) EXPECT_GT(p.x, axes.x(40)) << rate << ": " << axes.level(p.y) << " dB";

@@ -136,13 +136,17 @@ TEST(DunloSignalPath, ValueEventsTakeEffectAtTheirFrameGlidingOrAtOnce) {
       {"frequency", qor::frequency, 180.0, false},
       {"character", qor::character, 100.0, false},
       {"tone", qor::tone, 100.0, false},
+      {"reach", qor::reach, 100.0, true},
   };
+  // From Reach 0: at Reach 100 Reach's shape replaces Character's, which is then not heard.
   Dunlo plain;
+  plain.set({{qor::reach, 0.0}});
   ASSERT_TRUE(plain.activate(48000.0));
   const Stereo ref = plain.run(in, 1024);
   for (const Case& c : cases) {
     Dunlo withEvent, changedFromStart;
-    changedFromStart.set({{c.id, c.value}});
+    withEvent.set({{qor::reach, 0.0}});
+    changedFromStart.set({{qor::reach, 0.0}, {c.id, c.value}});
     ASSERT_TRUE(withEvent.activate(48000.0) && changedFromStart.activate(48000.0));
     const Stereo out = withEvent.run(in, 1024, {{k, c.id, c.value}});
     const Stereo target = changedFromStart.run(in, 1024);
@@ -403,8 +407,9 @@ TEST(DunloSignalPath, TheModuleRunsTheBuildTheProcessorAndKitSimdChoose) {
   EXPECT_STREQ(dunlo.object().instructionSet(), sse ? "sse" : "avx2");
 }
 
-// A state saved before Output, Clip Guard, Match and Mono Bass existed loads them off,
-// whatever they were, and sounds to the bit as the engine without them.
+// A state saved before Output, Clip Guard, Match, Mono Bass and Reach existed loads them
+// off (Reach at 0, where a new instance has 100), whatever they were, and sounds to the
+// bit as the engine without them.
 TEST(DunloSignalPath, AStateWithoutTheNewKeysLoadsThemOffAndSoundsAsBefore) {
   const std::string old =
       "kit-state 1\nfrequency=80\namount=100\ncharacter=80\nsub=-3\ntone=20\nhq=0\nsmall_speaker=0\nmix=90\n"

@@ -203,20 +203,24 @@ TEST(DunloTracks, LayoutsChangeOnlyWhileInactiveAndOnlyToOnesOffered) {
 
 // Loud low notes, then silence: the output reaches exact zeros within the reported tail,
 // the instance then sleeps with constant outputs, and the first sound after it plays as
-// from a fresh instance.
+// from a fresh instance (also with Clip Guard's true-peak stage in HQ, at +12 dB).
 TEST(DunloTracks, SilencePastTheTailSleepsAndSoundWakesItCleanly) {
   struct Case {
-    double rate, frequency, hq, character;
+    double rate, frequency, hq, character, clipGuard = 0.0, output = 0.0;
   } cases[] = {{48000.0, 40.0, 0.0, 0.0},
                {48000.0, 40.0, 1.0, 100.0},
                {44100.0, 200.0, 1.0, 0.0},
-               {96000.0, 40.0, 0.0, 100.0}};
+               {96000.0, 40.0, 0.0, 100.0},
+               {48000.0, 40.0, 1.0, 100.0, 1.0, 12.0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rate << " Hz, Frequency " << c.frequency << ", HQ " << c.hq);
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, Frequency " << c.frequency << ", HQ " << c.hq
+                                    << ", Clip Guard " << c.clipGuard);
     Instance dunlo;
     for (auto [id, v] : {std::pair{qor::frequency, c.frequency},
                          {qor::hq, c.hq},
                          {qor::character, c.character},
+                         {qor::clipGuard, c.clipGuard},
+                         {qor::output, c.output},
                          {qor::amount, 100.0}})
       dunlo.set(id, v);
     ASSERT_TRUE(dunlo.start(c.rate));
@@ -259,6 +263,8 @@ TEST(DunloTracks, SilencePastTheTailSleepsAndSoundWakesItCleanly) {
     for (auto [id, v] : {std::pair{qor::frequency, c.frequency},
                          {qor::hq, c.hq},
                          {qor::character, c.character},
+                         {qor::clipGuard, c.clipGuard},
+                         {qor::output, c.output},
                          {qor::amount, 100.0}})
       fresh.set(id, v);
     ASSERT_TRUE(fresh.start(c.rate));

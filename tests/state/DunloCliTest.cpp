@@ -81,14 +81,14 @@ TEST_F(DunloCli, StatePrintsWhatThePluginSavesAfterStatePresetAndValues) {
   ASSERT_EQ(values.exitCode, 0) << values.err;
   EXPECT_EQ(values.out.substr(0, values.out.find("ui.zoom")),
             "kit-state 1\nfrequency=100\namount=50\ncharacter=20\nsub=-6\ntone=-20\nhq=1\n"
-            "small_speaker=0\nmix=100\ndelta=0\noutput=-3\nclip_guard=1\nmatch=0\nmono_bass=0\nreach=0\n");
+            "small_speaker=0\nmix=100\ndelta=0\noutput=-3\nclip_guard=1\nmatch=0\nmono_bass=0\nreach=100\n");
 
   // The state first, then the preset: the preset's values win, the rest of the state stays.
   writeFile(temp.path() / "project.txt", "kit-state 1\nfrequency=60\nhq=1\nui.zoom=2\n");
   const ToolRun both = dunlo("state --state " + quoted((temp.path() / "project.txt").string()) +
                              " --preset 'Phone Rescue' amount=10");
   ASSERT_EQ(both.exitCode, 0) << both.err;
-  for (const char* line : {"\nfrequency=140\n", "\namount=10\n", "\nhq=1\n", "\nui.zoom=2\n",
+  for (const char* line : {"\nfrequency=140\n", "\namount=10\n", "\nhq=1\n", "\nreach=100\n", "\nui.zoom=2\n",
                            "\ntext.kit.preset=Phone Rescue\n"})
     EXPECT_NE(both.out.find(line), std::string::npos) << line << " in\n" << both.out;
 
@@ -182,7 +182,7 @@ TEST_F(DunloCli, StateTakesKeysInAnySpellingAndSaysWhenAValueIsClamped) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, run.out.find("ui.zoom")),
             "kit-state 1\nfrequency=200\namount=50\ncharacter=20\nsub=-60\ntone=0\nhq=1\n"
-            "small_speaker=1\nmix=100\ndelta=0\noutput=0\nclip_guard=1\nmatch=1\nmono_bass=1\nreach=0\n");
+            "small_speaker=1\nmix=100\ndelta=0\noutput=0\nclip_guard=1\nmatch=1\nmono_bass=1\nreach=100\n");
   EXPECT_EQ(run.err,
             "dunlo state: frequency=300 Hz is above 200 Hz; using 200 Hz\n"
             "dunlo state: sub=-70 dB is below -60 dB (-inf dB); using -60 dB (-inf dB)\n");

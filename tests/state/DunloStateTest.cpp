@@ -64,6 +64,23 @@ TEST(DunloState, SavedBytesMatchTheGoldenFilesAndSurviveLoadAndSave) {
   }
 }
 
+// A new instance starts at Reach 100, but a state without the key (every state saved
+// before Reach existed) loads it at 0, and with it the values it was saved with.
+TEST(DunloState, GoldenStatesWithoutReachLoadItAtZero) {
+  for (const GoldenCase& c : kGoldenCases) {
+    const std::string golden = readGolden(c.file);
+    const size_t at = golden.find("\nreach=");
+    ASSERT_NE(at, std::string::npos) << c.file;
+    const size_t end = golden.find('\n', at + 1);
+    const std::string before = golden.substr(0, at) + golden.substr(end);
+    DunloInstance plugin;
+    ASSERT_EQ(plugin->paramValue(13), 100.0);
+    ASSERT_TRUE(plugin.load(before)) << c.file;
+    EXPECT_EQ(plugin->paramValue(13), 0.0) << c.file;
+    EXPECT_EQ(plugin.save(), golden.substr(0, at) + "\nreach=0" + golden.substr(end)) << c.file;
+  }
+}
+
 TEST(DunloState, StreamsOfAFewBytesPerCallMoveEveryByte) {
   const std::string golden = readGolden("b-playing.txt");
   for (uint64_t piece = 1; piece <= 7; ++piece) {

@@ -403,6 +403,30 @@ TEST_F(Vst3Rig, LatencyIsTheOneTheInstanceWillHave) {
   EXPECT_EQ(processor.getLatencySamples(), 0u);
 }
 
+// In HQ Clip Guard adds its true-peak stage's delay: switched by automation, each change
+// reaches the host in one restart that carries the latency the instance will have.
+TEST_F(Vst3Rig, ClipGuardInHqChangesTheLatencyThroughARestart) {
+  handler.reactivate = [this] { instance->reactivate(); };
+  ASSERT_EQ(instance->loadState(hqOnState(module->modulePath())), kResultOk);
+  ASSERT_TRUE(instance->start(48000.0, 64));
+  IAudioProcessor& processor = *instance->processor();
+  EXPECT_EQ(processor.getLatencySamples(), 36u);
+  for (double guard : {1.0, 0.0}) {
+    SCOPED_TRACE(guard);
+    handler.calls.clear();
+    handler.latencies.clear();
+    ParameterChanges toggle;
+    toggle.add(qor::clipGuard, 0, guard);
+    instance->process(64, &toggle);
+    instance->process(64);
+    mainThreadTimers(context);
+    EXPECT_EQ(handler.restarts(kLatencyChanged), 1u);
+    const uint32 latency = guard > 0.5 ? 61 : 36;
+    EXPECT_EQ(handler.latencies, (std::vector<uint32>{latency, latency}));
+    EXPECT_EQ(processor.getLatencySamples(), latency);
+  }
+}
+
 // No run loop on the host context and no editor: an "hq" change by automation reaches the
 // host with the next main-thread call it makes into the plug-in, once that call returns.
 TEST_F(Vst3Rig, AutomatedHqReachesAHostWithoutRunLoop) {

@@ -35,9 +35,11 @@ DemoBassLine makeDemoBassLine() {
     const double beatTime = std::fmod(t, 2.0 * eighth);
     const double kickHz = 45.0 + 55.0 * std::exp(-40.0 * beatTime);
     const double kick =
-        0.22 * std::exp(-12.0 * beatTime) * std::sin(2.0 * std::numbers::pi * kickHz * beatTime);
+        0.15 * std::exp(-12.0 * beatTime) * std::sin(2.0 * std::numbers::pi * kickHz * beatTime);
     const double fade = std::min(1.0, (seconds - t) * 20.0);
-    const double bass = 0.45 * tone * envelope * fade;
+    // Peaks at about -7 dBFS: Phone Rescue lifts the low notes' harmonics to their level,
+    // and the line must come out unclipped.
+    const double bass = 0.3 * tone * envelope * fade;
     demo.interleaved[2 * i] = static_cast<float>(bass + kick * fade);
     demo.interleaved[2 * i + 1] = static_cast<float>(0.96 * bass + kick * fade);
   }

@@ -196,11 +196,12 @@ void describeSettings(Job& job, const host::PluginInstance& plugin) {
 }
 
 // The controls that lower the output's peak, with their values now: an output level
-// where the plug-in has one, else the harmonics' Amount and the real lows' Sub (the
-// measured ones; Character moves the peak either way).
+// where the plug-in has one, then the harmonics' Amount and Reach (which raises the
+// lowest notes' harmonics to the note's level) and the real lows' Sub (the measured
+// ones; Character moves the peak either way).
 std::string loweringAdvice(const host::PluginInstance& plugin) {
   std::vector<std::string> controls;
-  for (const char* wanted : {"output", "amount", "sub"}) {
+  for (const char* wanted : {"output", "amount", "reach", "sub"}) {
     for (const ParamKey& key : parameterKeys(plugin)) {
       if (key.key != wanted) continue;
       const auto value = plugin.paramValue(key.info.id);
