@@ -299,16 +299,10 @@ private:
     const bool gaining = matching || outputGain.current != 1.0f || outputGain.target != 1.0f;
     const bool guarding = guardFade.current != 0.0f || guardFade.target != 0.0f;
     F4* const speaker = bands;
-    if (matching) {
+    if (matching)
       matchAndSpeak(h, speaker, loudness, frames, settleFrame, guarding);
-    } else {
-      if (gaining || guarding) gainAndGuard(h, nullptr, frames, gaining, guarding);
-      if (truePeakActive) truePeak.run(h, frames, guardFade.target);
-      if (precise)
-        preciseSmallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
-      else
-        smallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
-    }
+    else
+      gainGuardAndSpeak(h, speaker, frames, settleFrame, gaining, guarding);
     for (std::uint32_t i = 0; i < frames; ++i) {
       const F4 o = h[i] + (speaker[i] - h[i]) * S[i];
       out[0][i] = o[0];
@@ -344,6 +338,17 @@ private:
     }
   }
 
+  // Step 5 without Match: Output, Clip Guard and Small Speaker (into speaker).
+  void gainGuardAndSpeak(F4* h, F4* speaker, std::uint32_t frames, std::uint32_t settleFrame, bool gaining,
+                         bool guarding) {
+    if (gaining || guarding) gainAndGuard(h, nullptr, frames, gaining, guarding);
+    if (truePeakActive) truePeak.run(h, frames, guardFade.target);
+    if (precise)
+      preciseSmallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+    else
+      smallSpeaker.run(h, speaker, frames, settleFrame, kSettleFloor);
+  }
+
   // Step 5 while Match measures: Match's gain, Output, Clip Guard and Small Speaker
   // (into speaker) in pieces that end at Match's grid points.
   void matchAndSpeak(F4* h, F4* speaker, const F4* loudness, std::uint32_t frames, std::uint32_t settleFrame,
@@ -370,11 +375,22 @@ private:
                          });
       }
       if ((matchPhase += n) == matchSegment) endMatchSegment();
+      // Off and back at 1 at a grid point: the measure rests there, wherever the host's
+      // blocks end, and the rest of the chunk runs as without Match (its gain is 1).
+      if (!matchOn && matchPhase == 0 && matchFrom == 1.0f && matchTo == 1.0f) {
+        restMatch();
+        if (to < frames) {
+          const bool gaining = outputGain.current != 1.0f || outputGain.target != 1.0f;
+          const std::uint32_t settle =
+              settleFrame >= to && settleFrame < frames ? settleFrame - to : chunkFrames;
+          gainGuardAndSpeak(h + to, speaker + to, frames - to, settle, gaining, guarding);
+        }
+        return;
+      }
     }
     kShelf = shelf;
     kHighPass = highPass;
     matchNow = gain[frames - 1];
-    if (!matchOn && matchPhase == 0 && matchFrom == 1.0f && matchTo == 1.0f) restMatch();
   }
 
   // Output's gain (times Match's, unless gain is null) and Clip Guard in one pass,

@@ -438,3 +438,30 @@ TEST_F(OutputStageTest, AnyBlockSplitGivesTheSameBitsWithEveryStageOn) {
       EXPECT_TRUE(sameBits(freshRender(in, c, block), whole)) << block;
   }
 }
+
+// Match off, then on again at the same frames: the measure rests at the first grid point
+// where its gain is back at 1, whatever the host's blocks, so every split gives the same
+// bits afterwards too.
+TEST_F(OutputStageTest, MatchTurnedOffAndOnAgainGivesTheSameBitsForAnyBlockSplit) {
+  const Stereo in = scaled(dsptest::bassRich(kFs, 8 * 48000), 1.5f);
+  auto renderToggled = [&](std::size_t block) {
+    ParamValues c;
+    c.amount = 90.0;
+    SignalPath e;
+    e.prepare(kFs, c);
+    Stereo out(in.size());
+    constexpr std::size_t offAt = 48000, onAgainAt = 4 * 48000;
+    for (std::size_t start = 0; start < in.size();) {
+      c.match = start < offAt || start >= onAgainAt ? 1.0 : 0.0;
+      const std::size_t edge = start < offAt ? offAt : start < onAgainAt ? onAgainAt : in.size();
+      const auto n = static_cast<std::uint32_t>(std::min(block, edge - start));
+      const float* i[2] = {in.left.data() + start, in.right.data() + start};
+      float* o[2] = {out.left.data() + start, out.right.data() + start};
+      e.processStereo(i, o, n, c, nullptr);
+      start += n;
+    }
+    return out;
+  };
+  const Stereo whole = renderToggled(1u << 20);
+  for (std::size_t block : {100u, 37u, 512u}) EXPECT_TRUE(sameBits(renderToggled(block), whole)) << block;
+}
