@@ -72,6 +72,16 @@ inline F8 join(D4 low, D4 high) {
                                  3, 4, 5, 6, 7);
 }
 
+// Four floats as four doubles. GCC converts the vector in halves and joins them; the AVX
+// instruction does it at once, with the same value in every lane.
+inline D4 toDoubles(F4 v) {
+#ifdef __AVX__
+  return __builtin_ia32_cvtps2pd256(v);
+#else
+  return __builtin_convertvector(v, D4);
+#endif
+}
+
 // Whether this build has 256-bit registers (the AVX2 build), and WideF, the widest
 // vector of floats its registers hold. Without them a vector of eight floats or four
 // doubles would be split into pieces through memory, so the wider forms are left out.

@@ -159,11 +159,15 @@ private:
     else
       return __builtin_convertvector(2.0f * __builtin_convertvector(s, F2), D2);
   }
-  static P roundTrip(P s) requires(sizeof(P) != sizeof(W)) {
-    return __builtin_convertvector(__builtin_convertvector(s, PF), P);
-  }
+  static P roundTrip(P s) requires(sizeof(P) != sizeof(W)) { return widened(__builtin_convertvector(s, PF)); }
   static P doubled(P s) requires(sizeof(P) != sizeof(W)) {
-    return __builtin_convertvector(2.0f * __builtin_convertvector(s, PF), P);
+    return widened(2.0f * __builtin_convertvector(s, PF));
+  }
+  static P widened(PF f) {
+    if constexpr (sizeof(P) == sizeof(D4))
+      return toDoubles(f);
+    else
+      return __builtin_convertvector(f, P);
   }
 
   // Stores one output's value at at[0], or two outputs' at at[0] and at[stride].
