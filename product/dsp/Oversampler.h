@@ -75,7 +75,16 @@ public:
 
     // down1: the output after each even 4x sample, m = 0 .. 2n - 1, the even m into wEven
     // and the odd ones into wOdd.
-    for (std::uint32_t m = 0; m < 2 * n; ++m) {
+    std::uint32_t m = 0;
+    if constexpr (kWideRegisters && sizeof(V) == sizeof(F4)) {  // two samples per conversion
+      for (; m < 2 * n; m += 2) {
+        const D4 e = toDoubles(__builtin_shufflevector(r[2 * m], r[2 * m + 2], 0, 1, 4, 5));
+        const D4 o = toDoubles(__builtin_shufflevector(r[2 * m + 1], r[2 * m + 3], 0, 1, 4, 5));
+        __builtin_memcpy(gEven + gHistory + m, &e, sizeof e);
+        __builtin_memcpy(gOdd + gHistory + m, &o, sizeof o);
+      }
+    }
+    for (; m < 2 * n; ++m) {
       gEven[gHistory + m] = widen(r[2 * m]);
       gOdd[gHistory + m] = widen(r[2 * m + 1]);
     }
