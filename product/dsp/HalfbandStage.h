@@ -69,11 +69,9 @@ struct HalfbandFir {
 
   static void run(const double* taps, const W* const (&seq)[2], std::uint32_t n, auto&& emit) {
     std::uint32_t p = 0;
-    Part splat[T];  // each tap in every lane, read from memory with its product
-    for (std::size_t t = 0; t < T; ++t) splat[t] = Part{} + taps[t];
     for (; p + block <= n; p += block) {
       Part sum[parts]{};
-      every(splat, seq[0] + p, seq[1] + p, sum, std::make_index_sequence<T>{});
+      every(taps, seq[0] + p, seq[1] + p, sum, std::make_index_sequence<T>{});
       for (std::uint32_t k = 0; k < parts; ++k) emit(p + k * perPart, sum[k]);
     }
     for (; p < n; ++p) {
@@ -85,11 +83,11 @@ struct HalfbandFir {
 
 private:
   template <std::size_t... t>
-  static void every(const Part* taps, const W* first, const W* second, Part (&sum)[parts],
+  static void every(const double* taps, const W* first, const W* second, Part (&sum)[parts],
                     std::index_sequence<t...>) {
     (tap(taps[t], (plan.at[t].from == 0 ? first : second) - plan.at[t].lag, sum), ...);
   }
-  static void tap(Part c, const W* x, Part (&sum)[parts]) {
+  static void tap(double c, const W* x, Part (&sum)[parts]) {
     for (std::uint32_t k = 0; k < parts; ++k) {
       Part v;  // unaligned load of two samples, or one
       if constexpr (perPart == 1)

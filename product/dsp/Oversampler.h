@@ -55,7 +55,13 @@ public:
   // restores it.
   template <class Shape>
   void process(const V* in, V* out, std::uint32_t n, Shape&& shape) {
-    for (std::uint32_t i = 0; i < n; ++i) x[xHistory + i] = widen(in[i]);
+    std::uint32_t i = 0;
+    if constexpr (kWideRegisters && sizeof(V) == sizeof(F4))  // two samples per conversion
+      for (; i + 2 <= n; i += 2) {
+        const D4 d = toDoubles(__builtin_shufflevector(in[i], in[i + 1], 0, 1, 4, 5));
+        __builtin_memcpy(x + xHistory + i, &d, sizeof d);
+      }
+    for (; i < n; ++i) x[xHistory + i] = widen(in[i]);
 
     // up1: u[2i] from the centre tap alone, u[2i + 1] from the odd taps.
     const W* const xs[2] = {x + xHistory, x + xHistory};
