@@ -51,10 +51,9 @@ inline F4 pair(float left, float right) { return F4{left, right, 0.0f, 0.0f}; }
 inline double widen(float v) { return v; }
 inline D2 widen(F4 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1), D2); }
 inline float narrow(double v) { return static_cast<float>(v); }
-inline F4 narrow(D2 v) {
-  const F2 f = __builtin_convertvector(v, F2);
-  return __builtin_shufflevector(f, F2{0.0f, 0.0f}, 0, 1, 2, 3);
-}
+// The instruction clears lanes 2 and 3 itself; the generic conversion and shuffle cost a
+// move more.
+inline F4 narrow(D2 v) { return __builtin_ia32_cvtpd2ps(v); }
 template <class V>
 using Wide = decltype(widen(V{}));
 

@@ -162,18 +162,8 @@ private:
 
   // One output's sum, or two consecutive outputs' (P), rounded to float and back, and
   // the same doubled in float (the interpolators' gain): lane by lane as on one sum.
-  static W roundTrip(W s) {
-    if constexpr (sizeof(W) == sizeof(double))
-      return static_cast<float>(s);
-    else
-      return __builtin_convertvector(__builtin_convertvector(s, F2), D2);
-  }
-  static W doubled(W s) {
-    if constexpr (sizeof(W) == sizeof(double))
-      return 2.0f * static_cast<float>(s);
-    else
-      return __builtin_convertvector(2.0f * __builtin_convertvector(s, F2), D2);
-  }
+  static W roundTrip(W s) { return widen(narrow(s)); }
+  static W doubled(W s) { return widen(2.0f * narrow(s)); }
   static P roundTrip(P s) requires(sizeof(P) != sizeof(W)) { return widened(__builtin_convertvector(s, PF)); }
   static P doubled(P s) requires(sizeof(P) != sizeof(W)) {
     return widened(2.0f * __builtin_convertvector(s, PF));
