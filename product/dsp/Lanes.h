@@ -60,17 +60,6 @@ using Wide = decltype(widen(V{}));
 // Every lane of a vector in double, as two halves, and back.
 inline D2 lowHalf(F4 v) { return widen(v); }
 inline D2 highHalf(F4 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 2, 3), D2); }
-inline F4 join(D2 low, D2 high) {
-  return __builtin_shufflevector(__builtin_convertvector(low, F2), __builtin_convertvector(high, F2), 0, 1, 2,
-                                 3);
-}
-inline D4 lowHalf(F8 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), D4); }
-inline D4 highHalf(F8 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), D4); }
-inline F8 join(D4 low, D4 high) {
-  return __builtin_shufflevector(__builtin_convertvector(low, F4), __builtin_convertvector(high, F4), 0, 1, 2,
-                                 3, 4, 5, 6, 7);
-}
-
 // Four floats as four doubles. GCC converts the vector in halves and joins them; the AVX
 // instruction does it at once, with the same value in every lane.
 inline D4 toDoubles(F4 v) {
@@ -79,6 +68,13 @@ inline D4 toDoubles(F4 v) {
 #else
   return __builtin_convertvector(v, D4);
 #endif
+}
+inline D4 lowHalf(F8 v) { return toDoubles(__builtin_shufflevector(v, v, 0, 1, 2, 3)); }
+inline D4 highHalf(F8 v) { return toDoubles(__builtin_shufflevector(v, v, 4, 5, 6, 7)); }
+inline F4 join(D2 low, D2 high) { return __builtin_shufflevector(narrow(low), narrow(high), 0, 1, 4, 5); }
+inline F8 join(D4 low, D4 high) {
+  return __builtin_shufflevector(__builtin_convertvector(low, F4), __builtin_convertvector(high, F4), 0, 1, 2,
+                                 3, 4, 5, 6, 7);
 }
 
 // Whether this build has 256-bit registers (the AVX2 build), and WideF, the widest
