@@ -51,22 +51,27 @@ inline F4 pair(float left, float right) { return F4{left, right, 0.0f, 0.0f}; }
 inline double widen(float v) { return v; }
 inline D2 widen(F4 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1), D2); }
 inline float narrow(double v) { return static_cast<float>(v); }
-inline F4 narrow(D2 v) {
-  const F2 f = __builtin_convertvector(v, F2);
-  return __builtin_shufflevector(f, F2{0.0f, 0.0f}, 0, 1, 2, 3);
-}
+// The instruction clears lanes 2 and 3 itself; the generic conversion and shuffle cost a
+// move more.
+inline F4 narrow(D2 v) { return __builtin_ia32_cvtpd2ps(v); }
 template <class V>
 using Wide = decltype(widen(V{}));
 
 // Every lane of a vector in double, as two halves, and back.
 inline D2 lowHalf(F4 v) { return widen(v); }
 inline D2 highHalf(F4 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 2, 3), D2); }
-inline F4 join(D2 low, D2 high) {
-  return __builtin_shufflevector(__builtin_convertvector(low, F2), __builtin_convertvector(high, F2), 0, 1, 2,
-                                 3);
+// Four floats as four doubles. GCC converts the vector in halves and joins them; the AVX
+// instruction does it at once, with the same value in every lane.
+inline D4 toDoubles(F4 v) {
+#ifdef __AVX__
+  return __builtin_ia32_cvtps2pd256(v);
+#else
+  return __builtin_convertvector(v, D4);
+#endif
 }
-inline D4 lowHalf(F8 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3), D4); }
-inline D4 highHalf(F8 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 4, 5, 6, 7), D4); }
+inline D4 lowHalf(F8 v) { return toDoubles(__builtin_shufflevector(v, v, 0, 1, 2, 3)); }
+inline D4 highHalf(F8 v) { return toDoubles(__builtin_shufflevector(v, v, 4, 5, 6, 7)); }
+inline F4 join(D2 low, D2 high) { return __builtin_shufflevector(narrow(low), narrow(high), 0, 1, 4, 5); }
 inline F8 join(D4 low, D4 high) {
   return __builtin_shufflevector(__builtin_convertvector(low, F4), __builtin_convertvector(high, F4), 0, 1, 2,
                                  3, 4, 5, 6, 7);

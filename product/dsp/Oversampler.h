@@ -29,8 +29,15 @@ public:
   static constexpr std::uint32_t maxBlock = 256;
 
   Oversampler() {
+    double c65[65], c17[17];
     designHalfband(c65, 65);
     designHalfband(c17, 17);
+    centre65[0] = c65[32];
+    centre17[0] = c17[8];
+    for (std::size_t t = 0; t < 32; ++t) odd65[t] = c65[2 * t + 1];
+    for (std::size_t t = 0; t < 8; ++t) odd17[t] = c17[2 * t + 1];
+    decimatorCoefficients(c65, 65, down65);
+    decimatorCoefficients(c17, 17, down17);
   }
 
   void clear() {
@@ -48,34 +55,61 @@ public:
   // restores it.
   template <class Shape>
   void process(const V* in, V* out, std::uint32_t n, Shape&& shape) {
-    for (std::uint32_t i = 0; i < n; ++i) x[xHistory + i] = widen(in[i]);
+    std::uint32_t i = 0;
+    if constexpr (kWideRegisters && sizeof(V) == sizeof(F4))  // two samples per conversion
+      for (; i + 2 <= n; i += 2) {
+        const D4 d = toDoubles(__builtin_shufflevector(in[i], in[i + 1], 0, 1, 4, 5));
+        __builtin_memcpy(x + xHistory + i, &d, sizeof d);
+      }
+    for (; i < n; ++i) x[xHistory + i] = widen(in[i]);
 
     // up1: u[2i] from the centre tap alone, u[2i + 1] from the odd taps.
-    HalfbandFir<W, 1>::run({c65[32]}, {x + xHistory - 16}, n,
-                           [&](std::uint32_t i, W sum) { u[uHistory + 2 * i] = widen(2.0f * narrow(sum)); });
-    oddTaps<32>(c65, x + xHistory, n,
-                [&](std::uint32_t i, W sum) { u[uHistory + 2 * i + 1] = widen(2.0f * narrow(sum)); });
+    const W* const xs[2] = {x + xHistory, x + xHistory};
+    HalfbandFir<W, centreTap<16>>::run(
+        centre65, xs, n, [&](std::uint32_t i, auto sum) { put(u + uHistory + 2 * i, 2, doubled(sum)); });
+    HalfbandFir<W, oddTaps<32>>::run(
+        odd65, xs, n, [&](std::uint32_t i, auto sum) { put(u + uHistory + 2 * i + 1, 2, doubled(sum)); });
 
     // up2 on the 2x sequence u gives the 4x samples r[2m] and r[2m + 1].
-    HalfbandFir<W, 1>::run({c17[8]}, {u + uHistory - 4}, 2 * n,
-                           [&](std::uint32_t m, W sum) { r[2 * m] = 2.0f * narrow(sum); });
-    oddTaps<8>(c17, u + uHistory, 2 * n, [&](std::uint32_t m, W sum) { r[2 * m + 1] = 2.0f * narrow(sum); });
+    const W* const us[2] = {u + uHistory, u + uHistory};
+    HalfbandFir<W, centreTap<4>>::run(
+        centre17, us, 2 * n, [&](std::uint32_t m, auto sum) { putRounded(r + 2 * m, 2, doubled(sum)); });
+    HalfbandFir<W, oddTaps<8>>::run(
+        odd17, us, 2 * n, [&](std::uint32_t m, auto sum) { putRounded(r + 2 * m + 1, 2, doubled(sum)); });
 
     shape(r, n);
 
-    // down1: the output after each even 4x sample, m = 0 .. 2n - 1.
-    for (std::uint32_t m = 0; m < 2 * n; ++m) {
+    // down1: the output after each even 4x sample, m = 0 .. 2n - 1, the even m into wEven
+    // and the odd ones into wOdd.
+    std::uint32_t m = 0;
+    if constexpr (kWideRegisters && sizeof(V) == sizeof(F4)) {  // two samples per conversion
+      for (; m < 2 * n; m += 2) {
+        const D4 e = toDoubles(__builtin_shufflevector(r[2 * m], r[2 * m + 2], 0, 1, 4, 5));
+        const D4 o = toDoubles(__builtin_shufflevector(r[2 * m + 1], r[2 * m + 3], 0, 1, 4, 5));
+        __builtin_memcpy(gEven + gHistory + m, &e, sizeof e);
+        __builtin_memcpy(gOdd + gHistory + m, &o, sizeof o);
+      }
+    }
+    for (; m < 2 * n; ++m) {
       gEven[gHistory + m] = widen(r[2 * m]);
       gOdd[gHistory + m] = widen(r[2 * m + 1]);
     }
-    decimate<17>(c17, gEven + gHistory, gOdd + gHistory, 2 * n, [&](std::uint32_t m, W sum) {
-      W* phase = m % 2 == 0 ? wEven : wOdd;
-      phase[wHistory + m / 2] = widen(narrow(sum));
+    const W* const gs[2] = {gEven + gHistory, gOdd + gHistory};
+    HalfbandFir<W, decimatorTaps<17>>::run(down17, gs, 2 * n, [&](std::uint32_t m, auto sum) {
+      const auto s = roundTrip(sum);
+      if constexpr (sizeof(s) == sizeof(W)) {
+        W* phase = m % 2 == 0 ? wEven : wOdd;
+        phase[wHistory + m / 2] = s;
+      } else {  // m is even: m and m + 1
+        wEven[wHistory + m / 2] = Twice<W>::first(s);
+        wOdd[wHistory + m / 2] = Twice<W>::second(s);
+      }
     });
 
     // down2: one output per base-rate sample.
-    decimate<65>(c65, wEven + wHistory, wOdd + wHistory, n,
-                 [&](std::uint32_t i, W sum) { out[i] = narrow(sum); });
+    const W* const ws[2] = {wEven + wHistory, wOdd + wHistory};
+    HalfbandFir<W, decimatorTaps<65>>::run(down65, ws, n,
+                                           [&](std::uint32_t i, auto sum) { putRounded(out + i, 1, sum); });
 
     keepHistory(x, xHistory, n);
     keepHistory(u, uHistory, 2 * n);
@@ -86,37 +120,78 @@ public:
   }
 
 private:
-  // The odd taps 1, 3, .. N - 2 of an interpolator on the real samples seq[p - t],
-  // t = 0 .. N/2 - 1.
-  template <std::size_t T>
-  static void oddTaps(const double* c, const W* seq, std::uint32_t n, auto&& emit) {
-    double taps[T];
-    const W* base[T];
-    for (std::size_t t = 0; t < T; ++t) {
-      taps[t] = c[2 * t + 1];
-      base[t] = seq - t;
-    }
-    HalfbandFir<W, T>::run(taps, base, n, emit);
-  }
+  using P = typename Twice<W>::type;  // the sums of two consecutive outputs
+  using PF = typename Twice<W>::floats;
 
-  // A decimator's sum over the taps that meet samples: the odd taps k on the odd phase
-  // (odd[p - (k + 1) / 2]) and the centre tap on the even phase (even[p - centre / 2]),
-  // in the order of k.
+  // The centre tap of an interpolator alone, on the real sample `lag` back.
+  template <unsigned char lag>
+  static constexpr TapPlan<1> centreTap{{{0, lag}}};
+
+  // The odd taps 1, 3, .. of an interpolator, T of them, on the real samples seq[p - t],
+  // t = 0 .. T - 1.
+  template <std::size_t T>
+  static constexpr TapPlan<T> oddTaps = [] {
+    TapPlan<T> plan{};
+    for (std::size_t t = 0; t < T; ++t) plan.at[t] = {0, static_cast<unsigned char>(t)};
+    return plan;
+  }();
+
+  // A decimator's taps that meet samples: the odd taps k on the odd phase (sequence 1,
+  // odd[p - (k + 1) / 2]) and the centre tap on the even phase (sequence 0,
+  // even[p - centre / 2]), in the order of k.
   template <std::size_t N>
-  static void decimate(const double* c, const W* even, const W* odd, std::uint32_t n, auto&& emit) {
-    constexpr std::size_t centre = (N - 1) / 2, T = centre + 1;
-    double taps[T];
-    const W* base[T];
+  static constexpr TapPlan<(N - 1) / 2 + 1> decimatorTaps = [] {
+    constexpr std::size_t centre = (N - 1) / 2;
+    TapPlan<centre + 1> plan{};
     std::size_t t = 0;
     for (std::size_t k = 1; k < N; k += 2) {
-      if (k == centre + 1) {
-        taps[t] = c[centre];
-        base[t++] = even - centre / 2;
-      }
-      taps[t] = c[k];
-      base[t++] = odd - (k + 1) / 2;
+      if (k == centre + 1) plan.at[t++] = {0, static_cast<unsigned char>(centre / 2)};
+      plan.at[t++] = {1, static_cast<unsigned char>((k + 1) / 2)};
     }
-    HalfbandFir<W, T>::run(taps, base, n, emit);
+    return plan;
+  }();
+  // Their coefficients in the same order.
+  static void decimatorCoefficients(const double* c, std::size_t n, double* taps) {
+    const std::size_t centre = (n - 1) / 2;
+    std::size_t t = 0;
+    for (std::size_t k = 1; k < n; k += 2) {
+      if (k == centre + 1) taps[t++] = c[centre];
+      taps[t++] = c[k];
+    }
+  }
+
+  // One output's sum, or two consecutive outputs' (P), rounded to float and back, and
+  // the same doubled in float (the interpolators' gain): lane by lane as on one sum.
+  static W roundTrip(W s) { return widen(narrow(s)); }
+  static W doubled(W s) { return widen(2.0f * narrow(s)); }
+  static P roundTrip(P s) requires(sizeof(P) != sizeof(W)) { return widened(__builtin_convertvector(s, PF)); }
+  static P doubled(P s) requires(sizeof(P) != sizeof(W)) {
+    return widened(2.0f * __builtin_convertvector(s, PF));
+  }
+  static P widened(PF f) {
+    if constexpr (sizeof(P) == sizeof(D4))
+      return toDoubles(f);
+    else
+      return __builtin_convertvector(f, P);
+  }
+
+  // Stores one output's value at at[0], or two outputs' at at[0] and at[stride].
+  static void put(W* at, std::size_t, W s) { at[0] = s; }
+  static void put(W* at, std::size_t stride, P s) requires(sizeof(P) != sizeof(W)) {
+    at[0] = Twice<W>::first(s);
+    at[stride] = Twice<W>::second(s);
+  }
+  // The same rounded to the sample type.
+  static void putRounded(V* at, std::size_t, W s) { at[0] = narrow(s); }
+  static void putRounded(V* at, std::size_t stride, P s) requires(sizeof(P) != sizeof(W)) {
+    const PF f = __builtin_convertvector(s, PF);
+    if constexpr (sizeof(V) == sizeof(float)) {
+      at[0] = f[0];
+      at[stride] = f[1];
+    } else {
+      at[0] = __builtin_shufflevector(f, PF{}, 0, 1, 4, 4);
+      at[stride] = __builtin_shufflevector(f, PF{}, 2, 3, 4, 4);
+    }
   }
 
   // Moves the last `history` samples of a buffer that holds history + n to its front.
@@ -125,7 +200,8 @@ private:
   }
 
   static constexpr std::uint32_t xHistory = 32, uHistory = 8, gHistory = 8, wHistory = 32;
-  double c65[65], c17[17];
+  double centre65[1], odd65[32], down65[33];  // the taps of each run, in its order
+  double centre17[1], odd17[8], down17[9];
   W x[xHistory + maxBlock]{};          // base-rate input
   W u[uHistory + 2 * maxBlock]{};      // 2x, after up1
   V r[4 * maxBlock]{};                 // 4x, after up2 and then the shaper

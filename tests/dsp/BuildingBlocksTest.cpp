@@ -146,33 +146,40 @@ TEST(Halfband, KaiserDesignIsSymmetricNormalisedWithExactZerosAtEvenDistances) {
   check(taps(17), 0.4999355);
 }
 
-// The block FIR forms four sums side by side and the rest one by one: every sum is the
-// plain sum over its taps in their order, whichever way it was formed, on both sample
-// types (one channel, two channels in lanes).
+// The block FIR forms eight sums side by side (two per vector where they fit) and the
+// rest one by one: every sum is the plain sum over its taps in their order, whichever
+// way it was formed, on both sample types (one channel, two channels in lanes), with
+// taps on both sequences.
 TEST(Halfband, BlockSumsAreThePlainSumsInTapOrderForAnyLength) {
   double c[17];
   designHalfband(c, 17);
-  std::vector<double> seq(64);
-  std::vector<sse::D2> pairs(64);
-  for (std::size_t i = 0; i < seq.size(); ++i) {
-    seq[i] = std::sin(0.7 * static_cast<double>(i)) * (i % 3 == 0 ? 1e-3 : 1.0);
-    pairs[i] = sse::D2{seq[i], -seq[i] * 0.5};
-  }
+  std::vector<double> seq[2] = {std::vector<double>(64), std::vector<double>(64)};
+  std::vector<sse::D2> pairs[2] = {std::vector<sse::D2>(64), std::vector<sse::D2>(64)};
+  for (std::size_t s = 0; s < 2; ++s)
+    for (std::size_t i = 0; i < 64; ++i) {
+      seq[s][i] = std::sin(0.7 * static_cast<double>(i) + 2.0 * s) * (i % 3 == 0 ? 1e-3 : 1.0);
+      pairs[s][i] = sse::D2{seq[s][i], -seq[s][i] * 0.5};
+    }
+  static constexpr sse::TapPlan<3> plan{{{0, 0}, {1, 3}, {0, 11}}};
   const double taps[3] = {c[1], c[8], c[15]};
-  for (std::uint32_t n : {1u, 3u, 4u, 5u, 9u, 40u}) {
-    const double* base[3] = {seq.data() + 20, seq.data() + 17, seq.data() + 9};
-    const sse::D2* pairBase[3] = {pairs.data() + 20, pairs.data() + 17, pairs.data() + 9};
+  for (std::uint32_t n : {1u, 3u, 4u, 5u, 9u, 17u, 40u}) {
+    const double* const base[2] = {seq[0].data() + 20, seq[1].data() + 20};
+    const sse::D2* const pairBase[2] = {pairs[0].data() + 20, pairs[1].data() + 20};
     std::vector<double> got(n, -1.0), gotPairs(2 * n, -1.0);
-    sse::HalfbandFir<double, 3>::run(taps, base, n, [&](std::uint32_t p, double sum) { got[p] = sum; });
-    sse::HalfbandFir<sse::D2, 3>::run(taps, pairBase, n, [&](std::uint32_t p, sse::D2 sum) {
-      gotPairs[2 * p] = sum[0];
-      gotPairs[2 * p + 1] = sum[1];
+    // A sum comes as one W, or as the sums of p and p + 1 in one vector.
+    sse::HalfbandFir<double, plan>::run(taps, base, n, [&](std::uint32_t p, auto sum) {
+      for (std::size_t k = 0; k < sizeof(sum) / sizeof(double); ++k)
+        got.at(p + k) = reinterpret_cast<double*>(&sum)[k];
+    });
+    sse::HalfbandFir<sse::D2, plan>::run(taps, pairBase, n, [&](std::uint32_t p, auto sum) {
+      for (std::size_t k = 0; k < sizeof(sum) / sizeof(double); ++k)
+        gotPairs.at(2 * p + k) = reinterpret_cast<double*>(&sum)[k];
     });
     for (std::uint32_t p = 0; p < n; ++p) {
       double plain = 0.0, plainRight = 0.0;
       for (int t = 0; t < 3; ++t) {
-        plain += taps[t] * base[t][p];
-        plainRight += taps[t] * pairBase[t][p][1];
+        plain += taps[t] * *(base[plan.at[t].from] + p - plan.at[t].lag);
+        plainRight += taps[t] * (*(pairBase[plan.at[t].from] + p - plan.at[t].lag))[1];
       }
       EXPECT_EQ(got[p], plain) << n << " " << p;
       EXPECT_EQ(gotPairs[2 * p], plain) << n << " " << p;
