@@ -1,8 +1,13 @@
-// Drawing the View: background, widgets, the payload tag, the help overlay and the menu.
+// Drawing the View: background, widgets, the payload tag, the help overlay and the menu,
+// and the still pictures frames of moving widgets are drawn over.
+#include <algorithm>
+#include <cmath>
+
 #include <nanovg.h>
 
 #include "kit/ui/draw/Draw.h"
 #include "kit/ui/draw/Fonts.h"
+#include "kit/ui/draw/GlFunctions.h"
 #include "kit/ui/draw/Palette.h"
 #include "kit/ui/draw/Theme.h"
 #include "kit/ui/view/View.h"
@@ -14,6 +19,8 @@ constexpr float helpFontSize = 13.0F;
 constexpr float helpLineHeight = 1.4F;
 constexpr float helpWrap = 246.0F;
 constexpr const char* helpHint = "Point at a control to see what it does.";
+// How far beyond its bounds a moving widget may draw (logical pixels): its picture area.
+constexpr float movingMargin = 6.0F;
 
 float wrappedHeight(NVGcontext* vg, const std::string& text) {
   fonts::coverText(vg, fonts::text, text);
@@ -43,13 +50,21 @@ std::array<float, 4> View::backgroundColour() {
 }
 
 void View::draw(NVGcontext* vg, double dt) {
-  // The background is the target's clear colour (backgroundColour): a clear costs next
-  // to nothing where a fill of the whole window is shaded pixel by pixel.
-  for (auto& child : children) {
-    child->animate(dt);
-    nvgSave(vg);
-    child->draw(vg);
-    nvgRestore(vg);
+  if (!animated_)
+    for (auto& child : children) child->animate(dt);
+  animated_ = false;
+  drewFromStill_ = stillReady_;
+  stillReady_ = false;
+  if (drewFromStill_) {
+    drawFromStill(vg);
+  } else {
+    // The background is the target's clear colour (backgroundColour): a clear costs next
+    // to nothing where a fill of the whole window is shaded pixel by pixel.
+    for (auto& child : children) {
+      nvgSave(vg);
+      child->draw(vg);
+      nvgRestore(vg);
+    }
   }
   if (payload_) {
     nvgSave(vg);
@@ -67,6 +82,120 @@ void View::draw(NVGcontext* vg, double dt) {
     nvgSave(vg);
     menu_->draw(vg);
     nvgRestore(vg);
+  }
+}
+
+namespace {
+
+int32_t nativeLength(float logical, float scale) {
+  return static_cast<int32_t>(std::lround(logical * scale));
+}
+
+// Draws the picture over its native area, pixel for pixel.
+void drawPicture(NVGcontext* vg, const Framebuffer& picture, float x, float y, float scale) {
+  const float w = static_cast<float>(picture.width()) / scale;
+  const float h = static_cast<float>(picture.height()) / scale;
+  nvgSave(vg);
+  nvgShapeAntiAlias(vg, 0);  // a fringe would blend the picture's edge into what lies under it
+  nvgBeginPath(vg);
+  nvgRect(vg, x, y, w, h);
+  nvgFillPaint(vg, nvgImagePattern(vg, x, y, w, h, 0.0F, picture.image(), 1.0F));
+  nvgFill(vg);
+  nvgRestore(vg);
+}
+
+void clearTarget(const std::array<float, 4>& c) {
+  glClearColor(c[0], c[1], c[2], c[3]);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+}  // namespace
+
+void View::prepareStill(NVGcontext* vg, float scale) {
+  stillReady_ = false;
+  // Overlays lie over the moving widgets: drawn as they are.
+  if (!vg || !stillPicturesOn_ || payload_ || helpMode_ || menu_) {
+    stillSeen_ = false;
+    return;
+  }
+  StillKey key{stillGeneration_, widgetGeneration_, scale, width_, height_, &currentTheme(), {}, {}};
+  const int32_t viewW = nativeLength(width_, scale), viewH = nativeLength(height_, scale);
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (!children[i]->animating()) continue;
+    const Rect& b = children[i]->bounds;
+    Area a;
+    a.x = std::clamp(static_cast<int32_t>(std::floor((b.x - movingMargin) * scale)), 0, viewW);
+    a.y = std::clamp(static_cast<int32_t>(std::floor((b.y - movingMargin) * scale)), 0, viewH);
+    a.w = std::clamp(static_cast<int32_t>(std::ceil((b.x + b.w + movingMargin) * scale)), 0, viewW) - a.x;
+    a.h = std::clamp(static_cast<int32_t>(std::ceil((b.y + b.h + movingMargin) * scale)), 0, viewH) - a.y;
+    // Moving widgets that overlap would draw into each other's pictures.
+    for (const Area& o : key.areas)
+      if (a.x < o.x + o.w && o.x < a.x + a.w && a.y < o.y + o.h && o.y < a.y + a.h) {
+        stillSeen_ = false;
+        return;
+      }
+    key.moving.push_back(i);
+    key.areas.push_back(a);
+  }
+  // Nothing moves: this frame is the only one.
+  if (key.moving.empty() || viewW <= 0 || viewH <= 0) {
+    stillSeen_ = false;
+    return;
+  }
+  if (!stillSeen_ || !(key == stillKey_)) {
+    stillKey_ = std::move(key);
+    stillSeen_ = true;
+    stillPainted_ = false;
+    return;  // drawn as it is; the pictures come at the next frame if nothing changes
+  }
+  if (!stillPainted_) stillPainted_ = paintStill(vg, scale);
+  stillScale_ = scale;
+  stillReady_ = stillPainted_;
+}
+
+bool View::paintStill(NVGcontext* vg, float scale) {
+  const std::vector<size_t>& moving = stillKey_.moving;
+  const auto isMoving = [&](size_t i) { return std::find(moving.begin(), moving.end(), i) != moving.end(); };
+  const auto paint = [&](Framebuffer& target, const Area& a, const std::array<float, 4>& clear, size_t from,
+                         size_t to) {
+    if (!target.ensure(vg, a.w, a.h)) return false;
+    target.bind();
+    clearTarget(clear);
+    nvgBeginFrame(vg, static_cast<float>(a.w) / scale, static_cast<float>(a.h) / scale, scale);
+    nvgTranslate(vg, -static_cast<float>(a.x) / scale, -static_cast<float>(a.y) / scale);
+    for (size_t i = from; i < to; ++i) {
+      if (isMoving(i)) continue;
+      nvgSave(vg);
+      children[i]->draw(vg);
+      nvgRestore(vg);
+    }
+    nvgEndFrame(vg);
+    target.unbind();
+    return true;
+  };
+  while (stillUnder_.size() < moving.size()) stillUnder_.push_back(std::make_unique<Framebuffer>());
+  while (stillOver_.size() < moving.size()) stillOver_.push_back(std::make_unique<Framebuffer>());
+  const Area whole{0, 0, nativeLength(width_, scale), nativeLength(height_, scale)};
+  bool ok = paint(stillWhole_, whole, backgroundColour(), 0, children.size());
+  for (size_t k = 0; ok && k < moving.size(); ++k) {
+    ok = paint(*stillUnder_[k], stillKey_.areas[k], backgroundColour(), 0, moving[k]) &&
+         paint(*stillOver_[k], stillKey_.areas[k], {0.0F, 0.0F, 0.0F, 0.0F}, moving[k] + 1, children.size());
+  }
+  return ok;
+}
+
+void View::drawFromStill(NVGcontext* vg) {
+  const float scale = stillScale_;
+  drawPicture(vg, stillWhole_, 0.0F, 0.0F, scale);
+  for (size_t k = 0; k < stillKey_.moving.size(); ++k) {
+    const Area& a = stillKey_.areas[k];
+    const float x = static_cast<float>(a.x) / scale, y = static_cast<float>(a.y) / scale;
+    drawPicture(vg, *stillUnder_[k], x, y, scale);
+    nvgSave(vg);
+    nvgScissor(vg, x, y, static_cast<float>(a.w) / scale, static_cast<float>(a.h) / scale);
+    children[stillKey_.moving[k]]->draw(vg);
+    nvgRestore(vg);
+    drawPicture(vg, *stillOver_[k], x, y, scale);
   }
 }
 

@@ -390,6 +390,9 @@ void Window::runChosenAction(std::function<void()> action) {
 }
 
 void Window::render() {
+  // Input, a parameter or a host's request may change any widget: the view's still
+  // pictures are made again. Frames for animation alone reuse them.
+  if (redrawRequested_ || anyParameterChanged()) view_.stillChanged();
   redrawRequested_ = false;
   redisplayPending_ = false;
   const auto table = plugin_.params.table();
