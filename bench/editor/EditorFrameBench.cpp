@@ -92,6 +92,7 @@ struct Editor {
         withEditor ? kit::ui::View::backgroundColour() : std::array<float, 4>{0.0F, 0.0F, 0.0F, 1.0F};
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (withEditor) view.copyStill();
     nvgBeginFrame(vg, width, height, zoom);
     if (withEditor) {
       view.draw(vg, dt);
@@ -142,7 +143,12 @@ void run(benchmark::State& state, Content content) {
   };
   frame();  // warm: shaders, glyph atlas, the traces' warm-up, the still pictures
   frame();
-  for (auto _ : state) frame();
+  int still = 0;
+  for (auto _ : state) {
+    frame();
+    still += e.view.drewFromStill() ? 1 : 0;
+  }
+  state.counters["still"] = benchmark::Counter(still, benchmark::Counter::kAvgIterations);
 }
 
 void emptyFrame(benchmark::State& state) { run(state, Content::empty); }

@@ -74,6 +74,7 @@ protected:
     const std::array<float, 4> c = ui::View::backgroundColour();
     glClearColor(c[0], c[1], c[2], c[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (copy) view.copyStill();
     nvgBeginFrame(vg, width, height, zoom);
     view.draw(vg, dt);
     nvgEndFrame(vg);
@@ -101,13 +102,20 @@ protected:
   std::unique_ptr<qor::Dunlo> plugin;
   ui::View view;
   ui::Framebuffer target;
+  bool copy = true;  // the whole picture copied into the target, as the window does
   uint64_t inAt = 0, outAt = 0;
   int w = 0, h = 0;
 };
 
 TEST_F(StillPictures, ALiveFrameOverThePicturesMatchesOneDrawnWhole) {
-  for (const float zoom : {1.0F, 1.5F, 2.0F}) {
-    SCOPED_TRACE(zoom);
+  // Also where GL could not copy: the picture is drawn as an image then.
+  const struct {
+    float zoom;
+    bool copy;
+  } cases[] = {{1.0F, true}, {1.5F, true}, {2.0F, true}, {1.0F, false}};
+  for (const auto [zoom, copied] : cases) {
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom << (copied ? ", copied" : ", as an image"));
+    copy = copied;
     view.stillChanged();
     frame(zoom, 1.0 / 60.0, 24000);
     frame(zoom, 1.0 / 60.0, 800);  // the pictures are made

@@ -65,6 +65,10 @@ public:
   // burst of input does not pay for them.
   void stillChanged() { ++stillGeneration_; }
   void setStillPictures(bool on) { stillPicturesOn_ = on; }
+  // After renderOffscreen, into the target bound for the frame (cleared, the view's
+  // native size, no frame begun): the still picture, where this frame is drawn over it.
+  // A copy costs far less than drawing the picture as an image. False: none copied.
+  bool copyStill();
   // The last frame was drawn from the still pictures.
   bool drewFromStill() const { return drewFromStill_; }
   // The view's background, as the GL clear colour (red, green, blue, alpha 1).
@@ -139,6 +143,12 @@ public:
   // Counts the rebuilds: a widget seen at one count is gone once it changes.
   uint32_t widgetGeneration() const { return widgetGeneration_; }
 
+  // A native-pixel rectangle of the view, from its top-left corner.
+  struct Area {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Area&) const = default;
+  };
+
   HelpTexts helpTexts;
   std::vector<std::unique_ptr<Widget>> children;
   // The pending open-file request (the window's tick takes it).
@@ -184,11 +194,6 @@ private:
   uint32_t widgetGeneration_ = 0;
   uint32_t editSerial_ = 0;
 
-  // A native-pixel rectangle of the view.
-  struct Area {
-    int32_t x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const Area&) const = default;
-  };
   // What the still pictures were made for.
   struct StillKey {
     uint32_t generation = 0;
@@ -212,6 +217,10 @@ private:
   float stillScale_ = 1.0F;
   Framebuffer stillWhole_;
   std::vector<std::unique_ptr<Framebuffer>> stillUnder_, stillOver_;
+  bool stillUnderInWhole_ = false;  // each under picture was copied into the whole one
+  bool stillCopied_ = false;        // this frame's target holds the whole picture
+  // The parts of each over picture that hold anything (native pixels within its area).
+  std::vector<std::vector<Area>> stillOverParts_;
 };
 
 // Where the help panel (270 wide, panelHeight tall) goes in a view of that size: centred

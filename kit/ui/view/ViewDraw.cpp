@@ -91,17 +91,54 @@ int32_t nativeLength(float logical, float scale) {
   return static_cast<int32_t>(std::lround(logical * scale));
 }
 
-// Draws the picture over its native area, pixel for pixel.
-void drawPicture(NVGcontext* vg, const Framebuffer& picture, float x, float y, float scale) {
+// Draws the picture with its top-left corner at (x, y), pixel for pixel: all of it, or
+// the parts given (native pixels of the picture, from its top-left corner).
+void drawPicture(NVGcontext* vg, const Framebuffer& picture, float x, float y, float scale,
+                 const std::vector<View::Area>* parts = nullptr) {
   const float w = static_cast<float>(picture.width()) / scale;
   const float h = static_cast<float>(picture.height()) / scale;
   nvgSave(vg);
   nvgShapeAntiAlias(vg, 0);  // a fringe would blend the picture's edge into what lies under it
   nvgBeginPath(vg);
-  nvgRect(vg, x, y, w, h);
+  if (!parts) nvgRect(vg, x, y, w, h);
+  for (const View::Area& p : parts ? *parts : std::vector<View::Area>{})
+    nvgRect(vg, x + static_cast<float>(p.x) / scale, y + static_cast<float>(p.y) / scale,
+            static_cast<float>(p.w) / scale, static_cast<float>(p.h) / scale);
   nvgFillPaint(vg, nvgImagePattern(vg, x, y, w, h, 0.0F, picture.image(), 1.0F));
   nvgFill(vg);
   nvgRestore(vg);
+}
+
+// The tiles of the bound target (w x h) that hold anything (alpha above 0), joined
+// into runs along each row, top-down.
+std::vector<View::Area> inkedParts(int32_t w, int32_t h) {
+  constexpr int32_t tile = 32;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  std::vector<View::Area> parts;
+  for (int32_t ty = 0; ty < h; ty += tile) {
+    const int32_t th = std::min(tile, h - ty);
+    View::Area run;
+    for (int32_t tx = 0; tx < w; tx += tile) {
+      const int32_t tw = std::min(tile, w - tx);
+      bool inked = false;
+      for (int32_t y = ty; y < ty + th && !inked; ++y) {
+        const uint8_t* row = rgba.data() + (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w)) * 4;
+        for (int32_t x = tx; x < tx + tw && !inked; ++x) inked = row[static_cast<size_t>(x) * 4 + 3] != 0;
+      }
+      if (inked && run.w > 0) {
+        run.w += tw;
+      } else if (inked) {
+        run = {tx, ty, tw, th};
+      } else if (run.w > 0) {
+        parts.push_back(run);
+        run = {};
+      }
+    }
+    if (run.w > 0) parts.push_back(run);
+  }
+  return parts;
 }
 
 void clearTarget(const std::array<float, 4>& c) {
@@ -156,8 +193,9 @@ void View::prepareStill(NVGcontext* vg, float scale) {
 bool View::paintStill(NVGcontext* vg, float scale) {
   const std::vector<size_t>& moving = stillKey_.moving;
   const auto isMoving = [&](size_t i) { return std::find(moving.begin(), moving.end(), i) != moving.end(); };
+  // Draws the still children from .. to - 1 over a, and the still part of `also`.
   const auto paint = [&](Framebuffer& target, const Area& a, const std::array<float, 4>& clear, size_t from,
-                         size_t to) {
+                         size_t to, Widget* also) {
     if (!target.ensure(vg, a.w, a.h)) return false;
     target.bind();
     clearTarget(clear);
@@ -169,33 +207,56 @@ bool View::paintStill(NVGcontext* vg, float scale) {
       children[i]->draw(vg);
       nvgRestore(vg);
     }
+    if (also) {
+      nvgSave(vg);
+      also->drawStill(vg);
+      nvgRestore(vg);
+    }
     nvgEndFrame(vg);
-    target.unbind();
     return true;
   };
   while (stillUnder_.size() < moving.size()) stillUnder_.push_back(std::make_unique<Framebuffer>());
   while (stillOver_.size() < moving.size()) stillOver_.push_back(std::make_unique<Framebuffer>());
+  stillOverParts_.assign(moving.size(), {});
   const Area whole{0, 0, nativeLength(width_, scale), nativeLength(height_, scale)};
-  bool ok = paint(stillWhole_, whole, backgroundColour(), 0, children.size());
+  bool ok = paint(stillWhole_, whole, backgroundColour(), 0, children.size(), nullptr);
+  stillWhole_.unbind();
+  stillUnderInWhole_ = true;
   for (size_t k = 0; ok && k < moving.size(); ++k) {
-    ok = paint(*stillUnder_[k], stillKey_.areas[k], backgroundColour(), 0, moving[k]) &&
-         paint(*stillOver_[k], stillKey_.areas[k], {0.0F, 0.0F, 0.0F, 0.0F}, moving[k] + 1, children.size());
+    const Area& a = stillKey_.areas[k];
+    ok = paint(*stillUnder_[k], a, backgroundColour(), 0, moving[k], children[moving[k]].get());
+    stillUnder_[k]->unbind();
+    if (!ok) break;
+    // Under a moving widget the whole picture shows what lies under it alone.
+    stillWhole_.bind();
+    stillUnderInWhole_ = stillUnder_[k]->copyTo(a.x, whole.h - a.y - a.h) && stillUnderInWhole_;
+    stillWhole_.unbind();
+    ok = paint(*stillOver_[k], a, {0.0F, 0.0F, 0.0F, 0.0F}, moving[k] + 1, children.size(), nullptr);
+    // Only what the over picture holds is drawn: most of it is empty.
+    if (ok) stillOverParts_[k] = inkedParts(a.w, a.h);
+    stillOver_[k]->unbind();
   }
   return ok;
 }
 
+bool View::copyStill() {
+  stillCopied_ = stillReady_ && stillUnderInWhole_ && stillWhole_.copyTo(0, 0);
+  return stillCopied_;
+}
+
 void View::drawFromStill(NVGcontext* vg) {
   const float scale = stillScale_;
-  drawPicture(vg, stillWhole_, 0.0F, 0.0F, scale);
+  if (!stillCopied_) drawPicture(vg, stillWhole_, 0.0F, 0.0F, scale);
+  stillCopied_ = false;
   for (size_t k = 0; k < stillKey_.moving.size(); ++k) {
     const Area& a = stillKey_.areas[k];
     const float x = static_cast<float>(a.x) / scale, y = static_cast<float>(a.y) / scale;
-    drawPicture(vg, *stillUnder_[k], x, y, scale);
+    if (!stillUnderInWhole_) drawPicture(vg, *stillUnder_[k], x, y, scale);
     nvgSave(vg);
     nvgScissor(vg, x, y, static_cast<float>(a.w) / scale, static_cast<float>(a.h) / scale);
-    children[stillKey_.moving[k]]->draw(vg);
+    children[stillKey_.moving[k]]->drawMoving(vg);
     nvgRestore(vg);
-    drawPicture(vg, *stillOver_[k], x, y, scale);
+    if (!stillOverParts_[k].empty()) drawPicture(vg, *stillOver_[k], x, y, scale, &stillOverParts_[k]);
   }
 }
 

@@ -417,6 +417,7 @@ void Window::render() {
   glClearColor(clear[0], clear[1], clear[2], clear[3]);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (vg_) {
+    view_.copyStill();
     nvgBeginFrame(vg_, logicalWidth_, logicalHeight_, scale);
     view_.draw(vg_, dt);
     if (plugin_.resizable()) {
