@@ -5,10 +5,12 @@
 // iteration so the rasteriser's work is counted. Compare the two times as a ratio.
 // The live variant feeds both spectrum histories a frame's worth of new samples per
 // iteration (as audio at 48 kHz does at 60 frames per second) with Glow at Bright, at
-// zoom 1 and 2: drawn over the still pictures of the widgets that do not move, as a
-// playing editor draws; the live-input variant announces a change at every frame (input
-// goes on meanwhile), so everything is drawn whole, as is every idle frame. The trace benchmarks time the two
-// traces' main-thread work alone: one steady update each, and the warm-up a freshly built editor runs.
+// zoom 1 and 2, drawn over the still pictures of the widgets that do not move, as a
+// playing editor draws. The live-input variant announces a change at every frame
+// (input goes on meanwhile), so everything is drawn whole, as in every idle frame; the
+// still counter tells the share of frames drawn over the pictures. The trace benchmarks
+// time the two traces' main-thread work alone: one steady update each, and the warm-up
+// a freshly built editor runs.
 #include "OffscreenGl.h"
 
 #include "kit/ui/draw/Draw.h"
