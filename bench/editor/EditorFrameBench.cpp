@@ -5,8 +5,12 @@
 // iteration so the rasteriser's work is counted. Compare the two times as a ratio.
 // The live variant feeds both spectrum histories a frame's worth of new samples per
 // iteration (as audio at 48 kHz does at 60 frames per second) with Glow at Bright, at
-// zoom 1 and 2. The trace benchmarks time the two traces' main-thread work alone: one
-// steady update each, and the warm-up a freshly built editor runs.
+// zoom 1 and 2, drawn over the still pictures of the widgets that do not move, as a
+// playing editor draws. The live-input variant announces a change at every frame
+// (input goes on meanwhile), so everything is drawn whole, as in every idle frame; the
+// still counter tells the share of frames drawn over the pictures. The trace benchmarks
+// time the two traces' main-thread work alone: one steady update each, and the warm-up
+// a freshly built editor runs.
 #include "OffscreenGl.h"
 
 #include "kit/ui/draw/Draw.h"
@@ -90,6 +94,7 @@ struct Editor {
         withEditor ? kit::ui::View::backgroundColour() : std::array<float, 4>{0.0F, 0.0F, 0.0F, 1.0F};
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (withEditor) view.copyStill();
     nvgBeginFrame(vg, width, height, zoom);
     if (withEditor) {
       view.draw(vg, dt);
@@ -113,7 +118,7 @@ Editor& editor() {
   return *shared;
 }
 
-enum class Content { empty, idle, live };
+enum class Content { empty, idle, live, liveInput };
 
 void run(benchmark::State& state, Content content) {
   if (!haveDisplay()) {
@@ -126,21 +131,32 @@ void run(benchmark::State& state, Content content) {
     return;
   }
   const float zoom = static_cast<float>(state.range(0));
-  e.plugin.glow = content == Content::live ? 1.0F : 0.5F;
+  const bool live = content == Content::live || content == Content::liveInput;
+  e.plugin.glow = live ? 1.0F : 0.5F;
+  e.view.stillChanged();
   const auto frame = [&] {
-    if (content == Content::live) {
+    // An idle editor draws only when something changed.
+    if (content == Content::idle || content == Content::liveInput) e.view.stillChanged();
+    if (live) {
       e.input.write(e.plugin.inputHistory, samplesPerFrame);
       e.added.write(e.plugin.harmonicsHistory, samplesPerFrame);
     }
     e.frame(content != Content::empty, zoom);
   };
-  frame();  // warm: shaders, glyph atlas, the traces' warm-up
-  for (auto _ : state) frame();
+  frame();  // warm: shaders, glyph atlas, the traces' warm-up, the still pictures
+  frame();
+  int still = 0;
+  for (auto _ : state) {
+    frame();
+    still += e.view.drewFromStill() ? 1 : 0;
+  }
+  state.counters["still"] = benchmark::Counter(still, benchmark::Counter::kAvgIterations);
 }
 
 void emptyFrame(benchmark::State& state) { run(state, Content::empty); }
 void editorFrame(benchmark::State& state) { run(state, Content::idle); }
 void editorFrameLive(benchmark::State& state) { run(state, Content::live); }
+void editorFrameLiveInput(benchmark::State& state) { run(state, Content::liveInput); }
 
 // The two traces of the product over their histories, without GL.
 struct Traces {
@@ -191,6 +207,7 @@ void traceWarmUp(benchmark::State& state) {
 BENCHMARK(emptyFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(editorFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(editorFrameLive)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(editorFrameLiveInput)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(traceUpdate)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(traceWarmUp)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK_MAIN();

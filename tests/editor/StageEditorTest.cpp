@@ -356,6 +356,43 @@ TEST_F(StageEditor, SilenceDrawsNothingOnceSettledWhileTheHostGoesOnProcessing) 
   EXPECT_GT(framesDrawnIn(1000), 4U) << "sound again: the editor draws";
 }
 
+// While music plays the editor draws its traces and meters over still pictures of the
+// rest: a value the host sets and a hover still reach the screen.
+TEST_F(StageEditor, WhileMusicPlaysAValueChangeAndAHoverAreDrawn) {
+  KIT_NEED_DISPLAY();
+  open(true);
+  playback->start();
+  ui::Window& window = windowOf(*dunlo);
+  const auto overPictures = [&] {
+    for (int waited = 0; !window.view().drewFromStill() && waited < 10000; waited += 50) session->run(50);
+    return window.view().drewFromStill();
+  };
+  // The bottom row of cards: the Bass knobs, Mix and Output.
+  const auto cards = [&] {
+    std::vector<host::Pixel> pixels;
+    for (int y = 470; y < 584; y += 3)
+      for (int x = 24; x < 600; x += 3) pixels.push_back(parent->pixel(x, y));
+    return pixels;
+  };
+  const auto differing = [](const std::vector<host::Pixel>& a, const std::vector<host::Pixel>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += !(a[i] == b[i]);
+    return n;
+  };
+  input->move(600, 300);  // over the stage, away from the cards
+  ASSERT_TRUE(overPictures()) << "music plays: the frames are drawn over the pictures";
+  const std::vector<host::Pixel> before = cards();
+  dunlo->setParam(qor::amount, dunlo->paramValue(qor::amount) > 0.5 ? 0.1 : 0.9);
+  session->run(300);
+  ASSERT_TRUE(overPictures());
+  const std::vector<host::Pixel> changed = cards();
+  EXPECT_GT(differing(before, changed), 20) << "the Amount knob shows its new value";
+  input->move(450, 540);  // onto the Mix knob
+  session->run(300);
+  ASSERT_TRUE(overPictures());
+  EXPECT_GT(differing(changed, cards()), 5) << "the hovered knob is drawn hovered";
+}
+
 TEST_F(StageEditor, ZoomResizesTheLayerAndAResizeRebuildsOnTheSamePooledLayer) {
   KIT_NEED_DISPLAY();
   open(true);

@@ -1,5 +1,6 @@
 #include "kit/ui/draw/Framebuffer.h"
 
+#include "kit/ui/draw/GlLoader.h"
 #include "kit/ui/draw/NanoVgGl.h"
 
 #include <utility>
@@ -43,6 +44,19 @@ void Framebuffer::bind() {
 }
 
 void Framebuffer::unbind() { nvgluBindFramebuffer(nullptr); }
+
+bool Framebuffer::copyTo(int32_t x, int32_t y) const {
+  // Looked up here, not with NanoVG's entry points: nothing else needs it, and a
+  // missing copy only makes the caller draw the picture as an image.
+  static const auto blit = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(platformGlLookup("glBlitFramebuffer"));
+  if (!handle_ || !blit) return false;
+  GLint read = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, handle_->fbo);
+  blit(0, 0, width_, height_, x, y, x + width_, y + height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+  return true;
+}
 
 int Framebuffer::image() const { return handle_ ? handle_->image : 0; }
 

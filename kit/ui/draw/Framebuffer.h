@@ -28,6 +28,10 @@ public:
   void bind();
   // Binds the default framebuffer again; the viewport is left to the caller.
   void unbind();
+  // Copies the colour pixel for pixel into the framebuffer bound for drawing, with its
+  // bottom-left corner at (x, y) of that target (GL's native pixels, counted from the
+  // bottom). False (nothing copied) without a handle or where GL offers no copy.
+  bool copyTo(int32_t x, int32_t y) const;
   // NanoVG image of the colour texture, 0 without a handle.
   int image() const;
   // Deletes the GL objects and the NanoVG image; width and height are kept.

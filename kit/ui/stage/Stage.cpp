@@ -77,14 +77,25 @@ void Stage::renderOffscreen(NVGcontext* vg, float scale, double dt) {
 }
 
 void Stage::draw(NVGcontext* vg) {
-  const int image = layer_.image();
+  drawStill(vg);
+  drawMoving(vg);
+}
+
+bool Stage::plainPlate() const { return layer_.image() != 0 && !anyTrails(); }
+
+void Stage::drawStill(NVGcontext* vg) {
+  if (!plainPlate()) return;
+  // A layer without trails is black: one fill of black in place of the plate and the
+  // layer over it (the same pixels, the corners within a level).
   roundedRect(vg, bounds, cornerRadius);
-  if (image != 0 && !anyTrails()) {
-    // A layer without trails is black: one fill of black in place of the plate and the
-    // layer over it (the same pixels, the corners within a level).
-    nvgFillColor(vg, nvgRGBf(0.0F, 0.0F, 0.0F));
-    nvgFill(vg);
-  } else {
+  nvgFillColor(vg, nvgRGBf(0.0F, 0.0F, 0.0F));
+  nvgFill(vg);
+}
+
+void Stage::drawMoving(NVGcontext* vg) {
+  if (!plainPlate()) {
+    const int image = layer_.image();
+    roundedRect(vg, bounds, cornerRadius);
     nvgFillColor(vg, colour(palette::nearBlack));
     nvgFill(vg);
     if (image != 0) {

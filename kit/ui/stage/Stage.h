@@ -42,6 +42,9 @@ public:
   void renderOffscreen(NVGcontext* vg, float scale, double dt) override;
   void draw(NVGcontext* vg) override;
   bool animating() const override;
+  // The plate stays when it is plain black; the traces move.
+  void drawStill(NVGcontext* vg) override;
+  void drawMoving(NVGcontext* vg) override;
   bool hittable() const override { return false; }
   std::optional<Help> help() const override;
 
@@ -51,6 +54,7 @@ public:
 
 private:
   bool anyTrails() const;
+  bool plainPlate() const;
 
   Framebuffer& layer_;  // owned by the view's pool
   StageSettings settings_;

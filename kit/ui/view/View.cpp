@@ -48,10 +48,18 @@ Framebuffer& View::framebuffer() {
 
 void View::releaseFramebuffers() {
   for (auto& fb : framebuffers_) fb->release();
+  stillWhole_.release();
+  for (auto& fb : stillUnder_) fb->release();
+  for (auto& fb : stillOver_) fb->release();
+  stillPainted_ = false;
 }
 
 void View::renderOffscreen(NVGcontext* vg, float scale, double dt) {
   for (auto& child : children) child->renderOffscreen(vg, scale, dt);
+  // Stepped before the pictures are made: which widgets move is known only then.
+  for (auto& child : children) child->animate(dt);
+  animated_ = true;
+  prepareStill(vg, scale);
 }
 
 bool View::animating() const {
@@ -84,6 +92,7 @@ std::optional<uint32_t> View::paramAt(Point p) const {
 // ----- pointer ----------------------------------------------------------------
 
 void View::mouseMove(Point p, bool fine) {
+  stillChanged();
   if (menu_) {
     menu_->hover(p);
     return;
@@ -117,6 +126,7 @@ void View::mouseMove(Point p, bool fine) {
 }
 
 bool View::endEditForPress(Point p) {
+  stillChanged();
   if (!editTarget_) return true;
   Widget* const target = widgetAt(p);
   if (target == editTarget_ && editTarget_->editableAt(p)) return false;  // the caret stays
@@ -128,6 +138,7 @@ bool View::endEditForPress(Point p) {
 }
 
 void View::mouseDown(Point p, bool fine, bool isDouble) {
+  stillChanged();
   // The first press after typing commits and is still the press it is: a click on a row
   // or a chip right after typing in the search acts at once.
   if (editTarget_ && !endEditForPress(p)) return;
@@ -181,16 +192,19 @@ void View::releaseCapture() {
 }
 
 void View::mouseUp() {
+  stillChanged();
   dropPayloadOnTarget();
   releaseCapture();
 }
 
 void View::wheel(Point p, float steps, bool fine) {
+  stillChanged();
   if (menu_ || helpMode_) return;
   if (Widget* w = widgetAt(p)) w->wheel(steps, fine);
 }
 
 void View::pointerLeave() {
+  stillChanged();
   if (!hovered_ || captured_) return;  // a drag outside the window keeps its hover
   hovered_->hovered = false;
   hovered_ = nullptr;
@@ -199,12 +213,14 @@ void View::pointerLeave() {
 // ----- overlays -----------------------------------------------------------------
 
 void View::toggleHelp() {
+  stillChanged();
   helpMode_ = !helpMode_;
   helpTarget_ = nullptr;
   menu_.reset();
 }
 
 void View::openMenu(std::unique_ptr<MenuOverlay> menu) {
+  stillChanged();
   endEdit(true);
   dropPayloadOnTarget();
   releaseCapture();
@@ -218,6 +234,7 @@ void View::openMenu(std::vector<MenuItem> items, Point p) {
 }
 
 void View::closeOverlays() {
+  stillChanged();
   menu_.reset();
   helpMode_ = false;
   helpTarget_ = nullptr;
@@ -226,6 +243,7 @@ void View::closeOverlays() {
 // ----- text editing ----------------------------------------------------------------
 
 void View::beginEdit(Widget& w) {
+  stillChanged();
   if (editTarget_) endEdit(true);
   ++editSerial_;
   editText_ = w.editText();
@@ -241,6 +259,7 @@ void View::setReplaceOnType(bool on) {
 }
 
 void View::endEdit(bool commit) {
+  stillChanged();
   Widget* w = editTarget_;
   if (!w) return;
   w->editBuffer = nullptr;
@@ -269,6 +288,7 @@ size_t characterCount(std::string_view text) {
 }  // namespace
 
 void View::textInput(std::string_view utf8) {
+  stillChanged();
   if (!editTarget_) return;
   while (!utf8.empty()) {
     char32_t c = 0;
@@ -289,6 +309,7 @@ void View::textInput(std::string_view utf8) {
 }
 
 void View::keyCommand(KeyCommand k) {
+  stillChanged();
   if (editTarget_) {
     switch (k) {
     case KeyCommand::Enter:
@@ -334,13 +355,18 @@ void View::markFileTarget(Widget* target) {
 }
 
 bool View::fileDragOver(Point p, FilePaths paths) {
+  stillChanged();
   markFileTarget(fileTargetAt(p, paths));
   return fileTarget_ != nullptr;
 }
 
-void View::fileDragLeave() { markFileTarget(nullptr); }
+void View::fileDragLeave() {
+  stillChanged();
+  markFileTarget(nullptr);
+}
 
 bool View::fileDrop(Point p, FilePaths paths) {
+  stillChanged();
   Widget* target = fileTargetAt(p, paths);
   markFileTarget(nullptr);
   if (!target) return false;

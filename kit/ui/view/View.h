@@ -53,9 +53,24 @@ public:
   void releaseFramebuffers();
 
   // ----- drawing (NanoVG frame begun by the window)
+  // The widgets' offscreen passes and animation steps, then the still pictures when due.
   void renderOffscreen(NVGcontext* vg, float scale, double dt);
   // Into a target cleared to backgroundColour.
   void draw(NVGcontext* vg, double dt);
+  // Frames in which only animating widgets change reuse a picture of the others: the
+  // whole view without them, and what lies under and over each of them. The view notices
+  // its own input, a rebuild, a new zoom, size or theme, and a change in which widgets
+  // animate; any other change to how a still widget looks (a parameter, say) must be
+  // announced here. The pictures are made at the second frame after a change, so a
+  // burst of input does not pay for them.
+  void stillChanged() { ++stillGeneration_; }
+  void setStillPictures(bool on) { stillPicturesOn_ = on; }
+  // After renderOffscreen, into the target bound for the frame (cleared, the view's
+  // native size, no frame begun): the still picture, where this frame is drawn over it.
+  // A copy costs far less than drawing the picture as an image. False: none copied.
+  bool copyStill();
+  // The last frame was drawn from the still pictures.
+  bool drewFromStill() const { return drewFromStill_; }
   // The view's background, as the GL clear colour (red, green, blue, alpha 1).
   static std::array<float, 4> backgroundColour();
   bool animating() const;
@@ -128,6 +143,12 @@ public:
   // Counts the rebuilds: a widget seen at one count is gone once it changes.
   uint32_t widgetGeneration() const { return widgetGeneration_; }
 
+  // A native-pixel rectangle of the view, from its top-left corner.
+  struct Area {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Area&) const = default;
+  };
+
   HelpTexts helpTexts;
   std::vector<std::unique_ptr<Widget>> children;
   // The pending open-file request (the window's tick takes it).
@@ -143,6 +164,10 @@ private:
   Widget* fileTargetAt(Point p, FilePaths paths) const;
   void markFileTarget(Widget* target);
   void drawHelpOverlay(NVGcontext* vg);
+  // The still pictures for this frame, when due (GL context current, no frame begun).
+  void prepareStill(NVGcontext* vg, float scale);
+  bool paintStill(NVGcontext* vg, float scale);
+  void drawFromStill(NVGcontext* vg);
   // Also mirrored on the edited widget.
   void setReplaceOnType(bool on);
 
@@ -168,6 +193,34 @@ private:
   bool committingByPress_ = false;
   uint32_t widgetGeneration_ = 0;
   uint32_t editSerial_ = 0;
+
+  // What the still pictures were made for.
+  struct StillKey {
+    uint32_t generation = 0;
+    uint32_t widgets = 0;
+    float scale = 0.0F;
+    float width = 0.0F;
+    float height = 0.0F;
+    const void* theme = nullptr;
+    std::vector<size_t> moving;  // children drawn live, in order
+    std::vector<Area> areas;     // where each of them is drawn
+    bool operator==(const StillKey&) const = default;
+  };
+  bool stillPicturesOn_ = true;
+  bool animated_ = false;  // this frame's animation steps have run
+  uint32_t stillGeneration_ = 0;
+  StillKey stillKey_;
+  bool stillSeen_ = false;     // stillKey_ was seen at the last frame
+  bool stillPainted_ = false;  // the pictures show stillKey_
+  bool stillReady_ = false;    // this frame draws from them
+  bool drewFromStill_ = false;
+  float stillScale_ = 1.0F;
+  Framebuffer stillWhole_;
+  std::vector<std::unique_ptr<Framebuffer>> stillUnder_, stillOver_;
+  bool stillUnderInWhole_ = false;  // each under picture was copied into the whole one
+  bool stillCopied_ = false;        // this frame's target holds the whole picture
+  // The parts of each over picture that hold anything (native pixels within its area).
+  std::vector<std::vector<Area>> stillOverParts_;
 };
 
 // Where the help panel (270 wide, panelHeight tall) goes in a view of that size: centred

@@ -100,6 +100,11 @@ public:
     return false;
   }
   virtual void dropPayload(const Payload& payload) { (void)payload; }
+  // An animating widget drawn over the view's still pictures: the part of its look that
+  // stays (drawn into the picture under it) and the part that moves (drawn at every
+  // frame), which together look as draw does. By default all of it moves.
+  virtual void drawStill(NVGcontext* vg) { (void)vg; }
+  virtual void drawMoving(NVGcontext* vg) { draw(vg); }
 
   Rect bounds;
   bool hovered = false;

@@ -390,6 +390,9 @@ void Window::runChosenAction(std::function<void()> action) {
 }
 
 void Window::render() {
+  // Input, a parameter or a host's request may change any widget: the view's still
+  // pictures are made again. Frames for animation alone reuse them.
+  if (redrawRequested_ || anyParameterChanged()) view_.stillChanged();
   redrawRequested_ = false;
   redisplayPending_ = false;
   const auto table = plugin_.params.table();
@@ -414,6 +417,7 @@ void Window::render() {
   glClearColor(clear[0], clear[1], clear[2], clear[3]);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (vg_) {
+    view_.copyStill();
     nvgBeginFrame(vg_, logicalWidth_, logicalHeight_, scale);
     view_.draw(vg_, dt);
     if (plugin_.resizable()) {
