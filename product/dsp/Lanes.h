@@ -11,6 +11,8 @@
 // builds (the linker could otherwise keep the AVX2 copy for the SSE path too). The code
 // uses no inline function of the standard library for the same reason.
 
+#include <immintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -64,7 +66,7 @@ inline D2 highHalf(F4 v) { return __builtin_convertvector(__builtin_shufflevecto
 // instruction does it at once, with the same value in every lane.
 inline D4 toDoubles(F4 v) {
 #ifdef __AVX__
-  return __builtin_ia32_cvtps2pd256(v);
+  return _mm256_cvtps_pd(v);
 #else
   return __builtin_convertvector(v, D4);
 #endif

@@ -16,27 +16,10 @@ D padeTanh(D x) {
   return num / den;
 }
 
-// Every lane in double, as two halves (each half of eight lanes widened in one
-// instruction: the generic conversion goes through memory).
-template <class V>
-auto lowLanes(V v) {
-  if constexpr (sizeof(V) == sizeof(F8))
-    return __builtin_ia32_cvtps2pd256(__builtin_shufflevector(v, v, 0, 1, 2, 3));
-  else
-    return lowHalf(v);
-}
-template <class V>
-auto highLanes(V v) {
-  if constexpr (sizeof(V) == sizeof(F8))
-    return __builtin_ia32_cvtps2pd256(__builtin_shufflevector(v, v, 4, 5, 6, 7));
-  else
-    return highHalf(v);
-}
-
 inline float tanhUpTo3(float x) { return static_cast<float>(padeTanh(static_cast<double>(x))); }
 template <class V>
 V tanhUpTo3(V x) {
-  return join(padeTanh(lowLanes(x)), padeTanh(highLanes(x)));
+  return join(padeTanh(lowHalf(x)), padeTanh(highHalf(x)));
 }
 
 }  // namespace qor::QOR_SIMD
