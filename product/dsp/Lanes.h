@@ -11,6 +11,8 @@
 // builds (the linker could otherwise keep the AVX2 copy for the SSE path too). The code
 // uses no inline function of the standard library for the same reason.
 
+#include <immintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -61,7 +63,7 @@ using Wide = decltype(widen(V{}));
 inline D2 lowHalf(F4 v) { return widen(v); }
 // The instruction widens the low two lanes: moving the high ones down first takes one
 // move, where the generic conversion widens each lane on its own and joins them.
-inline D2 highHalf(F4 v) { return __builtin_ia32_cvtps2pd(__builtin_shufflevector(v, v, 2, 3, 2, 3)); }
+inline D2 highHalf(F4 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }
 // Four floats as four doubles. GCC converts the vector in halves and joins them; the AVX
 // instruction does it at once, with the same value in every lane.
 inline D4 toDoubles(F4 v) {
