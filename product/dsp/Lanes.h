@@ -61,7 +61,9 @@ using Wide = decltype(widen(V{}));
 
 // Every lane of a vector in double, as two halves, and back.
 inline D2 lowHalf(F4 v) { return widen(v); }
-inline D2 highHalf(F4 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 2, 3), D2); }
+// The instruction widens the low two lanes: moving the high ones down first takes one
+// move, where the generic conversion widens each lane on its own and joins them.
+inline D2 highHalf(F4 v) { return _mm_cvtps_pd(_mm_movehl_ps(v, v)); }
 // Four floats as four doubles. GCC converts the vector in halves and joins them; the AVX
 // instruction does it at once, with the same value in every lane.
 inline D4 toDoubles(F4 v) {
