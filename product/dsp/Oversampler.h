@@ -66,9 +66,9 @@ public:
     // up1: u[2i] from the centre tap alone, u[2i + 1] from the odd taps.
     const W* const xs[2] = {x + xHistory, x + xHistory};
     HalfbandFir<W, centreTap<16>>::run(
-        centre65, xs, n, [&](std::uint32_t i, auto sum) { put(u + uHistory + 2 * i, 2, doubled(sum)); });
+        centre65, xs, n, [&](std::uint32_t j, auto sum) { put(u + uHistory + 2 * j, 2, doubled(sum)); });
     HalfbandFir<W, oddTaps<32>>::run(
-        odd65, xs, n, [&](std::uint32_t i, auto sum) { put(u + uHistory + 2 * i + 1, 2, doubled(sum)); });
+        odd65, xs, n, [&](std::uint32_t j, auto sum) { put(u + uHistory + 2 * j + 1, 2, doubled(sum)); });
 
     // up2 on the 2x sequence u gives the 4x samples r[2m] and r[2m + 1].
     const W* const us[2] = {u + uHistory, u + uHistory};
@@ -95,21 +95,21 @@ public:
       gOdd[gHistory + m] = widen(r[2 * m + 1]);
     }
     const W* const gs[2] = {gEven + gHistory, gOdd + gHistory};
-    HalfbandFir<W, decimatorTaps<17>>::run(down17, gs, 2 * n, [&](std::uint32_t m, auto sum) {
+    HalfbandFir<W, decimatorTaps<17>>::run(down17, gs, 2 * n, [&](std::uint32_t j, auto sum) {
       const auto s = roundTrip(sum);
       if constexpr (sizeof(s) == sizeof(W)) {
-        W* phase = m % 2 == 0 ? wEven : wOdd;
-        phase[wHistory + m / 2] = s;
-      } else {  // m is even: m and m + 1
-        wEven[wHistory + m / 2] = Twice<W>::first(s);
-        wOdd[wHistory + m / 2] = Twice<W>::second(s);
+        W* phase = j % 2 == 0 ? wEven : wOdd;
+        phase[wHistory + j / 2] = s;
+      } else {  // j is even: j and j + 1
+        wEven[wHistory + j / 2] = Twice<W>::first(s);
+        wOdd[wHistory + j / 2] = Twice<W>::second(s);
       }
     });
 
     // down2: one output per base-rate sample.
     const W* const ws[2] = {wEven + wHistory, wOdd + wHistory};
     HalfbandFir<W, decimatorTaps<65>>::run(down65, ws, n,
-                                           [&](std::uint32_t i, auto sum) { putRounded(out + i, 1, sum); });
+                                           [&](std::uint32_t j, auto sum) { putRounded(out + j, 1, sum); });
 
     keepHistory(x, xHistory, n);
     keepHistory(u, uHistory, 2 * n);
