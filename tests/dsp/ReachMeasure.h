@@ -54,7 +54,7 @@ inline double phoneDb(const std::vector<float>& x, std::size_t from) {
   for (std::size_t i = 0; i < x.size(); ++i) {
     float v = x[i];
     for (auto& b : s) v = b.step(v);
-    if (i >= from) sum += static_cast<double>(v) * v;
+    if (i >= from) sum += static_cast<double>(v) * static_cast<double>(v);
   }
   return db(std::sqrt(sum / static_cast<double>(x.size() - from)));
 }
@@ -67,7 +67,7 @@ inline double above4kDb(const std::vector<float>& x, std::size_t from) {
   double sum = 0.0;
   for (std::size_t i = 0; i < x.size(); ++i) {
     const float v = e.step(c.step(b.step(a.step(x[i]))));
-    if (i >= from) sum += static_cast<double>(v) * v;
+    if (i >= from) sum += static_cast<double>(v) * static_cast<double>(v);
   }
   return db(std::sqrt(sum / static_cast<double>(x.size() - from)));
 }
@@ -81,8 +81,8 @@ inline double toneDb(const std::vector<float>& x, std::size_t from, double hz) {
     const double w =
         0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
     const double p = 2.0 * std::numbers::pi * hz * static_cast<double>(i) / kRate;
-    re += w * x[from + i] * std::cos(p);
-    im += w * x[from + i] * std::sin(p);
+    re += w * static_cast<double>(x[from + i]) * std::cos(p);
+    im += w * static_cast<double>(x[from + i]) * std::sin(p);
     wsum += w;
   }
   return db(2.0 * std::hypot(re, im) / wsum);
@@ -142,7 +142,7 @@ inline Attack attack(const std::vector<float>& x) {
   double peak = 0.0, sum = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     peak = std::max(peak, static_cast<double>(std::fabs(x[i])));
-    sum += static_cast<double>(x[i]) * x[i];
+    sum += static_cast<double>(x[i]) * static_cast<double>(x[i]);
   }
   return {db(peak), db(peak / std::sqrt(sum / static_cast<double>(n)))};
 }
@@ -231,13 +231,13 @@ inline const char* soundFont() {
 // its peak set to -12 dBFS; empty when fluidsynth or the sound font is missing.
 inline dsptest::Stereo bassLine(int program, const std::string& folder) {
   const char* font = soundFont();
-  if (font == nullptr) return {};
+  if (font == nullptr) return dsptest::Stereo(0);
   const std::string mid = folder + "/line" + std::to_string(program) + ".mid";
   const std::string wav = folder + "/line" + std::to_string(program) + ".raw";
   std::ofstream(mid, std::ios::binary) << bassLineMidi(program);
   const std::string command = "fluidsynth -n -i -q -r 48000 -g 1 -O float -T raw -F '" + wav + "' '" + font +
                               "' '" + mid + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return {};
+  if (std::system(command.c_str()) != 0) return dsptest::Stereo(0);
   std::ifstream file(wav, std::ios::binary);
   const std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const std::size_t frames = data.size() / (2 * sizeof(float));
@@ -250,9 +250,9 @@ inline dsptest::Stereo bassLine(int program, const std::string& folder) {
     s.left[i] = (l + r) * 0.5f;
     peak = std::max(peak, static_cast<double>(std::fabs(s.left[i])));
   }
-  if (peak <= 0.0) return {};
+  if (peak <= 0.0) return dsptest::Stereo(0);
   for (std::size_t i = 0; i < frames; ++i)
-    s.right[i] = s.left[i] = static_cast<float>(s.left[i] * kMinus12 / peak);
+    s.right[i] = s.left[i] = static_cast<float>(static_cast<double>(s.left[i]) * kMinus12 / peak);
   return s;
 }
 

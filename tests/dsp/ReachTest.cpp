@@ -19,7 +19,9 @@ TEST(Reach, LowNotesReachThePhoneBandAboutAsLoudAsNotesNearFrequency) {
     highest = std::max(highest, on.phoneOut);
     EXPECT_GT(on.addedToNote, -6.0) << hz << " Hz: what is added in the phone band against the note";
     EXPECT_LT(on.addedToNote, 6.0) << hz << " Hz";
-    if (hz == 40.0) EXPECT_GE(on.phoneOut - reach::note(hz, reach::controls(0.0)).phoneOut, 8.0);
+    if (hz == 40.0) {
+      EXPECT_GE(on.phoneOut - reach::note(hz, reach::controls(0.0)).phoneOut, 8.0);
+    }
   }
   EXPECT_LE(highest - lowest, 3.0) << "the spread of the notes' phone-band levels";
 }
