@@ -23,11 +23,11 @@ glyph::Point pointAt(Rect r, std::span<const float> points, size_t i) {
   return {spectrumPointX(r, i), yOfLevel(r, points[i])};
 }
 
-// How the area under a curve is filled: as one path, or in convex pieces side by side.
-// NanoVG fills a concave path by stencilling its whole bounding box and covering it again;
-// a convex one it draws straight. On the stage's additive layer the anti-aliased edges of
-// two pieces that share a vertical side add up to the one edge of a whole fill.
-enum class AreaFill { whole, convexPieces };
+// The area under a curve is filled as one path, or (given NanoVG's context) in convex
+// pieces side by side. NanoVG fills a concave path by stencilling its whole bounding box
+// and covering it again; a convex one it draws straight. On the stage's additive layer
+// the anti-aliased edges of two pieces that share a vertical side add up to the one edge
+// of a whole fill.
 
 float turn(glyph::Point a, glyph::Point b, glyph::Point c) {
   return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
@@ -43,8 +43,8 @@ bool passedOver(glyph::Point a, glyph::Point b, glyph::Point c) {
 // The area under top[first..last] down to bottom as one convex path: its corners without
 // those NanoVG would call straight (a straight corner makes it fill a path as concave).
 // A piece without height is the floor's bottom row, as a whole fill draws it.
-void fillPiece(glyph::Canvas& canvas, std::span<const glyph::Point> top, size_t first, size_t last,
-               float bottom, glyph::Colour colour) {
+void fillPiece(glyph::Canvas& canvas, NVGcontext* vg, std::span<const glyph::Point> top, size_t first,
+               size_t last, float bottom, glyph::Colour colour) {
   std::array<glyph::Point, SpectrumTrace::pointCount + 4> corner;
   size_t n = 0;
   corner[n++] = {top[first].x, bottom};
@@ -71,7 +71,13 @@ void fillPiece(glyph::Canvas& canvas, std::span<const glyph::Point> top, size_t 
     pen.lineTo({top[last].x, bottom - 1.0F});
     pen.lineTo({top[last].x, bottom});
     pen.lineTo({top[first].x, bottom});
-  } else {
+    // Whole pixels: the edges of a row without height would overlap at its ends.
+    nvgShapeAntiAlias(vg, 0);
+    canvas.fill(colour);
+    nvgShapeAntiAlias(vg, 1);
+    return;
+  }
+  {
     pen.moveTo(corner[0]);
     for (size_t i = 1; i < n; ++i) pen.lineTo(corner[i]);
   }
@@ -79,29 +85,35 @@ void fillPiece(glyph::Canvas& canvas, std::span<const glyph::Point> top, size_t 
 }
 
 // The area under top down to bottom, cut where the curve bends up (there the area is concave).
-void fillInConvexPieces(glyph::Canvas& canvas, std::span<const glyph::Point> top, float bottom,
-                        glyph::Colour colour) {
+// A piece NanoVG still finds concave it fills as before, stencilled.
+void fillInConvexPieces(glyph::Canvas& canvas, NVGcontext* vg, std::span<const glyph::Point> top,
+                        float bottom, glyph::Colour colour) {
   size_t from = 0;
   for (size_t i = 1; i + 1 < top.size(); ++i) {
     if (turn(top[i - 1], top[i], top[i + 1]) >= 0.0F || passedOver(top[i - 1], top[i], top[i + 1])) continue;
-    fillPiece(canvas, top, from, i, bottom, colour);
+    // A steep side meeting the cut makes a sliver, whose edges NanoVG moves inwards past
+    // each other: the cut waits, and the piece is filled as a concave one.
+    if (top[i - 1].y - top[i].y > top[i].x - top[i - 1].x ||
+        top[i + 1].y - top[i].y > top[i + 1].x - top[i].x)
+      continue;
+    fillPiece(canvas, vg, top, from, i, bottom, colour);
     from = i;
   }
-  if (top.size() >= 2) fillPiece(canvas, top, from, top.size() - 1, bottom, colour);
+  if (top.size() >= 2) fillPiece(canvas, vg, top, from, top.size() - 1, bottom, colour);
 }
 
 // Points first .. last - 1 as an area down to the bottom at both ends, then as a line.
 void drawSpan(glyph::Canvas& canvas, Rect r, std::span<const float> points, size_t first, size_t last,
               float left, float right, glyph::Colour colour, const SpectrumStyle& style, float glow,
-              AreaFill fill) {
+              NVGcontext* pieces) {
   const float bottom = r.y + r.h;
-  if (fill == AreaFill::convexPieces && last - first <= SpectrumTrace::pointCount) {
+  if (pieces && last - first <= SpectrumTrace::pointCount) {
     std::array<glyph::Point, SpectrumTrace::pointCount + 2> top;
     size_t n = 0;
     top[n++] = {left, bottom};
     for (size_t i = first; i < last; ++i) top[n++] = pointAt(r, points, i);
     top[n++] = {right, bottom};
-    fillInConvexPieces(canvas, std::span(top.data(), n), bottom, colour.withAlpha(style.fillAlpha));
+    fillInConvexPieces(canvas, pieces, std::span(top.data(), n), bottom, colour.withAlpha(style.fillAlpha));
   } else {
     glyph::Pen& area = canvas.beginPath();
     area.moveTo({left, bottom});
@@ -117,7 +129,7 @@ void drawSpan(glyph::Canvas& canvas, Rect r, std::span<const float> points, size
 }
 
 void drawSpectrum(glyph::Canvas& canvas, Rect r, std::span<const float> points, glyph::Colour colour,
-                  SpectrumTrace::Look look, float glow, SpectrumExtent extent, AreaFill fill);
+                  SpectrumTrace::Look look, float glow, SpectrumExtent extent, NVGcontext* pieces);
 }  // namespace
 
 SpectrumTrace::SpectrumTrace(const SignalHistory& history, Look look, std::function<NVGcolor()> colour)
@@ -209,8 +221,7 @@ bool SpectrumTrace::animating() const {
 void SpectrumTrace::draw(NVGcontext* vg, Rect r, float glow) {
   glyph::NanoVgCanvas canvas(vg);
   if (look_ == Look::backdrop) drawSpectrumGrid(canvas, r);
-  drawSpectrum(canvas, r, points_, canvasColour(colour_()), look_, glow, SpectrumExtent::whole,
-               AreaFill::convexPieces);
+  drawSpectrum(canvas, r, points_, canvasColour(colour_()), look_, glow, SpectrumExtent::whole, vg);
 }
 
 SpectrumStyle spectrumStyle(SpectrumTrace::Look look) {
@@ -224,10 +235,10 @@ float spectrumPointX(Rect r, std::size_t i) {
 
 namespace {
 void drawSpectrum(glyph::Canvas& canvas, Rect r, std::span<const float> points, glyph::Colour colour,
-                  SpectrumTrace::Look look, float glow, SpectrumExtent extent, AreaFill fill) {
+                  SpectrumTrace::Look look, float glow, SpectrumExtent extent, NVGcontext* pieces) {
   const SpectrumStyle style = spectrumStyle(look);
   if (extent == SpectrumExtent::whole) {
-    drawSpan(canvas, r, points, 0, points.size(), r.x, r.x + r.w, colour, style, glow, fill);
+    drawSpan(canvas, r, points, 0, points.size(), r.x, r.x + r.w, colour, style, glow, pieces);
     return;
   }
   // Each run of points above the floor, with the floor points on either side so that the
@@ -242,7 +253,7 @@ void drawSpectrum(glyph::Canvas& canvas, Rect r, std::span<const float> points, 
     while (end < points.size() && above(end)) ++end;
     const size_t first = i > 0 ? i - 1 : 0, last = std::min(end + 1, points.size());
     drawSpan(canvas, r, points, first, last, spectrumPointX(r, first), spectrumPointX(r, last - 1), colour,
-             style, glow, fill);
+             style, glow, pieces);
     i = end;
   }
 }
@@ -251,14 +262,13 @@ void drawSpectrum(glyph::Canvas& canvas, Rect r, std::span<const float> points, 
 
 void drawSpectrum(glyph::Canvas& canvas, Rect r, std::span<const float> points, glyph::Colour colour,
                   SpectrumTrace::Look look, float glow, SpectrumExtent extent) {
-  drawSpectrum(canvas, r, points, colour, look, glow, extent, AreaFill::whole);
+  drawSpectrum(canvas, r, points, colour, look, glow, extent, nullptr);
 }
 
 void drawSpectrum(NVGcontext* vg, Rect r, std::span<const float> points, NVGcolor colour,
                   SpectrumTrace::Look look, float glow) {
   glyph::NanoVgCanvas canvas(vg);
-  drawSpectrum(canvas, r, points, canvasColour(colour), look, glow, SpectrumExtent::whole,
-               AreaFill::convexPieces);
+  drawSpectrum(canvas, r, points, canvasColour(colour), look, glow, SpectrumExtent::whole, vg);
 }
 
 void drawSpectrumGrid(glyph::Canvas& canvas, Rect r, const SpectrumGrid& grid) {
