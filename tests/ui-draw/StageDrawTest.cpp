@@ -3,11 +3,15 @@
 // fading and Off clearing it, and Freeze holding it.
 #include "GlTest.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <numbers>
 #include <vector>
 
+#include "kit/glyph/NanoVgCanvas.h"
 #include "kit/plugin/SignalHistory.h"
 #include "kit/ui/draw/Draw.h"
 #include "kit/ui/draw/Palette.h"
@@ -190,6 +194,61 @@ TEST_F(StageDraw, TheTracesKeepTheEditorsLookPixelForPixel) {
   for (const Probe& p : probes)
     EXPECT_TRUE(near(image.rgb(p.x, p.y), p.rgb, 3))
         << p.x << ", " << p.y << ": " << std::hex << image.rgb(p.x, p.y) << " was " << p.rgb;
+}
+
+// The editor fills the area under a curve in pieces NanoVG can draw without stencilling;
+// on the additive stage they add up to the one whole area the pictures fill: a comb of
+// peaks and valleys, runs along the floor, a plateau above the top and a ramp. Only
+// single pixels where a cut meets a sharp valley or the floor may differ, by less than
+// the fill itself (a piece missing or doubled, or the floor row lost, shows on hundreds).
+TEST_F(StageDraw, TheAreaInPiecesAddsUpToTheWholeArea) {
+  std::vector<float> points(SpectrumTrace::pointCount);
+  for (size_t i = 0; i < points.size(); ++i) {
+    const float step = static_cast<float>(i % 7), wobble = static_cast<float>(i % 5);
+    const float comb = i % 7 < 3 ? -20.0F - 6.0F * step : -60.0F + wobble;
+    const float ramp = -80.0F + 0.9F * static_cast<float>(i) - 126.0F;
+    points[i] = i < 20    ? levelFloor
+                : i < 60  ? comb
+                : i < 80  ? levelFloor
+                : i < 100 ? 6.0F
+                : i < 140 ? comb
+                : i < 200 ? ramp
+                          : levelFloor - 10.0F;
+  }
+  const NVGcolor ink = colour(accent);
+  for (SpectrumTrace::Look look : {SpectrumTrace::Look::backdrop, SpectrumTrace::Look::front}) {
+    for (float glow : {0.0F, 1.0F}) {
+      const auto draw = [&](bool pieces) {
+        return render(imageW, imageH, [&](NVGcontext* v) {
+          nvgScissor(v, stageRect.x, stageRect.y, stageRect.w, stageRect.h);
+          nvgGlobalCompositeBlendFunc(v, NVG_ONE, NVG_ONE);
+          if (pieces) {
+            drawSpectrum(v, stageRect, points, ink, look, glow);
+          } else {
+            glyph::NanoVgCanvas canvas(v);
+            drawSpectrum(canvas, stageRect, points, {ink.r, ink.g, ink.b, ink.a}, look, glow);
+          }
+        });
+      };
+      const Image pieces = draw(true), whole = draw(false);
+      int worst = 0, off = 0;
+      for (int y = 0; y < imageH; ++y)
+        for (int x = 0; x < imageW; ++x) {
+          int d = 0;
+          for (int shift : {16, 8, 0})
+            d = std::max(d, std::abs(static_cast<int>((pieces.rgb(x, y) >> shift) & 0xFFU) -
+                                     static_cast<int>((whole.rgb(x, y) >> shift) & 0xFFU)));
+          worst = std::max(worst, d);
+          off += d > 3 ? 1 : 0;
+        }
+      const std::string what = "look " + std::to_string(static_cast<int>(look)) + ", glow " +
+                               std::to_string(glow) + ": " + std::to_string(off) + " pixels off, by up to " +
+                               std::to_string(worst);
+      EXPECT_LE(off, 100) << what;
+      EXPECT_LT(worst, static_cast<int>(spectrumStyle(look).fillAlpha * 255.0F)) << what;
+      RecordProperty("look" + std::to_string(static_cast<int>(look)) + "glow" + std::to_string(glow), what);
+    }
+  }
 }
 
 }  // namespace
