@@ -1,26 +1,11 @@
 #include "product/dsp/HalfbandStage.h"
 
+#include "product/dsp/BesselI0.h"
+
 #include <cmath>
 #include <numbers>
 
 namespace qor {
-
-namespace {
-
-// Modified Bessel function of the first kind, order 0, by its power series with the
-// terms k = 0..31; each term is the previous one times (x / (2k))^2.
-double besselI0(double x) {
-  double term = 1.0;
-  double sum = 1.0;
-  for (int k = 1; k < 32; ++k) {
-    const double r = x / (2.0 * k);
-    term *= r * r;
-    sum += term;
-  }
-  return sum;
-}
-
-}  // namespace
 
 void designHalfband(double* coefficient, std::size_t taps) {
   constexpr double beta = 8.0;

@@ -1,25 +1,12 @@
 #include "product/dsp/TruePeakCeiling.h"
 
+#include "product/dsp/BesselI0.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace qor {
-
-namespace {
-
-// Modified Bessel function of the first kind, order 0, by its power series.
-double besselI0(double x) {
-  double term = 1.0, sum = 1.0;
-  for (int k = 1; k < 32; ++k) {
-    const double r = x / (2.0 * k);
-    term *= r * r;
-    sum += term;
-  }
-  return sum;
-}
-
-}  // namespace
 
 // Each point: the ideal interpolator (a sinc) under a Kaiser window (beta 2) spanning the
 // 32 samples, normalised to a DC gain of 1. The low beta keeps the response up to close
