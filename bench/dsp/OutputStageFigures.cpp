@@ -19,7 +19,11 @@
 
 namespace {
 
+using dsptest::loudness;
+using dsptest::scaled;
+using dsptest::square;
 using dsptest::Stereo;
+using dsptest::sweep;
 constexpr double kFs = 48000.0;
 
 Stereo renderWith(const Stereo& in, const qor::ParamValues& c) {
@@ -52,19 +56,6 @@ double truePeak(const std::vector<float>& x) {
   return peak;
 }
 
-Stereo square(double hz, float a, std::size_t n) {
-  Stereo s(n);
-  for (std::size_t i = 0; i < n; ++i)
-    s.left[i] = s.right[i] = std::fmod(static_cast<double>(i) * hz / kFs, 1.0) < 0.5 ? a : -a;
-  return s;
-}
-
-Stereo scaled(Stereo s, float g) {
-  for (float& v : s.left) v *= g;
-  for (float& v : s.right) v *= g;
-  return s;
-}
-
 Stereo noise(float a, std::size_t n) {
   Stereo s(n);
   std::uint32_t r = 5;
@@ -72,39 +63,6 @@ Stereo noise(float a, std::size_t n) {
     r = r * 1664525u + 1013904223u;
     s.left[i] = a * (static_cast<float>(r >> 8) / 8388608.0f - 1.0f);
     s.right[i] = -s.left[i];
-  }
-  return s;
-}
-
-double loudness(const Stereo& s, std::size_t from, std::size_t to) {
-  double sum = 0.0;
-  for (const std::vector<float>* ch : {&s.left, &s.right}) {
-    double z[2][2]{}, power = 0.0;
-    const double bb[2][3] = {{1.53512485958697, -2.69169618940638, 1.19839281085285}, {1.0, -2.0, 1.0}};
-    const double aa[2][2] = {{-1.69065929318241, 0.73248077421585}, {-1.99004745483398, 0.99007225036621}};
-    for (std::size_t i = 0; i < to; ++i) {
-      double x = (*ch)[i];
-      for (int k = 0; k < 2; ++k) {
-        const double y = bb[k][0] * x + z[k][0];
-        z[k][0] = bb[k][1] * x - aa[k][0] * y + z[k][1];
-        z[k][1] = bb[k][2] * x - aa[k][1] * y;
-        x = y;
-      }
-      if (i >= from) power += x * x;
-    }
-    sum += power / static_cast<double>(to - from);
-  }
-  return -0.691 + 10.0 * std::log10(sum);
-}
-
-// A sine gliding from 20 Hz to 20 kHz over the whole length, exponentially.
-Stereo sweep(float a, std::size_t n) {
-  Stereo s(n);
-  const double k = std::log(1000.0) / static_cast<double>(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double phase =
-        2.0 * std::numbers::pi * 20.0 / kFs * (std::exp(k * static_cast<double>(i)) - 1.0) / k;
-    s.left[i] = s.right[i] = a * static_cast<float>(std::sin(phase));
   }
   return s;
 }

@@ -99,6 +99,56 @@ inline Stereo pinkAndBass(double fs, std::size_t n) {
   return s;
 }
 
+inline Stereo scaled(Stereo s, float gain) {
+  for (float& v : s.left) v *= gain;
+  for (float& v : s.right) v *= gain;
+  return s;
+}
+
+inline Stereo square(double hz, float amplitude, std::size_t n, double fs = 48000.0) {
+  Stereo s(n);
+  for (std::size_t i = 0; i < n; ++i)
+    s.left[i] = s.right[i] = std::fmod(static_cast<double>(i) * hz / fs, 1.0) < 0.5 ? amplitude : -amplitude;
+  return s;
+}
+
+// A sine gliding exponentially from 20 Hz to 20 kHz over n frames.
+inline Stereo sweep(float amplitude, std::size_t n, double fs = 48000.0) {
+  Stereo s(n);
+  const double k = std::log(1000.0) / static_cast<double>(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double phase =
+        2.0 * std::numbers::pi * 20.0 / fs * (std::exp(k * static_cast<double>(i)) - 1.0) / k;
+    s.left[i] = s.right[i] = amplitude * static_cast<float>(std::sin(phase));
+  }
+  return s;
+}
+
+// BS.1770 loudness (LUFS, ungated) of s[from..to) at 48 kHz, with the recommendation's
+// published coefficients.
+inline double loudness(const Stereo& s, std::size_t from, std::size_t to) {
+  double sum = 0.0;
+  for (const std::vector<float>* channel : {&s.left, &s.right}) {
+    double z[2][2]{};
+    double power = 0.0;
+    for (std::size_t i = 0; i < to; ++i) {
+      double x = (*channel)[i];
+      const double b[2][3] = {{1.53512485958697, -2.69169618940638, 1.19839281085285}, {1.0, -2.0, 1.0}};
+      const double a[2][2] = {{-1.69065929318241, 0.73248077421585}, {-1.99004745483398, 0.99007225036621}};
+      for (int k = 0; k < 2; ++k) {
+        const double y = b[k][0] * x + z[k][0];
+        z[k][0] = b[k][1] * x - a[k][0] * y + z[k][1];
+        z[k][1] = b[k][2] * x - a[k][1] * y;
+        x = y;
+      }
+      if (i >= from) power += x * x;
+    }
+    sum += power / static_cast<double>(to - from);
+  }
+  return -0.691 + 10.0 * std::log10(sum);
+}
+inline double loudness(const Stereo& s, std::size_t from) { return loudness(s, from, s.size()); }
+
 inline double rms(const std::vector<float>& v, std::size_t from = 0) {
   double sum = 0.0;
   for (std::size_t i = from; i < v.size(); ++i) sum += static_cast<double>(v[i]) * static_cast<double>(v[i]);

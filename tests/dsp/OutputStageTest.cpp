@@ -13,7 +13,11 @@
 #include <string>
 
 using namespace qor;
+using dsptest::loudness;
+using dsptest::scaled;
+using dsptest::square;
 using dsptest::Stereo;
+using dsptest::sweep;
 
 namespace {
 
@@ -47,21 +51,6 @@ Stereo freshRender(const Stereo& in, const ParamValues& c, std::size_t block = 5
   SignalPath e;
   e.prepare(kFs, c);
   return dsptest::render(e, in, c, block);
-}
-
-Stereo scaled(Stereo s, float gain) {
-  for (float& v : s.left) v *= gain;
-  for (float& v : s.right) v *= gain;
-  return s;
-}
-
-Stereo square(double hz, float amplitude, std::size_t n) {
-  Stereo s(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const float v = std::fmod(static_cast<double>(i) * hz / kFs, 1.0) < 0.5 ? amplitude : -amplitude;
-    s.left[i] = s.right[i] = v;
-  }
-  return s;
 }
 
 Stereo noise(float amplitude, std::size_t n, std::uint32_t seed = 7) {
@@ -104,42 +93,6 @@ double truePeak(const Stereo& s, std::size_t from = 0) {
         top = std::max(top, std::fabs(sum));
       }
   return top;
-}
-
-// A sine gliding exponentially from 20 Hz to 20 kHz over n frames.
-Stereo sweep(float amplitude, std::size_t n) {
-  Stereo s(n);
-  const double k = std::log(1000.0) / static_cast<double>(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double phase =
-        2.0 * std::numbers::pi * 20.0 / kFs * (std::exp(k * static_cast<double>(i)) - 1.0) / k;
-    s.left[i] = s.right[i] = amplitude * static_cast<float>(std::sin(phase));
-  }
-  return s;
-}
-
-// BS.1770 loudness (LUFS, ungated) of s[from..] at 48 kHz, with the recommendation's
-// published coefficients.
-double loudness(const Stereo& s, std::size_t from) {
-  double sum = 0.0;
-  for (const std::vector<float>* channel : {&s.left, &s.right}) {
-    double z[2][2]{};
-    double power = 0.0;
-    for (std::size_t i = 0; i < channel->size(); ++i) {
-      double x = (*channel)[i];
-      const double b[2][3] = {{1.53512485958697, -2.69169618940638, 1.19839281085285}, {1.0, -2.0, 1.0}};
-      const double a[2][2] = {{-1.69065929318241, 0.73248077421585}, {-1.99004745483398, 0.99007225036621}};
-      for (int k = 0; k < 2; ++k) {
-        const double y = b[k][0] * x + z[k][0];
-        z[k][0] = b[k][1] * x - a[k][0] * y + z[k][1];
-        z[k][1] = b[k][2] * x - a[k][1] * y;
-        x = y;
-      }
-      if (i >= from) power += x * x;
-    }
-    sum += power / static_cast<double>(channel->size() - from);
-  }
-  return -0.691 + 10.0 * std::log10(sum);
 }
 
 class OutputStageTest : public ::testing::Test {
